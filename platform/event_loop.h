@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+
+// Timers and socket notifications, always delivered on the thread that runs the loop, so that
+// whatever they call needs no lock and can never run at the same time as its owner's own work.
+
+using TimerId = std::uint32_t;
+inline constexpr TimerId NO_TIMER = 0;
+
+enum class TimerKind : std::uint8_t { OneShot, Periodic };
+
+// Called with the id that SetTimer returned and the user word given to it.
+using TimerProc = void (*)(TimerId uTimerId, std::uintptr_t dwUser);
+
+// A socket notification's parameter: the event in the low 16 bits, an error code in the high 16.
+inline constexpr std::uint16_t FD_READ = 0x01;
+inline constexpr std::uint16_t FD_WRITE = 0x02;
+
+constexpr std::uint32_t MakeSocketParam(std::uint16_t uEvent, std::uint16_t uError) {
+    return static_cast<std::uint32_t>(uError) << 16 | uEvent;
+}
+constexpr std::uint16_t SocketParamEvent(std::uint32_t lParam) {
+    return static_cast<std::uint16_t>(lParam & 0xFFFF);
+}
+constexpr std::uint16_t SocketParamError(std::uint32_t lParam) {
+    return static_cast<std::uint16_t>(lParam >> 16);
+}
+
+// Receives the notifications of a watched socket.
+class ISocketOwner {
+public:
+    virtual void OnTftpSocket(std::uint32_t lParam) = 0;
+
+protected:
+    ~ISocketOwner() = default;
+};
+
+class IEventLoop {
+public:
+    virtual ~IEventLoop() = default;
+
+    // Calls pfnProc(id, dwUser) once after uDelayMs (OneShot), or every uDelayMs until killed
+    // (Periodic: each next deadline is the previous deadline plus the period, not the time the
+    // callback ran). Timers due at the same moment fire in the order they were set. Returns a
+    // non-zero id that this loop never hands out again.
+    virtual TimerId SetTimer(std::uint32_t uDelayMs, TimerKind eKind, TimerProc pfnProc,
+                             std::uintptr_t dwUser) = 0;
+
+    // Once this returns the timer never fires again, also when called from inside a callback.
+    // An id that is unknown, already killed or of a one-shot timer that has fired is ignored.
+    virtual void KillTimer(TimerId uTimerId) = 0;
+
+    // From now on pOwner->OnTftpSocket(MakeSocketParam(FD_READ, 0)) is called whenever hSocket
+    // has a datagram to read. A null owner receives nothing, so the socket is not watched at all.
+    // Returns false when the socket cannot be watched.
+    virtual bool WatchSocket(int hSocket, ISocketOwner* pOwner) = 0;
+
+    // No notification of hSocket is delivered after this returns, even one already pending; call
+    // it before closing the socket, so that a new socket that reuses the number is not confused
+    // with the old one.
+    virtual void UnwatchSocket(int hSocket) = 0;
+};
