@@ -1,0 +1,38 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+
+// A real TFTP server (in.tftpd of tftpd-hpa) on 127.0.0.1 at a free unprivileged port, serving a
+// temporary folder of its own that may receive new files. Stopped by PID and its folder removed when
+// the object goes. It must run as root: run as another user it drops requests without an answer.
+class CTftpdServer {
+public:
+    CTftpdServer() = default;
+    ~CTftpdServer();
+    CTftpdServer(const CTftpdServer&) = delete;
+    CTftpdServer& operator=(const CTftpdServer&) = delete;
+
+    // false when the server could not be started; Error() then says why.
+    bool Start();
+    void Stop();
+
+    std::uint16_t Port() const { return m_uPort; }
+    const std::string& Folder() const { return m_strFolder; }
+    const std::string& Error() const { return m_strError; }
+
+    // The path that a file of the given remote name has in the served folder.
+    std::string PathOf(const std::string& strName) const { return m_strFolder + "/" + strName; }
+
+private:
+    bool MakeFolder();
+    bool Launch();
+    bool WaitUntilListening();
+
+    pid_t m_nPid = -1;
+    std::uint16_t m_uPort = 0;
+    std::string m_strFolder;
+    std::string m_strError;
+};
