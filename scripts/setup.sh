@@ -10,7 +10,7 @@ PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev libgl-dev fonts-dejavu-core
     tftpd-hpa tftp-hpa busybox curl
-    hyperfine ncompress gzip time strace
+    hyperfine ncompress gzip time strace python3
     xvfb xauth
 )
 
