@@ -63,7 +63,9 @@ bool PortIsTaken(std::uint16_t uPort) {
 
 }  // namespace
 
-CTftpdServer::~CTftpdServer() { Stop(); }
+CTftpdServer::~CTftpdServer() {
+    Stop();
+}
 
 bool CTftpdServer::Start() {
     if (access(TFTPD_PATH, X_OK) != 0) {
@@ -96,8 +98,8 @@ bool CTftpdServer::Launch() {
     }
     const std::string strAddress = "127.0.0.1:" + std::to_string(m_uPort);
     const std::string strPidFile = m_strFolder + ".pid";
-    std::vector<std::string> args = {TFTPD_PATH, "-L", "-c", "-s", "-p", "-u", "root",
-                                     "-a", strAddress, "-P", strPidFile, m_strFolder};
+    std::vector<std::string> args = {TFTPD_PATH, "-L", "-c",       "-s", "-p",       "-u",
+                                     "root",     "-a", strAddress, "-P", strPidFile, m_strFolder};
     std::vector<char*> argv;
     for (std::string& strArg : args) {
         argv.push_back(strArg.data());

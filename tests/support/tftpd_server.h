@@ -6,8 +6,9 @@
 #include <string>
 
 // A real TFTP server (in.tftpd of tftpd-hpa) on 127.0.0.1 at a free unprivileged port, serving a
-// temporary folder of its own that may receive new files. Stopped by PID and its folder removed when
-// the object goes. It must run as root: run as another user it drops requests without an answer.
+// temporary folder of its own that may receive new files. Stopped by PID and its folder removed
+// when the object goes. It must run as root: run as another user it drops requests without an
+// answer.
 class CTftpdServer {
 public:
     CTftpdServer() = default;
