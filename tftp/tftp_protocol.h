@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// The part of TFTP (RFC 1350) that the engine speaks: octet mode, 512-byte blocks, no options.
+
+enum class TftpOpcode : std::uint16_t {
+    Rrq = 1,
+    Wrq = 2,
+    Data = 3,
+    Ack = 4,
+    Error = 5,
+};
+
+inline constexpr std::uint16_t TFTP_SERVER_PORT = 69;
+inline constexpr const char* TFTP_MODE = "octet";
+
+// Opcode and block number (or error code) in front of every DATA, ACK and ERROR packet.
+inline constexpr std::size_t TFTP_HEADER_SIZE = 4;
+// A DATA packet with fewer data bytes is the last of its transfer.
+inline constexpr std::size_t TFTP_BLOCK_SIZE = 512;
+inline constexpr std::size_t TFTP_PACKET_SIZE = TFTP_HEADER_SIZE + TFTP_BLOCK_SIZE;
+// A request is built in a buffer of this size: opcode, name, 0, "octet", 0.
+inline constexpr std::size_t TFTP_REQUEST_SIZE = 52;
+inline constexpr std::size_t TFTP_MAX_REMOTE_NAME = TFTP_REQUEST_SIZE - 9;
+
+// Block numbers are 16 bits wide and the first block is 1, so a transfer carries at most 65535
+// blocks and the last of them must be short.
+inline constexpr std::uint16_t TFTP_LAST_BLOCK = 65535;
+inline constexpr std::int64_t TFTP_MAX_FILE_SIZE =
+    static_cast<std::int64_t>(TFTP_LAST_BLOCK) * TFTP_BLOCK_SIZE - 1;
+
+inline constexpr std::uint32_t TFTP_RETRANSMIT_MS = 5000;
+inline constexpr std::uint32_t TFTP_PROGRESS_MS = 3000;
+// The expiry of the retransmission timer that ends a transfer under way.
+inline constexpr std::int32_t TFTP_MAX_RETRIES = 3;
+
+// Every number in a packet is big-endian.
+inline std::uint16_t GetTftpWord(const std::uint8_t* pBytes) {
+    return static_cast<std::uint16_t>(pBytes[0] << 8 | pBytes[1]);
+}
+inline void PutTftpWord(std::uint8_t* pBytes, std::uint16_t uValue) {
+    pBytes[0] = static_cast<std::uint8_t>(uValue >> 8);
+    pBytes[1] = static_cast<std::uint8_t>(uValue & 0xFF);
+}

@@ -1,0 +1,112 @@
+#pragma once
+
+#include <netinet/in.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "image/upgrade_file_type.h"
+#include "platform/event_loop.h"
+#include "platform/file.h"
+#include "platform/socket_api.h"
+#include "tftp/tftp_owner.h"
+
+enum class TransferMode : std::int32_t {
+    Idle = 0,
+    Uploading = 1,
+    Downloading = 2,
+};
+
+// The client end of one TFTP transfer at a time over one UDP socket. It has no thread of its own:
+// the owner's start calls, the socket notifications that the owner hands to OnSocketEvent and the
+// expiries of its two timers all run on the loop's thread. Every step is reported to the owner as
+// text, and every transfer ends with exactly one final report, after which the session is idle.
+class CTftpSession {
+public:
+    explicit CTftpSession(IEventLoop& loop, ISocketApi& sockets = PosixSocketApi());
+    // Ends a transfer under way without a report.
+    virtual ~CTftpSession();
+    CTftpSession(const CTftpSession&) = delete;
+    CTftpSession& operator=(const CTftpSession&) = delete;
+
+    // The server port that the next request goes to; TFTP_SERVER_PORT unless set.
+    void SetServerPort(std::uint16_t uPort);
+
+    // Sends pszPath to pszHost (dotted IPv4). Without bPackage the file goes out unchanged under
+    // the last component of its path; with it, the upgrade image of the file goes out under the
+    // fixed name of eType. The outcome arrives as reports to hOwner.
+    void StartUpload(const char* pszHost, const char* pszPath, UpgradeFileType eType, bool bPackage,
+                     ITftpOwner* hOwner);
+
+    // Fetches pszRemote from pszHost into pszLocalDir, under the last component of pszRemote; with
+    // a null pszLocalDir the local path is pszRemote itself. The local file is created only when
+    // the first block arrives.
+    void StartDownload(const char* pszHost, const char* pszRemote, const char* pszLocalDir,
+                       ITftpOwner* hOwner);
+
+    // The lParam of a notification of the session's socket.
+    void OnSocketEvent(std::uint32_t lParam);
+
+    bool IsIdle() const { return m_nMode == TransferMode::Idle; }
+    // Data bytes sent or received so far in the current or last transfer.
+    std::uint64_t BytesTransferred() const { return m_uBytesTransferred; }
+    // Size of the file being uploaded; -1 when unknown.
+    std::int64_t BytesExpected() const { return m_nBytesExpected; }
+
+private:
+    bool OpenSocket(const char* pszHost);
+    bool SendRequest(std::uint16_t nOpcode, const char* pszName);
+    void Reset();
+    bool ReportStatus(bool bFinal, bool bTick, TftpOutcome eOutcome = TftpOutcome::Pending);
+    bool ReportProgress(const char* pszText);
+    void ReportFailure(const char* pszFormat, ...) __attribute__((format(printf, 2, 3)));
+    void ReceivePacket();
+    bool AcceptSender(const sockaddr_in& addrFrom);
+    bool OnFirstAnswer();
+    void ArmRetransmitTimer();
+    void OnRetransmitTimer();
+    void OnProgressTimer();
+    static void RetransmitTimerProc(TimerId uTimerId, std::uintptr_t dwUser);
+    static void ProgressTimerProc(TimerId uTimerId, std::uintptr_t dwUser);
+
+    bool OpenFileToSend(const char* pszPath);
+    void OnAckPacket();
+    void SendNextBlock();
+
+    void OnDataPacket();
+    bool CreateLocalFile();
+    void SendAck(std::uint16_t nBlock);
+
+    IEventLoop& m_loop;
+    ISocketApi& m_sockets;
+
+    TransferMode m_nMode = TransferMode::Idle;
+    ITftpOwner* m_hOwnerWnd = nullptr;
+    std::string m_strStatus;
+    std::uint16_t m_nBlock = 0;
+    std::unique_ptr<CFile> m_pFile;
+    // The local file of either direction: the one being sent, or the one a download writes.
+    std::string m_strLocalPath;
+    std::unique_ptr<std::uint8_t[]> m_pSendBuf;
+    std::unique_ptr<std::uint8_t[]> m_pRecvBuf;
+    std::int32_t m_nSendLen;
+    std::int32_t m_nRecvLen;
+    std::int32_t m_nRetries = 0;
+    TimerId m_uRetransmitTimer = NO_TIMER;
+    TimerId m_uProgressTimer = NO_TIMER;
+    int m_hSocket = -1;
+    sockaddr_in m_addrServer{};
+    in_addr_t m_ulServerAddr = 0;
+
+    std::uint16_t m_uServerPort;
+    // Set once a datagram of this transfer has passed the sender check: the server's port is fixed.
+    bool m_bServerPortFixed = false;
+    std::uint64_t m_uBytesTransferred = 0;
+    std::int64_t m_nBytesExpected = -1;
+    // Counts the transfers started, so that a report whose owner started another one meanwhile
+    // does not reset the new one.
+    std::uint32_t m_uTransferSerial = 0;
+    // False once the session is destroyed; a report checks it after the owner has handled it.
+    std::shared_ptr<bool> m_spAlive;
+};
