@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# The main job. Installs what is missing and builds, then:
+#   scripts/run.sh GATEWAY_IP   opens the upgrade dialog aimed at that gateway;
+#   scripts/run.sh              runs a demo that needs no gateway: in.tftpd on loopback stands in
+#                               for one, the upgrade dialog is aimed at it (or, with no display,
+#                               voipupgrade-cli runs the same upgrade), and what the stand-in
+#                               received is checked with voipupgrade-cli inspect.
+set -euo pipefail
+
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+BUILD=$ROOT/build
+"$ROOT/scripts/setup.sh" "$BUILD"
+APP=$BUILD/app/voipupgrade
+CLI=$BUILD/cli/voipupgrade-cli
+
+if [ $# -ge 1 ]; then
+    exec "$APP" -H "$1"
+fi
+
+WORK=$(mktemp -d)
+mkdir "$WORK/gateway" "$WORK/operator"
+PORT=$(python3 -c 'import socket; s=socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+SUDO=()
+[ "$(id -u)" -ne 0 ] && SUDO=(sudo)
+"${SUDO[@]}" /usr/sbin/in.tftpd -L -c -s -p -u root -a "127.0.0.1:$PORT" -P "$WORK/tftpd.pid" \
+    "$WORK/gateway" &
+SERVER=$!
+trap '"${SUDO[@]}" kill $SERVER 2>/dev/null; wait $SERVER 2>/dev/null; "${SUDO[@]}" rm -rf "$WORK"' EXIT
+
+SAMPLE=$WORK/operator/sample-firmware.bin
+"$ROOT/scripts/make-sample-firmware.sh" "$SAMPLE"
+echo "Stand-in gateway: in.tftpd on 127.0.0.1, port $PORT, receiving into $WORK/gateway"
+echo "Sample firmware:  $SAMPLE ($(stat -c %s "$SAMPLE") bytes)"
+
+run_cli_upgrade() {
+    "$CLI" upgrade --port "$PORT" --type firmware 127.0.0.1 "$SAMPLE" || true
+    echo
+}
+
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+    echo "The upgrade dialog opens aimed at the stand-in. Browse to the sample firmware (or type"
+    echo "its path), press \"Start Upgrade\", and close the window when the status box reports"
+    echo "\"File upload complete\"."
+    if ! VOIPUPGRADE_TFTP_PORT=$PORT "$APP" -H 127.0.0.1; then
+        echo "The dialog could not be shown: running the same upgrade with voipupgrade-cli."
+        run_cli_upgrade
+    fi
+else
+    echo "No display: running the same upgrade with voipupgrade-cli."
+    run_cli_upgrade
+fi
+
+RECEIVED=$WORK/gateway/GATEFIRM.BIN
+if [ ! -f "$RECEIVED" ]; then
+    echo "The stand-in gateway received no firmware image."
+    exit 1
+fi
+echo "The stand-in gateway received GATEFIRM.BIN; checking it:"
+"$CLI" inspect "$RECEIVED" --extract "$WORK/decoded.bin"
+if cmp -s "$WORK/decoded.bin" "$SAMPLE"; then
+    echo "The image decodes to the sample firmware, byte for byte."
+else
+    echo "The image does not decode to the sample firmware."
+    exit 1
+fi
