@@ -1,0 +1,179 @@
+#include "platform/poll_event_loop.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+// Room for the timers and watches of a few sessions and their peers, so that setting a timer or
+// watching a socket does not allocate.
+constexpr std::size_t RESERVED_TIMERS = 32;
+constexpr std::size_t RESERVED_WATCHES = 16;
+
+// In virtual time, how long a quiet loop still listens before the clock jumps: a datagram just
+// sent over loopback may not have reached its socket yet.
+constexpr int VIRTUAL_SETTLE_MS = 1;
+
+constexpr std::uint64_t NEVER = UINT64_MAX;
+
+}  // namespace
+
+CPollEventLoop::CPollEventLoop(Clock eClock)
+    : m_eClock(eClock), m_tStart(std::chrono::steady_clock::now()) {
+    m_vecTimers.reserve(RESERVED_TIMERS);
+    m_vecWatches.reserve(RESERVED_WATCHES);
+    m_vecPollFds.reserve(RESERVED_WATCHES);
+    m_vecPollSerials.reserve(RESERVED_WATCHES);
+}
+
+std::uint64_t CPollEventLoop::NowMs() const {
+    if (m_eClock == Clock::Virtual) {
+        return m_uVirtualNowMs;
+    }
+    const auto elapsed = std::chrono::steady_clock::now() - m_tStart;
+    return static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
+}
+
+TimerId CPollEventLoop::SetTimer(std::uint32_t uDelayMs, TimerKind eKind, TimerProc pfnProc,
+                                 std::uintptr_t dwUser) {
+    const TimerId uId = ++m_uLastTimerId;
+    // A period of 0 would fire forever without letting the loop go on.
+    const std::uint32_t uPeriodMs = eKind == TimerKind::Periodic ? std::max(uDelayMs, 1U) : 0;
+    m_vecTimers.push_back({uId, NowMs() + uDelayMs, uPeriodMs, pfnProc, dwUser});
+    return uId;
+}
+
+void CPollEventLoop::KillTimer(TimerId uTimerId) {
+    const auto it = std::find_if(m_vecTimers.begin(), m_vecTimers.end(),
+                                 [uTimerId](const CTimer& timer) { return timer.uId == uTimerId; });
+    if (it != m_vecTimers.end()) {
+        m_vecTimers.erase(it);
+    }
+}
+
+bool CPollEventLoop::WatchSocket(int hSocket, ISocketOwner* pOwner) {
+    if (hSocket < 0) {
+        return false;
+    }
+    UnwatchSocket(hSocket);
+    if (pOwner != nullptr) {
+        m_vecWatches.push_back({hSocket, pOwner, ++m_uLastWatchSerial});
+    }
+    return true;
+}
+
+void CPollEventLoop::UnwatchSocket(int hSocket) {
+    const auto it =
+        std::find_if(m_vecWatches.begin(), m_vecWatches.end(),
+                     [hSocket](const CWatch& watch) { return watch.hSocket == hSocket; });
+    if (it != m_vecWatches.end()) {
+        m_vecWatches.erase(it);
+    }
+}
+
+bool CPollEventLoop::RunUntil(const std::function<bool()>& fnDone, std::uint64_t uLimitMs) {
+    const std::uint64_t uStartMs = NowMs();
+    const std::uint64_t uEndMs = uLimitMs > NEVER - uStartMs ? NEVER : uStartMs + uLimitMs;
+    while (!fnDone()) {
+        if (FireDueTimer()) {
+            continue;
+        }
+        if (NowMs() >= uEndMs || (m_vecTimers.empty() && m_vecWatches.empty())) {
+            break;
+        }
+        if (!WaitForWork(uEndMs)) {
+            break;
+        }
+    }
+    return fnDone();
+}
+
+// Equal deadlines fire in the order the timers were set, which is the order of their ids.
+CPollEventLoop::CTimer* CPollEventLoop::NextTimer() {
+    const auto it = std::min_element(
+        m_vecTimers.begin(), m_vecTimers.end(), [](const CTimer& a, const CTimer& b) {
+            return a.uDeadlineMs != b.uDeadlineMs ? a.uDeadlineMs < b.uDeadlineMs : a.uId < b.uId;
+        });
+    return it == m_vecTimers.end() ? nullptr : &*it;
+}
+
+// The timer is re-armed or removed before its callback runs, so the callback may kill it, set
+// others or destroy whatever owns it.
+bool CPollEventLoop::FireDueTimer() {
+    CTimer* pNext = NextTimer();
+    if (pNext == nullptr || pNext->uDeadlineMs > NowMs()) {
+        return false;
+    }
+    const CTimer timer = *pNext;
+    if (timer.uPeriodMs != 0) {
+        pNext->uDeadlineMs += timer.uPeriodMs;
+    } else {
+        KillTimer(timer.uId);
+    }
+    timer.pfnProc(timer.uId, timer.dwUser);
+    return true;
+}
+
+int CPollEventLoop::PollSockets(int nTimeoutMs) {
+    m_vecPollFds.clear();
+    m_vecPollSerials.clear();
+    for (const CWatch& watch : m_vecWatches) {
+        m_vecPollFds.push_back({watch.hSocket, POLLIN, 0});
+        m_vecPollSerials.push_back(watch.uSerial);
+    }
+    const int nReady = ::poll(m_vecPollFds.data(), m_vecPollFds.size(), nTimeoutMs);
+    return nReady < 0 ? 0 : nReady;
+}
+
+// A callback may unwatch any socket, close it and watch a new one under the same number; a
+// readiness seen by the poll reaches only the watch that was asked about.
+void CPollEventLoop::DeliverReadySockets() {
+    const std::size_t uCount = m_vecPollFds.size();
+    for (std::size_t i = 0; i < uCount; ++i) {
+        const pollfd& fd = m_vecPollFds[i];
+        if (fd.revents == 0) {
+            continue;
+        }
+        const std::uint64_t uSerial = m_vecPollSerials[i];
+        const auto it =
+            std::find_if(m_vecWatches.begin(), m_vecWatches.end(),
+                         [uSerial](const CWatch& watch) { return watch.uSerial == uSerial; });
+        if (it == m_vecWatches.end()) {
+            continue;
+        }
+        if ((fd.revents & POLLNVAL) != 0) {
+            // Closed without being unwatched: it would be reported ready forever.
+            m_vecWatches.erase(it);
+            continue;
+        }
+        it->pOwner->OnTftpSocket(MakeSocketParam(FD_READ, 0));
+    }
+}
+
+// Waits for a socket, the next timer or the end of the run. Returns false when nothing can
+// happen any more.
+bool CPollEventLoop::WaitForWork(std::uint64_t uEndMs) {
+    const CTimer* pNext = NextTimer();
+    const std::uint64_t uWakeMs = std::min(pNext == nullptr ? NEVER : pNext->uDeadlineMs, uEndMs);
+    if (m_eClock == Clock::Real) {
+        const std::uint64_t uNowMs = NowMs();
+        const int nTimeoutMs = uWakeMs == NEVER
+                                   ? -1
+                                   : static_cast<int>(std::min<std::uint64_t>(
+                                         uWakeMs - std::min(uWakeMs, uNowMs), INT_MAX));
+        if (PollSockets(nTimeoutMs) > 0) {
+            DeliverReadySockets();
+        }
+        return true;
+    }
+    if (PollSockets(0) > 0 || (!m_vecWatches.empty() && PollSockets(VIRTUAL_SETTLE_MS) > 0)) {
+        DeliverReadySockets();
+        return true;
+    }
+    if (uWakeMs == NEVER) {
+        return false;
+    }
+    m_uVirtualNowMs = std::max(m_uVirtualNowMs, uWakeMs);
+    return true;
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <poll.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "platform/event_loop.h"
+
+// An event loop over poll(2) on the calling thread. With Clock::Real its time is the steady
+// clock's; with Clock::Virtual its time stands still while work is ready and, when nothing is,
+// jumps straight to the next timer deadline, so that tests see exact delays without waiting for
+// them. Virtual time assumes that every datagram comes from inside the process: when no socket is
+// ready and no timer is set, nothing more can happen.
+//
+// Timers and watches live in user space: setting, re-arming or killing a timer costs no system
+// call, and one pass of the loop costs one poll.
+class CPollEventLoop final : public IEventLoop {
+public:
+    enum class Clock : std::uint8_t { Real, Virtual };
+
+    explicit CPollEventLoop(Clock eClock = Clock::Real);
+
+    TimerId SetTimer(std::uint32_t uDelayMs, TimerKind eKind, TimerProc pfnProc,
+                     std::uintptr_t dwUser) override;
+    void KillTimer(TimerId uTimerId) override;
+    bool WatchSocket(int hSocket, ISocketOwner* pOwner) override;
+    void UnwatchSocket(int hSocket) override;
+
+    // Delivers timer expiries and socket notifications until fnDone() is true, uLimitMs of loop
+    // time have passed since the call, or nothing is left that could ever happen (no timer and no
+    // watched socket). fnDone is asked before each delivery. Returns fnDone(). Not to be called
+    // from inside a callback of this loop.
+    bool RunUntil(const std::function<bool()>& fnDone, std::uint64_t uLimitMs = UINT64_MAX);
+
+    // Loop time in milliseconds since construction.
+    std::uint64_t NowMs() const;
+
+private:
+    struct CTimer {
+        TimerId uId;
+        std::uint64_t uDeadlineMs;
+        std::uint32_t uPeriodMs;  // 0 for a one-shot timer
+        TimerProc pfnProc;
+        std::uintptr_t dwUser;
+    };
+    struct CWatch {
+        int hSocket;
+        ISocketOwner* pOwner;
+        // Tells a watch from an earlier one of the same socket number.
+        std::uint64_t uSerial;
+    };
+
+    bool FireDueTimer();
+    CTimer* NextTimer();
+    int PollSockets(int nTimeoutMs);
+    void DeliverReadySockets();
+    bool WaitForWork(std::uint64_t uEndMs);
+
+    Clock m_eClock;
+    std::chrono::steady_clock::time_point m_tStart;
+    std::uint64_t m_uVirtualNowMs = 0;
+    TimerId m_uLastTimerId = NO_TIMER;
+    std::uint64_t m_uLastWatchSerial = 0;
+    std::vector<CTimer> m_vecTimers;
+    std::vector<CWatch> m_vecWatches;
+    // What the last poll asked about: the descriptors and, beside them, the serials of their
+    // watches at that moment.
+    std::vector<pollfd> m_vecPollFds;
+    std::vector<std::uint64_t> m_vecPollSerials;
+};
