@@ -2,6 +2,7 @@
 
 #include <netinet/in.h>
 
+#include <cstdarg>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -55,16 +56,20 @@ public:
     std::int64_t BytesExpected() const { return m_nBytesExpected; }
 
 private:
+    void BeginTransfer(ITftpOwner* hOwner);
     bool OpenSocket(const char* pszHost);
     bool SendRequest(std::uint16_t nOpcode, const char* pszName);
     void Reset();
     bool ReportStatus(bool bFinal, bool bTick, TftpOutcome eOutcome = TftpOutcome::Pending);
     bool ReportProgress(const char* pszText);
     void ReportFailure(const char* pszFormat, ...) __attribute__((format(printf, 2, 3)));
+    void FormatStatus(const char* pszFormat, ...) __attribute__((format(printf, 2, 3)));
+    void FormatStatusV(const char* pszFormat, va_list args);
     void ReceivePacket();
     bool AcceptSender(const sockaddr_in& addrFrom);
     bool OnFirstAnswer();
     void ArmRetransmitTimer();
+    void CancelRetransmitTimer();
     void OnRetransmitTimer();
     void OnProgressTimer();
     static void RetransmitTimerProc(TimerId uTimerId, std::uintptr_t dwUser);

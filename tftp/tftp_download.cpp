@@ -1,0 +1,81 @@
+#include <cstring>
+
+#include "platform/path.h"
+#include "tftp/tftp_protocol.h"
+#include "tftp/tftp_session.h"
+
+void CTftpSession::StartDownload(const char* pszHost, const char* pszRemote,
+                                 const char* pszLocalDir, ITftpOwner* hOwner) {
+    BeginTransfer(hOwner);
+    if (pszLocalDir != nullptr) {
+        m_strLocalPath = pszLocalDir;
+        m_strLocalPath += PATH_SEPARATOR;
+        m_strLocalPath += LastPathComponent(pszRemote);
+    } else {
+        m_strLocalPath = pszRemote;
+    }
+    m_nMode = TransferMode::Downloading;
+    if (OpenSocket(pszHost)) {
+        SendRequest(static_cast<std::uint16_t>(TftpOpcode::Rrq), pszRemote);
+    }
+}
+
+void CTftpSession::OnDataPacket() {
+    if (m_nMode != TransferMode::Downloading) {
+        return;
+    }
+    // The local file is touched only once the server has answered with data, so a refused
+    // request leaves an existing file of the same name as it was.
+    if (!m_pFile) {
+        m_nBlock = 1;
+        if (!CreateLocalFile() || !OnFirstAnswer()) {
+            return;
+        }
+    }
+    const std::uint16_t nBlock = GetTftpWord(m_pRecvBuf.get() + 2);
+    if (nBlock != m_nBlock) {
+        return;
+    }
+    const std::size_t uDataLen = static_cast<std::size_t>(m_nRecvLen) - TFTP_HEADER_SIZE;
+    if (nBlock == TFTP_LAST_BLOCK && uDataLen == TFTP_BLOCK_SIZE) {
+        // The next block number would wrap to 0.
+        ReportFailure("Unable to receive file larger than %lld bytes.\r\n",
+                      static_cast<long long>(TFTP_MAX_FILE_SIZE));
+        return;
+    }
+    CancelRetransmitTimer();
+    if (!m_pFile->Write(m_pRecvBuf.get() + TFTP_HEADER_SIZE, uDataLen)) {
+        ReportFailure("Unable to write file %s: %s.\r\n", m_strLocalPath.c_str(),
+                      std::strerror(m_pFile->Error()));
+        return;
+    }
+    m_uBytesTransferred += uDataLen;
+    ++m_nBlock;
+    SendAck(nBlock);
+    if (uDataLen < TFTP_BLOCK_SIZE) {
+        FormatStatus("File download complete. Bytes received: %d.\r\n",
+                     (nBlock - 1) * static_cast<int>(TFTP_BLOCK_SIZE) + static_cast<int>(uDataLen));
+        ReportStatus(true, false, TftpOutcome::Succeeded);
+    }
+}
+
+bool CTftpSession::CreateLocalFile() {
+    auto pFile = std::make_unique<CFile>();
+    if (!pFile->Open(m_strLocalPath.c_str(), CFile::Mode::CreateWrite)) {
+        ReportFailure("Unable to create file %s: %s.\r\n", m_strLocalPath.c_str(),
+                      std::strerror(pFile->Error()));
+        return false;
+    }
+    m_pFile = std::move(pFile);
+    return true;
+}
+
+// The outcome of the send is not looked at: a lost ACK is a lost packet, and the retransmission
+// timer covers both.
+void CTftpSession::SendAck(std::uint16_t nBlock) {
+    std::uint8_t ack[TFTP_HEADER_SIZE];
+    PutTftpWord(ack, static_cast<std::uint16_t>(TftpOpcode::Ack));
+    PutTftpWord(ack + 2, nBlock);
+    m_sockets.SendTo(m_hSocket, ack, sizeof ack, m_addrServer);
+    ArmRetransmitTimer();
+}

@@ -1,0 +1,299 @@
+#include "tftp/tftp_session.h"
+
+#include <arpa/inet.h>
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/path.h"
+#include "tftp/tftp_protocol.h"
+
+namespace {
+
+// Room for every report but those that name a path: the longest is a server's text of up to 512
+// bytes, so reports do not allocate in the middle of a transfer.
+constexpr std::size_t STATUS_RESERVE = 640;
+
+}  // namespace
+
+CTftpSession::CTftpSession(IEventLoop& loop, ISocketApi& sockets)
+    : m_loop(loop),
+      m_sockets(sockets),
+      m_pSendBuf(std::make_unique<std::uint8_t[]>(TFTP_PACKET_SIZE)),
+      m_pRecvBuf(std::make_unique<std::uint8_t[]>(TFTP_PACKET_SIZE)),
+      m_nSendLen(TFTP_PACKET_SIZE),
+      m_nRecvLen(TFTP_PACKET_SIZE),
+      m_uServerPort(TFTP_SERVER_PORT),
+      m_spAlive(std::make_shared<bool>(true)) {
+    m_strStatus.reserve(STATUS_RESERVE);
+}
+
+CTftpSession::~CTftpSession() {
+    *m_spAlive = false;
+    Reset();
+}
+
+void CTftpSession::SetServerPort(std::uint16_t uPort) {
+    m_uServerPort = uPort;
+}
+
+// A start while a transfer still stands (the owner may start the next one from inside the final
+// report) first ends it silently, so nothing of it leaks into the new one.
+void CTftpSession::BeginTransfer(ITftpOwner* hOwner) {
+    Reset();
+    ++m_uTransferSerial;
+    m_hOwnerWnd = hOwner;
+    m_uBytesTransferred = 0;
+    m_nBytesExpected = -1;
+}
+
+bool CTftpSession::OpenSocket(const char* pszHost) {
+    if (!ReportProgress("Starting TFTP session\r\n")) {
+        return false;
+    }
+    m_hSocket = m_sockets.Open();
+    if (m_hSocket < 0) {
+        ReportFailure("Unable to create socket.\r\n");
+        return false;
+    }
+    m_addrServer = {};
+    m_addrServer.sin_family = AF_INET;
+    m_addrServer.sin_port = htons(m_uServerPort);
+    // Text that is no dotted address yields the broadcast address, which the socket layer
+    // refuses to send to: the request's send failure reports it.
+    m_addrServer.sin_addr.s_addr = inet_addr(pszHost);
+    m_ulServerAddr = m_addrServer.sin_addr.s_addr;
+    m_bServerPortFixed = false;
+    if (!m_loop.WatchSocket(m_hSocket, m_hOwnerWnd)) {
+        ReportFailure("Unable to set up asynchronous notification.\r\n");
+        return false;
+    }
+    return true;
+}
+
+bool CTftpSession::SendRequest(std::uint16_t nOpcode, const char* pszName) {
+    const std::size_t uNameLen = std::strlen(pszName);
+    if (uNameLen > TFTP_MAX_REMOTE_NAME) {
+        ReportFailure("Remote file name too long (at most %zu characters).\r\n",
+                      TFTP_MAX_REMOTE_NAME);
+        return false;
+    }
+    std::uint8_t request[TFTP_REQUEST_SIZE];
+    const std::size_t uModeLen = std::strlen(TFTP_MODE);
+    PutTftpWord(request, nOpcode);
+    std::memcpy(request + 2, pszName, uNameLen + 1);
+    std::memcpy(request + 3 + uNameLen, TFTP_MODE, uModeLen + 1);
+    const std::size_t uLength = 4 + uNameLen + uModeLen;
+    if (m_sockets.SendTo(m_hSocket, request, uLength, m_addrServer) != static_cast<long>(uLength)) {
+        ReportFailure("Unable to send write request on socket.\r\n");
+        return false;
+    }
+    ArmRetransmitTimer();
+    return true;
+}
+
+void CTftpSession::Reset() {
+    if (m_hSocket >= 0) {
+        m_loop.UnwatchSocket(m_hSocket);
+        m_sockets.Close(m_hSocket);
+        m_hSocket = -1;
+    }
+    m_nMode = TransferMode::Idle;
+    m_nBlock = 0;
+    m_loop.KillTimer(m_uRetransmitTimer);
+    m_uRetransmitTimer = NO_TIMER;
+    m_loop.KillTimer(m_uProgressTimer);
+    m_uProgressTimer = NO_TIMER;
+    m_nRetries = 0;
+    m_hOwnerWnd = nullptr;
+    m_pFile.reset();
+    m_nSendLen = 0;
+    m_nRecvLen = 0;
+    m_bServerPortFixed = false;
+}
+
+// Returns true when the transfer goes on: false after a final report, and also when the owner,
+// while handling the report, destroyed the session or started another transfer, which the caller
+// must then leave alone.
+bool CTftpSession::ReportStatus(bool bFinal, bool bTick, TftpOutcome eOutcome) {
+    if (m_uProgressTimer != NO_TIMER && !bTick) {
+        // Ends the row of progress dots before the new text.
+        m_strStatus.insert(0, "\r\n");
+    }
+    const std::shared_ptr<bool> spAlive = m_spAlive;
+    const std::uint32_t uSerial = m_uTransferSerial;
+    if (m_hOwnerWnd != nullptr) {
+        m_hOwnerWnd->OnTftpStatus(bFinal ? TFTP_STATUS_FINAL : TFTP_STATUS_PROGRESS,
+                                  m_strStatus.c_str(), eOutcome);
+    }
+    if (!*spAlive || uSerial != m_uTransferSerial) {
+        return false;
+    }
+    if (bFinal) {
+        Reset();
+        return false;
+    }
+    return true;
+}
+
+bool CTftpSession::ReportProgress(const char* pszText) {
+    m_strStatus = pszText;
+    return ReportStatus(false, false);
+}
+
+void CTftpSession::FormatStatusV(const char* pszFormat, va_list args) {
+    va_list argsCopy;
+    va_copy(argsCopy, args);
+    const int nLength = std::vsnprintf(nullptr, 0, pszFormat, argsCopy);
+    va_end(argsCopy);
+    m_strStatus.resize(static_cast<std::size_t>(nLength < 0 ? 0 : nLength));
+    std::vsnprintf(m_strStatus.data(), m_strStatus.size() + 1, pszFormat, args);
+}
+
+void CTftpSession::FormatStatus(const char* pszFormat, ...) {
+    va_list args;
+    va_start(args, pszFormat);
+    FormatStatusV(pszFormat, args);
+    va_end(args);
+}
+
+void CTftpSession::ReportFailure(const char* pszFormat, ...) {
+    va_list args;
+    va_start(args, pszFormat);
+    FormatStatusV(pszFormat, args);
+    va_end(args);
+    ReportStatus(true, false, TftpOutcome::Failed);
+}
+
+void CTftpSession::OnSocketEvent(std::uint32_t lParam) {
+    if (SocketParamEvent(lParam) == FD_READ && m_hSocket >= 0) {
+        ReceivePacket();
+    }
+}
+
+void CTftpSession::ReceivePacket() {
+    sockaddr_in addrFrom{};
+    const long nReceived =
+        m_sockets.RecvFrom(m_hSocket, m_pRecvBuf.get(), TFTP_PACKET_SIZE, addrFrom);
+    if (nReceived < 0) {
+        const int nError = m_sockets.LastError();
+        // A notification may be spurious: finding no datagram is no failure.
+        if (nError != EAGAIN && nError != EWOULDBLOCK) {
+            ReportFailure("Error %d encountered receiving UDP packet.\r\n", nError);
+        }
+        return;
+    }
+    m_nRecvLen = static_cast<std::int32_t>(nReceived);
+    // A datagram too short to carry an opcode is not TFTP, and DATA or ACK without a block
+    // number cannot be matched to a block: both are dropped like strays.
+    if (!AcceptSender(addrFrom) || m_nRecvLen < 2) {
+        return;
+    }
+    const std::uint16_t nOpcode = GetTftpWord(m_pRecvBuf.get());
+    const bool bHasBlock = m_nRecvLen >= static_cast<std::int32_t>(TFTP_HEADER_SIZE);
+    switch (static_cast<TftpOpcode>(nOpcode)) {
+        case TftpOpcode::Data:
+            if (bHasBlock) {
+                OnDataPacket();
+            }
+            return;
+        case TftpOpcode::Ack:
+            if (bHasBlock) {
+                OnAckPacket();
+            }
+            return;
+        case TftpOpcode::Error: {
+            const char* pszText = reinterpret_cast<const char*>(m_pRecvBuf.get()) + 4;
+            const std::size_t uMax = bHasBlock ? m_nRecvLen - TFTP_HEADER_SIZE : 0;
+            ReportFailure("Remote error: %.*s\r\n", static_cast<int>(strnlen(pszText, uMax)),
+                          pszText);
+            return;
+        }
+        default:
+            ReportFailure("Unknown TFTP packet (opcode = %d) received from TFTP server.\r\n",
+                          nOpcode);
+            return;
+    }
+}
+
+// The server answers from a port of its own; the first datagram from its address fixes that
+// port for the rest of the transfer.
+bool CTftpSession::AcceptSender(const sockaddr_in& addrFrom) {
+    if (addrFrom.sin_addr.s_addr != m_ulServerAddr) {
+        return false;
+    }
+    if (m_bServerPortFixed) {
+        return addrFrom.sin_port == m_addrServer.sin_port;
+    }
+    m_addrServer.sin_port = addrFrom.sin_port;
+    m_bServerPortFixed = true;
+    return true;
+}
+
+bool CTftpSession::OnFirstAnswer() {
+    char szAddress[INET_ADDRSTRLEN] = "";
+    const in_addr addrServer{m_ulServerAddr};
+    inet_ntop(AF_INET, &addrServer, szAddress, sizeof szAddress);
+    FormatStatus("Connected to IP %s, socket %d.\r\n", szAddress, ntohs(m_addrServer.sin_port));
+    if (!ReportStatus(false, false) || !ReportProgress("Transferring data.")) {
+        return false;
+    }
+    m_uProgressTimer = m_loop.SetTimer(TFTP_PROGRESS_MS, TimerKind::Periodic, ProgressTimerProc,
+                                       reinterpret_cast<std::uintptr_t>(this));
+    return true;
+}
+
+void CTftpSession::ArmRetransmitTimer() {
+    m_loop.KillTimer(m_uRetransmitTimer);
+    m_uRetransmitTimer =
+        m_loop.SetTimer(TFTP_RETRANSMIT_MS, TimerKind::OneShot, RetransmitTimerProc,
+                        reinterpret_cast<std::uintptr_t>(this));
+}
+
+void CTftpSession::CancelRetransmitTimer() {
+    m_loop.KillTimer(m_uRetransmitTimer);
+    m_uRetransmitTimer = NO_TIMER;
+}
+
+void CTftpSession::OnRetransmitTimer() {
+    m_uRetransmitTimer = NO_TIMER;
+    if (m_nBlock == 0) {
+        ReportFailure(
+            "Inactivity timeout occurred while attempting to establish a connection.\r\n");
+        return;
+    }
+    if (++m_nRetries >= TFTP_MAX_RETRIES) {
+        ReportFailure("Inactivity timeout occurred during file transfer.\r\n");
+        return;
+    }
+    switch (m_nMode) {
+        case TransferMode::Uploading:
+            if (m_sockets.SendTo(m_hSocket, m_pSendBuf.get(), m_nSendLen, m_addrServer) !=
+                m_nSendLen) {
+                ReportFailure("Unable to send data buffer on socket.\r\n");
+                return;
+            }
+            break;
+        case TransferMode::Downloading:
+            // The server sends its last DATA again by itself.
+            break;
+        case TransferMode::Idle:
+            return;
+    }
+    ArmRetransmitTimer();
+}
+
+void CTftpSession::OnProgressTimer() {
+    m_strStatus = ".";
+    ReportStatus(false, true);
+}
+
+void CTftpSession::RetransmitTimerProc(TimerId /*uTimerId*/, std::uintptr_t dwUser) {
+    reinterpret_cast<CTftpSession*>(dwUser)->OnRetransmitTimer();
+}
+
+void CTftpSession::ProgressTimerProc(TimerId /*uTimerId*/, std::uintptr_t dwUser) {
+    reinterpret_cast<CTftpSession*>(dwUser)->OnProgressTimer();
+}

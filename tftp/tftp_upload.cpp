@@ -1,0 +1,95 @@
+#include <cerrno>
+#include <cstring>
+
+#include "platform/path.h"
+#include "tftp/tftp_protocol.h"
+#include "tftp/tftp_session.h"
+
+void CTftpSession::StartUpload(const char* pszHost, const char* pszPath, UpgradeFileType eType,
+                               bool bPackage, ITftpOwner* hOwner) {
+    BeginTransfer(hOwner);
+    const char* pszRemote = LastPathComponent(pszPath);
+    const char* pszToSend = pszPath;
+    (void)eType;
+    (void)bPackage;
+    if (!OpenFileToSend(pszToSend) || !OpenSocket(pszHost) ||
+        !SendRequest(static_cast<std::uint16_t>(TftpOpcode::Wrq), pszRemote)) {
+        return;
+    }
+    m_nMode = TransferMode::Uploading;
+}
+
+// The size is checked before anything goes on the network: a file that needs more blocks than
+// a block number can count would otherwise wrap to block 0 in the middle of the transfer.
+bool CTftpSession::OpenFileToSend(const char* pszPath) {
+    m_strLocalPath = pszPath;
+    auto pFile = std::make_unique<CFile>();
+    if (!pFile->Open(pszPath, CFile::Mode::Read)) {
+        ReportFailure("Unable to open file %s: %s.\r\n", pszPath, std::strerror(pFile->Error()));
+        return false;
+    }
+    const std::int64_t nSize = pFile->Size();
+    if (nSize < 0) {
+        ReportFailure("Unable to read file %s: %s.\r\n", pszPath, std::strerror(pFile->Error()));
+        return false;
+    }
+    if (nSize > TFTP_MAX_FILE_SIZE) {
+        ReportFailure("Unable to send file larger than %lld bytes.\r\n",
+                      static_cast<long long>(TFTP_MAX_FILE_SIZE));
+        return false;
+    }
+    m_pFile = std::move(pFile);
+    m_nBytesExpected = nSize;
+    return true;
+}
+
+void CTftpSession::OnAckPacket() {
+    if (m_nMode != TransferMode::Uploading) {
+        ReportFailure("Unexpected ACK packet received from TFTP server.\r\n");
+        return;
+    }
+    // A duplicate or stale ACK releases nothing and resends nothing: the timer covers a loss.
+    const std::uint16_t nAcked = GetTftpWord(m_pRecvBuf.get() + 2);
+    if (nAcked != m_nBlock) {
+        return;
+    }
+    CancelRetransmitTimer();
+    if (nAcked == 0 && !OnFirstAnswer()) {
+        return;
+    }
+    m_nRetries = 0;
+    if (nAcked == 0 || m_nSendLen == static_cast<std::int32_t>(TFTP_PACKET_SIZE)) {
+        SendNextBlock();
+        return;
+    }
+    FormatStatus("File upload complete. Bytes sent: %d\r\n",
+                 (m_nBlock - 1) * static_cast<int>(TFTP_BLOCK_SIZE) +
+                     (m_nSendLen - static_cast<int>(TFTP_HEADER_SIZE)));
+    ReportStatus(true, false, TftpOutcome::Succeeded);
+}
+
+void CTftpSession::SendNextBlock() {
+    if (m_nBlock == TFTP_LAST_BLOCK) {
+        // Only a file that grew after it was opened gets here.
+        ReportFailure("Unable to send file larger than %lld bytes.\r\n",
+                      static_cast<long long>(TFTP_MAX_FILE_SIZE));
+        return;
+    }
+    std::uint8_t* pPacket = m_pSendBuf.get();
+    PutTftpWord(pPacket, static_cast<std::uint16_t>(TftpOpcode::Data));
+    ++m_nBlock;
+    PutTftpWord(pPacket + 2, m_nBlock);
+    const long nRead = m_pFile->Read(pPacket + TFTP_HEADER_SIZE, TFTP_BLOCK_SIZE);
+    if (nRead < 0) {
+        ReportFailure("Unable to read file %s: %s.\r\n", m_strLocalPath.c_str(),
+                      std::strerror(m_pFile->Error()));
+        return;
+    }
+    m_nSendLen = static_cast<std::int32_t>(TFTP_HEADER_SIZE + nRead);
+    if (m_sockets.SendTo(m_hSocket, pPacket, m_nSendLen, m_addrServer) != m_nSendLen) {
+        ReportFailure("Unable to send data buffer on socket.\r\n");
+        return;
+    }
+    m_uBytesTransferred += static_cast<std::uint64_t>(nRead);
+    ArmRetransmitTimer();
+}
