@@ -35,6 +35,12 @@ std::uint64_t CPollEventLoop::NowMs() const {
         std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
 }
 
+void CPollEventLoop::AdvanceVirtualTime(std::uint64_t uMs) {
+    if (m_eClock == Clock::Virtual) {
+        m_uVirtualNowMs += uMs;
+    }
+}
+
 TimerId CPollEventLoop::SetTimer(std::uint32_t uDelayMs, TimerKind eKind, TimerProc pfnProc,
                                  std::uintptr_t dwUser) {
     const TimerId uId = ++m_uLastTimerId;

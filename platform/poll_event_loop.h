@@ -38,6 +38,9 @@ public:
     // Loop time in milliseconds since construction.
     std::uint64_t NowMs() const;
 
+    // Virtual time only: lets uMs pass at once, as if the work under way had taken that long.
+    void AdvanceVirtualTime(std::uint64_t uMs);
+
 private:
     struct CTimer {
         TimerId uId;

@@ -1,0 +1,91 @@
+#include "platform/file.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+TEST(FileTest, WrittenBytesReadBackWithTheirSize) {
+    CTempDir dir;
+    const std::string strPath = (dir / "data.bin").string();
+    CFile file;
+    ASSERT_TRUE(file.Open(strPath.c_str(), CFile::Mode::CreateWrite));
+    ASSERT_TRUE(file.Write("0123456789", 10));
+    file.Close();
+    EXPECT_FALSE(file.IsOpen());
+
+    ASSERT_TRUE(file.Open(strPath.c_str(), CFile::Mode::Read));
+    EXPECT_EQ(file.Size(), 10);
+    char buffer[8] = {};
+    EXPECT_EQ(file.Read(buffer, sizeof buffer), 8);
+    EXPECT_EQ(std::string(buffer, 8), "01234567");
+    EXPECT_EQ(file.Read(buffer, sizeof buffer), 2);
+    EXPECT_EQ(file.Read(buffer, sizeof buffer), 0);
+}
+
+TEST(FileTest, CreateEmptiesAnExistingFile) {
+    CTempDir dir;
+    WriteFileBytes(dir / "old.bin", "old contents");
+    CFile file;
+    ASSERT_TRUE(file.Open((dir / "old.bin").c_str(), CFile::Mode::CreateWrite));
+    file.Close();
+    EXPECT_EQ(ReadFileBytes(dir / "old.bin"), "");
+}
+
+struct CFailureCase {
+    const char* pszName;
+    const char* pszPath;  // relative to a temporary folder unless absolute
+    CFile::Mode eMode;
+    enum class Step { Open, Read, Write } eFailingStep;
+    int nError;
+};
+
+void PrintTo(const CFailureCase& test, std::ostream* pStream) {
+    *pStream << test.pszName;
+}
+
+class FileFailureTest : public ::testing::TestWithParam<CFailureCase> {};
+
+TEST_P(FileFailureTest, FailureIsReportedWithItsCause) {
+    const CFailureCase& test = GetParam();
+    CTempDir dir;
+    const std::string strPath =
+        test.pszPath[0] == '/' ? test.pszPath : (dir / test.pszPath).string();
+    CFile file;
+    const bool bOpened = file.Open(strPath.c_str(), test.eMode);
+    if (test.eFailingStep == CFailureCase::Step::Open) {
+        EXPECT_FALSE(bOpened);
+        EXPECT_FALSE(file.IsOpen());
+        EXPECT_EQ(file.Error(), test.nError);
+        return;
+    }
+    ASSERT_TRUE(bOpened);
+    char buffer[512] = {};
+    if (test.eFailingStep == CFailureCase::Step::Read) {
+        EXPECT_EQ(file.Read(buffer, sizeof buffer), -1);
+    } else {
+        EXPECT_FALSE(file.Write(buffer, sizeof buffer));
+    }
+    EXPECT_EQ(file.Error(), test.nError);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FileFailureTest,
+    ::testing::Values(CFailureCase{"MissingFile", "missing.bin", CFile::Mode::Read,
+                                   CFailureCase::Step::Open, ENOENT},
+                      CFailureCase{"MissingFolder", "no/such/file.bin", CFile::Mode::CreateWrite,
+                                   CFailureCase::Step::Open, ENOENT},
+                      CFailureCase{"CreateAFolder", "/tmp", CFile::Mode::CreateWrite,
+                                   CFailureCase::Step::Open, EISDIR},
+                      CFailureCase{"ReadAFolder", "/tmp", CFile::Mode::Read,
+                                   CFailureCase::Step::Read, EISDIR},
+                      CFailureCase{"WriteAFullDevice", "/dev/full", CFile::Mode::CreateWrite,
+                                   CFailureCase::Step::Write, ENOSPC}),
+    [](const ::testing::TestParamInfo<CFailureCase>& info) { return info.param.pszName; });
+
+}  // namespace

@@ -1,0 +1,303 @@
+#include "platform/poll_event_loop.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A timer whose expiries are written down as "name@time", with an optional action run inside
+// the callback.
+struct CProbe {
+    CPollEventLoop* pLoop;
+    std::string strName;
+    std::vector<std::string>* pLog;
+    std::function<void()> fnAction;
+
+    static void Proc(TimerId, std::uintptr_t dwUser) {
+        auto* pProbe = reinterpret_cast<CProbe*>(dwUser);
+        pProbe->pLog->push_back(pProbe->strName + "@" + std::to_string(pProbe->pLoop->NowMs()));
+        if (pProbe->fnAction) {
+            pProbe->fnAction();
+        }
+    }
+};
+
+class VirtualLoopTest : public ::testing::Test {
+protected:
+    TimerId Set(CProbe& probe, std::uint32_t uDelayMs, TimerKind eKind = TimerKind::OneShot) {
+        probe.pLoop = &m_loop;
+        probe.pLog = &m_log;
+        return m_loop.SetTimer(uDelayMs, eKind, CProbe::Proc,
+                               reinterpret_cast<std::uintptr_t>(&probe));
+    }
+    void RunFor(std::uint64_t uMs) {
+        m_loop.RunUntil([] { return false; }, uMs);
+    }
+
+    CPollEventLoop m_loop{CPollEventLoop::Clock::Virtual};
+    std::vector<std::string> m_log;
+};
+
+using Log = std::vector<std::string>;
+
+TEST_F(VirtualLoopTest, OneShotFiresOnceAtItsDeadline) {
+    CProbe probe{nullptr, "a", nullptr, {}};
+    const TimerId uId = Set(probe, 5000);
+    EXPECT_NE(uId, NO_TIMER);
+    RunFor(20000);
+    EXPECT_EQ(m_log, Log({"a@5000"}));
+    // With nothing left to happen the run ends there instead of waiting out its limit.
+    EXPECT_EQ(m_loop.NowMs(), 5000U);
+}
+
+TEST_F(VirtualLoopTest, PeriodicDeadlinesFollowThePeriodNotTheCallback) {
+    // The first expiry takes 1000 ms of work; the next deadline stays where the period puts it.
+    CProbe periodic{nullptr, "p", nullptr, [this] {
+                        if (m_log.size() == 1) {
+                            m_loop.AdvanceVirtualTime(1000);
+                        }
+                    }};
+    Set(periodic, 3000, TimerKind::Periodic);
+    RunFor(12000);
+    EXPECT_EQ(m_log, Log({"p@3000", "p@6000", "p@9000", "p@12000"}));
+}
+
+TEST_F(VirtualLoopTest, EqualDeadlinesFireInTheOrderTheTimersWereSet) {
+    CProbe late{nullptr, "late", nullptr, {}};
+    CProbe first{nullptr, "first", nullptr, {}};
+    CProbe second{nullptr, "second", nullptr, {}};
+    CProbe setter{nullptr, "setter", nullptr, [&] { Set(late, 50); }};
+    Set(first, 100);
+    Set(setter, 50);
+    Set(second, 100);
+    RunFor(1000);
+    EXPECT_EQ(m_log, Log({"setter@50", "first@100", "second@100", "late@100"}));
+}
+
+TEST_F(VirtualLoopTest, TimerKilledFromInsideACallbackNeverFires) {
+    TimerId uVictim = NO_TIMER;
+    TimerId uSelf = NO_TIMER;
+    CProbe victim{nullptr, "victim", nullptr, {}};
+    CProbe killer{nullptr, "killer", nullptr, [&] { m_loop.KillTimer(uVictim); }};
+    CProbe self{nullptr, "self", nullptr, [&] { m_loop.KillTimer(uSelf); }};
+    Set(killer, 100);
+    uVictim = Set(victim, 100);
+    uSelf = Set(self, 300, TimerKind::Periodic);
+    RunFor(2000);
+    EXPECT_EQ(m_log, Log({"killer@100", "self@300"}));
+}
+
+TEST_F(VirtualLoopTest, KillingAnExpiredIdTouchesNoOtherTimerAndIdsAreNeverReused) {
+    CProbe once{nullptr, "once", nullptr, {}};
+    CProbe other{nullptr, "other", nullptr, {}};
+    const TimerId uOnce = Set(once, 10);
+    RunFor(20);
+    const TimerId uOther = Set(other, 10);
+    EXPECT_GT(uOther, uOnce);
+    m_loop.KillTimer(uOnce);
+    m_loop.KillTimer(uOnce + 1000);
+    RunFor(20);
+    EXPECT_EQ(m_log, Log({"once@10", "other@20"}));
+}
+
+TEST_F(VirtualLoopTest, DestroyingTheTimersOwnerInsideACallbackIsSafe) {
+    struct COwner {
+        CPollEventLoop* pLoop;
+        TimerId uA = NO_TIMER;
+        TimerId uB = NO_TIMER;
+        ~COwner() {
+            pLoop->KillTimer(uA);
+            pLoop->KillTimer(uB);
+        }
+    };
+    auto* pOwner = new COwner{&m_loop};
+    CProbe b{nullptr, "b", nullptr, {}};
+    CProbe a{nullptr, "a", nullptr, [&] { delete pOwner; }};
+    pOwner->uA = Set(a, 100, TimerKind::Periodic);
+    pOwner->uB = Set(b, 100);
+    RunFor(1000);
+    EXPECT_EQ(m_log, Log({"a@100"}));
+}
+
+TEST_F(VirtualLoopTest, RunUntilStopsAtItsLimit) {
+    CProbe probe{nullptr, "a", nullptr, {}};
+    Set(probe, 5000);
+    EXPECT_FALSE(m_loop.RunUntil([] { return false; }, 4999));
+    EXPECT_EQ(m_loop.NowMs(), 4999U);
+    EXPECT_TRUE(m_log.empty());
+    // A deadline that falls on the limit still fires.
+    EXPECT_FALSE(m_loop.RunUntil([] { return false; }, 1));
+    EXPECT_EQ(m_log, Log({"a@5000"}));
+}
+
+TEST_F(VirtualLoopTest, RunUntilStopsAsSoonAsItIsDone) {
+    CProbe first{nullptr, "first", nullptr, {}};
+    CProbe second{nullptr, "second", nullptr, {}};
+    Set(first, 100);
+    Set(second, 100);
+    EXPECT_TRUE(m_loop.RunUntil([this] { return !m_log.empty(); }));
+    EXPECT_EQ(m_log, Log({"first@100"}));
+    EXPECT_TRUE(m_loop.RunUntil([] { return true; }));
+    EXPECT_EQ(m_log, Log({"first@100"}));
+}
+
+TEST_F(VirtualLoopTest, RunUntilReturnsWhenNothingIsLeftThatCouldHappen) {
+    EXPECT_FALSE(m_loop.RunUntil([] { return false; }));
+    EXPECT_EQ(m_loop.NowMs(), 0U);
+    CProbe probe{nullptr, "a", nullptr, {}};
+    Set(probe, 70000);
+    EXPECT_FALSE(m_loop.RunUntil([] { return false; }));
+    EXPECT_EQ(m_log, Log({"a@70000"}));
+}
+
+// A UDP socket bound to an ephemeral port of 127.0.0.1.
+class CBoundSocket {
+public:
+    CBoundSocket() : m_hSocket(socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK, 0)) {
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t uLen = sizeof addr;
+        bind(m_hSocket, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        getsockname(m_hSocket, reinterpret_cast<sockaddr*>(&addr), &uLen);
+        m_addr = addr;
+    }
+    ~CBoundSocket() { Close(); }
+    CBoundSocket(const CBoundSocket&) = delete;
+    CBoundSocket& operator=(const CBoundSocket&) = delete;
+
+    int Handle() const { return m_hSocket; }
+    void Close() {
+        if (m_hSocket >= 0) {
+            close(m_hSocket);
+            m_hSocket = -1;
+        }
+    }
+    // Sends a one-byte datagram to this socket from a throw-away one.
+    void Poke() const {
+        const int hSender = socket(AF_INET, SOCK_DGRAM, 0);
+        sendto(hSender, "x", 1, 0, reinterpret_cast<const sockaddr*>(&m_addr), sizeof m_addr);
+        close(hSender);
+    }
+
+private:
+    int m_hSocket;
+    sockaddr_in m_addr{};
+};
+
+struct CCountingOwner : ISocketOwner {
+    std::vector<std::uint32_t> vecParams;
+    std::function<void()> fnAction;
+    void OnTftpSocket(std::uint32_t lParam) override {
+        vecParams.push_back(lParam);
+        if (fnAction) {
+            fnAction();
+        }
+    }
+};
+
+class SocketWatchTest : public ::testing::Test {
+protected:
+    CPollEventLoop m_loop{CPollEventLoop::Clock::Virtual};
+};
+
+TEST_F(SocketWatchTest, ReadinessIsDeliveredUntilTheDatagramIsRead) {
+    CBoundSocket socket;
+    CCountingOwner owner;
+    owner.fnAction = [&] {
+        char byte = 0;
+        recv(socket.Handle(), &byte, 1, 0);
+    };
+    ASSERT_TRUE(m_loop.WatchSocket(socket.Handle(), &owner));
+    socket.Poke();
+    m_loop.RunUntil([&] { return owner.vecParams.size() == 1; });
+    ASSERT_EQ(owner.vecParams.size(), 1U);
+    EXPECT_EQ(SocketParamEvent(owner.vecParams[0]), FD_READ);
+    EXPECT_EQ(SocketParamError(owner.vecParams[0]), 0);
+    // Nothing more to read and no timer: the loop has nothing left to wait for in virtual time.
+    EXPECT_FALSE(m_loop.RunUntil([] { return false; }));
+    EXPECT_EQ(owner.vecParams.size(), 1U);
+}
+
+TEST_F(SocketWatchTest, UnwatchedSocketIsNotDeliveredEvenWhenReadyAtThatMoment) {
+    CBoundSocket first;
+    CBoundSocket second;
+    CCountingOwner firstOwner;
+    CCountingOwner secondOwner;
+    firstOwner.fnAction = [&] {
+        m_loop.UnwatchSocket(first.Handle());
+        m_loop.UnwatchSocket(second.Handle());
+        second.Close();
+    };
+    m_loop.WatchSocket(first.Handle(), &firstOwner);
+    m_loop.WatchSocket(second.Handle(), &secondOwner);
+    first.Poke();
+    second.Poke();
+    m_loop.RunUntil([] { return false; }, 100);
+    EXPECT_EQ(firstOwner.vecParams.size(), 1U);
+    EXPECT_TRUE(secondOwner.vecParams.empty());
+}
+
+TEST_F(SocketWatchTest, NewSocketWithTheSameNumberGetsNoStaleReadiness) {
+    CBoundSocket first;
+    auto pSecond = std::make_unique<CBoundSocket>();
+    std::unique_ptr<CBoundSocket> pReplacement;
+    CCountingOwner firstOwner;
+    CCountingOwner secondOwner;
+    CCountingOwner replacementOwner;
+    const int hSecond = pSecond->Handle();
+    firstOwner.fnAction = [&] {
+        char byte = 0;
+        recv(first.Handle(), &byte, 1, 0);
+        m_loop.UnwatchSocket(hSecond);
+        pSecond.reset();
+        pReplacement = std::make_unique<CBoundSocket>();
+        m_loop.WatchSocket(pReplacement->Handle(), &replacementOwner);
+    };
+    m_loop.WatchSocket(first.Handle(), &firstOwner);
+    m_loop.WatchSocket(hSecond, &secondOwner);
+    first.Poke();
+    pSecond->Poke();
+    m_loop.RunUntil([] { return false; }, 100);
+    ASSERT_TRUE(pReplacement);
+    ASSERT_EQ(pReplacement->Handle(), hSecond);
+    EXPECT_EQ(firstOwner.vecParams.size(), 1U);
+    EXPECT_TRUE(secondOwner.vecParams.empty());
+    EXPECT_TRUE(replacementOwner.vecParams.empty());
+}
+
+TEST_F(SocketWatchTest, NullOwnerOrInvalidSocket) {
+    CBoundSocket socket;
+    EXPECT_TRUE(m_loop.WatchSocket(socket.Handle(), nullptr));
+    EXPECT_FALSE(m_loop.WatchSocket(-1, nullptr));
+    // Nothing is watched, so there is nothing that could happen.
+    socket.Poke();
+    EXPECT_FALSE(m_loop.RunUntil([] { return false; }));
+}
+
+TEST(RealTimeLoopTest, TimerFiresAfterItsDelay) {
+    CPollEventLoop loop;
+    std::uint64_t uFiredMs = 0;
+    struct CContext {
+        CPollEventLoop* pLoop;
+        std::uint64_t* pFiredMs;
+    } context{&loop, &uFiredMs};
+    loop.SetTimer(
+        20, TimerKind::OneShot,
+        [](TimerId, std::uintptr_t dwUser) {
+            auto* pContext = reinterpret_cast<CContext*>(dwUser);
+            *pContext->pFiredMs = pContext->pLoop->NowMs();
+        },
+        reinterpret_cast<std::uintptr_t>(&context));
+    const std::uint64_t uStartMs = loop.NowMs();
+    EXPECT_TRUE(loop.RunUntil([&] { return uFiredMs != 0; }));
+    EXPECT_GE(uFiredMs - uStartMs, 20U);
+}
+
+}  // namespace
