@@ -1,0 +1,186 @@
+#include "image/image_inspector.h"
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "image/image_crc.h"
+
+namespace {
+
+constexpr std::size_t INSPECT_BUFFER_SIZE = 4096;
+
+class CImageInspector {
+public:
+    CImageInspector(const char* pszExtractPath, CImageInspection* pInspection)
+        : m_pszExtractPath(pszExtractPath), m_pInspection(pInspection) {}
+
+    ~CImageInspector() {
+        if (m_pImage != nullptr) {
+            std::fclose(m_pImage);
+        }
+    }
+
+    CImageInspector(const CImageInspector&) = delete;
+    CImageInspector& operator=(const CImageInspector&) = delete;
+
+    void Run(const char* pszImagePath) {
+        m_pImage = std::fopen(pszImagePath, "rb");
+        if (m_pImage == nullptr) {
+            Problem("cannot open %s: %s", pszImagePath, std::strerror(errno));
+            return;
+        }
+        if (!ReadHeader() || !ReadBody()) {
+            return;
+        }
+        CheckHeaderAgainstBody();
+        if (m_pszExtractPath == nullptr) {
+            CheckContent(nullptr);
+            return;
+        }
+        Extract();
+    }
+
+private:
+    [[gnu::format(printf, 2, 3)]] void Problem(const char* pszFormat, ...) {
+        char szText[256];
+        va_list args;
+        va_start(args, pszFormat);
+        std::vsnprintf(szText, sizeof szText, pszFormat, args);
+        va_end(args);
+        m_pInspection->vecProblems.emplace_back(szText);
+    }
+
+    bool ReadHeader() {
+        std::uint8_t bytes[IMAGE_HEADER_SIZE];
+        const std::size_t nRead = std::fread(bytes, 1, IMAGE_HEADER_SIZE, m_pImage);
+        if (nRead != IMAGE_HEADER_SIZE) {
+            Problem("the file has %zu bytes, fewer than the %zu of a header", nRead,
+                    IMAGE_HEADER_SIZE);
+            return false;
+        }
+        m_pInspection->bHeaderRead = true;
+        ImageHeader& header = m_pInspection->header;
+        if (!DecodeImageHeader(bytes, &header)) {
+            Problem("reserved header bytes are not zero");
+        }
+        if (header.magic != IMAGE_MAGIC) {
+            Problem("the magic number is 0x%04X, not 0x%04X", header.magic, IMAGE_MAGIC);
+        }
+        CheckTypeCodes(header);
+        return true;
+    }
+
+    void CheckTypeCodes(const ImageHeader& header) {
+        m_pInspection->bKnownType = UpgradeFileTypeOfCode(header.typeCode, &m_pInspection->eType);
+        if (!m_pInspection->bKnownType) {
+            Problem("the type code 0x%08X names no kind of image", header.typeCode);
+            return;
+        }
+        const CImageTypeCodes codes = ImageTypeCodesOf(m_pInspection->eType);
+        if (header.typeParam1 != codes.nTypeParam1 || header.typeParam2 != codes.nTypeParam2) {
+            Problem("the type parameters 0x%08X 0x%08X do not belong to type code 0x%08X",
+                    header.typeParam1, header.typeParam2, header.typeCode);
+        }
+    }
+
+    bool ReadBody() {
+        std::uint8_t buffer[INSPECT_BUFFER_SIZE];
+        crcRegister = CRC_INITIAL;
+        BuildCrcTable();
+        std::size_t nRead = 0;
+        while ((nRead = std::fread(buffer, 1, sizeof buffer, m_pImage)) > 0) {
+            UpdateCrc(buffer, nRead);
+            m_pInspection->nActualBodyLength += nRead;
+        }
+        if (std::ferror(m_pImage) != 0) {
+            Problem("the body could not be read");
+            return false;
+        }
+        FinishCrc();
+        m_pInspection->nComputedCrc = crcRegister;
+        return true;
+    }
+
+    void CheckHeaderAgainstBody() {
+        const ImageHeader& header = m_pInspection->header;
+        if (header.bodyLength != m_pInspection->nActualBodyLength) {
+            Problem("the header gives a body of %u bytes, the file holds %llu", header.bodyLength,
+                    static_cast<unsigned long long>(m_pInspection->nActualBodyLength));
+        }
+        if (header.crc != m_pInspection->nComputedCrc) {
+            Problem("the header gives the CRC 0x%04X, the body has 0x%04X", header.crc,
+                    m_pInspection->nComputedCrc);
+        }
+    }
+
+    // Decodes a firmware body, or copies another kind's, into pSink when there is one.
+    void CheckContent(std::FILE* pSink) {
+        if (!m_pInspection->bKnownType || std::fseek(m_pImage, IMAGE_HEADER_SIZE, SEEK_SET) != 0) {
+            return;
+        }
+        if (m_pInspection->eType == UpgradeFileType::Firmware) {
+            DecodeFirmwareBody(pSink);
+        } else if (pSink != nullptr) {
+            CopyBody(pSink);
+        }
+    }
+
+    void DecodeFirmwareBody(std::FILE* pSink) {
+        m_pInspection->bStreamDecoded = true;
+        m_pInspection->eStreamStatus = DecodeCompressedStream(
+            m_pImage, m_pInspection->nActualBodyLength, pSink, &m_pInspection->stream);
+        if (m_pInspection->eStreamStatus == StreamDecodeStatus::BadCompressedBlock) {
+            Problem("firmware body: %s at body offset %llu: %s",
+                    DescribeStreamDecodeStatus(m_pInspection->eStreamStatus),
+                    static_cast<unsigned long long>(m_pInspection->stream.nFailedBlockOffset),
+                    DescribeLzwDecodeStatus(m_pInspection->stream.eBlockStatus));
+        } else if (m_pInspection->eStreamStatus != StreamDecodeStatus::Done) {
+            Problem("firmware body: %s at body offset %llu",
+                    DescribeStreamDecodeStatus(m_pInspection->eStreamStatus),
+                    static_cast<unsigned long long>(m_pInspection->stream.nFailedBlockOffset));
+        }
+    }
+
+    void CopyBody(std::FILE* pSink) {
+        std::uint8_t buffer[INSPECT_BUFFER_SIZE];
+        std::size_t nRead = 0;
+        while ((nRead = std::fread(buffer, 1, sizeof buffer, m_pImage)) > 0) {
+            if (std::fwrite(buffer, 1, nRead, pSink) != nRead) {
+                Problem("cannot write %s", m_pszExtractPath);
+                return;
+            }
+        }
+    }
+
+    void Extract() {
+        std::FILE* pSink = std::fopen(m_pszExtractPath, "wb");
+        if (pSink == nullptr) {
+            Problem("cannot create %s: %s", m_pszExtractPath, std::strerror(errno));
+            CheckContent(nullptr);
+            return;
+        }
+        CheckContent(pSink);
+        if (std::fclose(pSink) != 0) {
+            Problem("cannot write %s", m_pszExtractPath);
+        }
+        if (!m_pInspection->IsValid()) {
+            std::remove(m_pszExtractPath);
+        }
+    }
+
+    const char* m_pszExtractPath;
+    CImageInspection* m_pInspection;
+    std::FILE* m_pImage = nullptr;
+};
+
+}  // namespace
+
+bool InspectImage(const char* pszImagePath, const char* pszExtractPath,
+                  CImageInspection* pInspection) {
+    *pInspection = CImageInspection{};
+    CImageInspector inspector(pszExtractPath, pInspection);
+    inspector.Run(pszImagePath);
+    return pInspection->IsValid();
+}

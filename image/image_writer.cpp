@@ -1,0 +1,95 @@
+#include "image/image_writer.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "image/date_label.h"
+#include "image/firmware_lead_in.h"
+#include "image/image_clock.h"
+#include "image/image_crc.h"
+#include "image/image_header.h"
+
+namespace {
+
+constexpr std::size_t COPY_BUFFER_SIZE = 512;
+
+std::uint8_t copyBuffer[COPY_BUFFER_SIZE];
+
+// Copies the source behind the header while running the CRC; -1 on a read error or short write.
+long long CopyBody(std::FILE* pSource, std::FILE* pImage) {
+    long long nBodyLength = 0;
+    for (;;) {
+        const std::size_t nRead = std::fread(copyBuffer, 1, COPY_BUFFER_SIZE, pSource);
+        if (nRead == 0) {
+            return std::ferror(pSource) != 0 ? -1 : nBodyLength;
+        }
+        UpdateCrc(copyBuffer, nRead);
+        if (std::fwrite(copyBuffer, 1, nRead, pImage) != nRead) {
+            return -1;
+        }
+        nBodyLength += static_cast<long long>(nRead);
+    }
+}
+
+// Only firmware carries the operator's lead-in; the other kinds carry zeros in the lead words
+// and their date as the label, so that they never depend on an earlier firmware preparation.
+ImageHeader BuildHeader(UpgradeFileType eType, std::uint32_t nBodyLength, const std::tm& date) {
+    ImageHeader header{};
+    const CImageTypeCodes codes = ImageTypeCodesOf(eType);
+    header.magic = IMAGE_MAGIC;
+    header.crc = crcRegister;
+    header.bodyLength = nBodyLength;
+    header.typeCode = codes.nTypeCode;
+    header.typeParam1 = codes.nTypeParam1;
+    header.typeParam2 = codes.nTypeParam2;
+    if (eType == UpgradeFileType::Firmware) {
+        std::memcpy(header.leadWord0, FirmwareLeadIn, IMAGE_LEAD_WORD_SIZE);
+        std::memcpy(header.leadWord1, FirmwareLeadIn + IMAGE_LEAD_WORD_SIZE, IMAGE_LEAD_WORD_SIZE);
+        std::memcpy(header.label, FirmwareLeadIn + 2 * IMAGE_LEAD_WORD_SIZE, IMAGE_LABEL_SIZE);
+    } else {
+        FormatDateLabel(date, reinterpret_cast<char*>(header.label), IMAGE_LABEL_SIZE);
+    }
+    return header;
+}
+
+int WriteImage(std::FILE* pSource, std::FILE* pImage, UpgradeFileType eType, const std::tm& date) {
+    if (std::fseek(pImage, IMAGE_HEADER_SIZE, SEEK_SET) != 0) {
+        return -1;
+    }
+    BuildCrcTable();
+    const long long nBodyLength = CopyBody(pSource, pImage);
+    if (nBodyLength < 0) {
+        return -1;
+    }
+    FinishCrc();
+    if (std::fseek(pImage, 0, SEEK_SET) != 0) {
+        return -1;
+    }
+    std::uint8_t headerBytes[IMAGE_HEADER_SIZE];
+    EncodeImageHeader(BuildHeader(eType, static_cast<std::uint32_t>(nBodyLength), date),
+                      headerBytes);
+    return std::fwrite(headerBytes, 1, IMAGE_HEADER_SIZE, pImage) == IMAGE_HEADER_SIZE ? 0 : -1;
+}
+
+}  // namespace
+
+int WriteImageFile(const char* sourcePath, const char* imagePath, UpgradeFileType type) {
+    const std::tm date = ReadImageClock();
+    crcRegister = CRC_INITIAL;
+    std::FILE* pSource = std::fopen(sourcePath, "rb");
+    if (pSource == nullptr) {
+        return -1;
+    }
+    std::FILE* pImage = std::fopen(imagePath, "wb");
+    if (pImage == nullptr) {
+        std::fclose(pSource);
+        return -1;
+    }
+    const int nResult = WriteImage(pSource, pImage, type, date);
+    // Buffered bytes reach the disk only here, so a full disk may show at this point.
+    const int nClosed = std::fclose(pImage);
+    std::fclose(pSource);
+    return nResult == 0 && nClosed == 0 ? 0 : -1;
+}

@@ -1,0 +1,77 @@
+#include "image/lzw_compress.h"
+
+#include <algorithm>
+
+#include "image/lzw_bit_writer.h"
+#include "image/lzw_codes.h"
+#include "image/lzw_dictionary.h"
+
+namespace {
+
+// Adds the entry (w, c) in its empty slot, writes w and, when the entry filled the code range or
+// the current width, the control code that tells the reader. false when a write failed.
+bool LzwAddEntry(LzwBitWriter* pWriter, LzwEntry* pSlot, std::int32_t w, std::uint8_t c) {
+    pSlot->code = lzwNextCode++;
+    pSlot->prefix = w;
+    pSlot->suffix = c;
+    if (LzwPutCode(pWriter, w, lzwCodeWidth) == 0) {
+        return false;
+    }
+    if (lzwNextCode > LZW_MAX_CODE) {
+        if (LzwPutCode(pWriter, LZW_RESET_CODE, lzwCodeWidth) == 0) {
+            return false;
+        }
+        LzwResetDictionary();
+    } else if (lzwNextCode > lzwWidthLimit) {
+        if (LzwPutCode(pWriter, LZW_WIDEN_CODE, lzwCodeWidth) == 0) {
+            return false;
+        }
+        ++lzwCodeWidth;
+        lzwWidthLimit = 2 * lzwWidthLimit + 1;
+    }
+    return true;
+}
+
+// Runs the input after its first byte through the dictionary, leaving in *pw the code of the
+// string not yet written. false when a write failed.
+bool LzwEncodeBytes(LzwBitWriter* pWriter, const std::uint8_t* input, std::uint16_t length,
+                    std::int32_t* pw) {
+    std::int32_t w = input[0];
+    for (std::uint32_t nIndex = 1; nIndex < length; ++nIndex) {
+        const std::uint8_t c = input[nIndex];
+        LzwEntry& slot = LzwSlot(LzwFindSlot(w, c));
+        if (slot.code != LZW_EMPTY_SLOT) {
+            w = slot.code;
+            continue;
+        }
+        if (!LzwAddEntry(pWriter, &slot, w, c)) {
+            return false;
+        }
+        w = c;
+    }
+    *pw = w;
+    return true;
+}
+
+}  // namespace
+
+std::uint16_t LzwCompress(const std::uint8_t* input, std::uint16_t length, std::uint8_t* output,
+                          std::uint16_t capacity) {
+    if (LzwAllocDictionary() == 0) {
+        return 0;
+    }
+    LzwResetDictionary();
+    const int nBound = std::min(length, capacity);
+    LzwBitWriter writer{output, nBound, 0};
+    std::int32_t w = 0;
+    const bool bEncoded = nBound > 0 && LzwEncodeBytes(&writer, input, length, &w);
+    LzwFreeDictionary();
+    if (!bEncoded) {
+        return 0;
+    }
+    if (LzwPutCode(&writer, w, lzwCodeWidth) == 0 ||
+        LzwPutCode(&writer, LZW_END_CODE, lzwCodeWidth) == 0) {
+        return 0;
+    }
+    return static_cast<std::uint16_t>(nBound - writer.bytesLeft + 1);
+}

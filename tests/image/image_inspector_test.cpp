@@ -1,0 +1,150 @@
+#include "image/image_inspector.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <random>
+#include <string>
+
+#include "image/image_crc.h"
+#include "image/prepare_upgrade_file.h"
+#include "tests/image/image_test_clock.h"
+#include "tests/image/image_test_data.h"
+#include "tests/image/image_test_files.h"
+
+namespace {
+
+class ImageInspectorTest : public testing::Test {
+protected:
+    ImageInspectorTest() : m_clock(2000, 10, 20) {}
+
+    Bytes MakeImage(const Bytes& source, UpgradeFileType eType) {
+        WriteFileBytes(m_dir.File("source.bin"), source);
+        const char* pszImage = PrepareUpgradeFile(m_dir.File("source.bin").c_str(), eType);
+        return pszImage != nullptr ? ReadFileBytes(pszImage) : Bytes{};
+    }
+
+    bool Inspect(const Bytes& image, CImageInspection* pInspection, bool bExtract = false) {
+        WriteFileBytes(m_dir.File("image"), image);
+        return InspectImage(m_dir.File("image").c_str(),
+                            bExtract ? m_dir.File("out").c_str() : nullptr, pInspection);
+    }
+
+    CFixedImageClock m_clock;
+    CTempDir m_dir;
+};
+
+// Puts a CRC that matches the body into the header, so that only the damage under test shows.
+void FixCrc(Bytes* pImage) {
+    crcRegister = CRC_INITIAL;
+    BuildCrcTable();
+    UpdateCrc(pImage->data() + 512, pImage->size() - 512);
+    FinishCrc();
+    (*pImage)[38] = static_cast<std::uint8_t>(crcRegister >> 8);
+    (*pImage)[39] = static_cast<std::uint8_t>(crcRegister);
+}
+
+TEST_F(ImageInspectorTest, AcceptsEveryKindAndExtractsItsBody) {
+    const Bytes firmware = MakeSample(SampleKind::Mixed, 30000, 2);
+    CImageInspection inspection;
+    ASSERT_TRUE(Inspect(MakeImage(firmware, UpgradeFileType::Firmware), &inspection, true));
+    EXPECT_EQ(inspection.eType, UpgradeFileType::Firmware);
+    EXPECT_TRUE(inspection.bStreamDecoded);
+    EXPECT_EQ(inspection.stream.nDecodedBytes, firmware.size());
+    EXPECT_EQ(inspection.stream.nBlocks, 4U);
+    EXPECT_EQ(ReadFileBytes(m_dir.File("out")), firmware);
+
+    const Bytes codecs = MakeSample(SampleKind::Text, 3000, 2);
+    ASSERT_TRUE(Inspect(MakeImage(codecs, UpgradeFileType::VoiceCoders), &inspection, true));
+    EXPECT_EQ(inspection.eType, UpgradeFileType::VoiceCoders);
+    EXPECT_FALSE(inspection.bStreamDecoded);
+    EXPECT_EQ(inspection.header.crc, inspection.nComputedCrc);
+    EXPECT_EQ(ReadFileBytes(m_dir.File("out")), codecs);
+}
+
+struct CDamage {
+    const char* pszName;
+    void (*pfnDamage)(Bytes* pImage);
+    const char* pszProblem;  // a part of the problem's text
+};
+
+void PrintTo(const CDamage& value, std::ostream* pOut) {
+    *pOut << value.pszName;
+}
+
+class ImageDamageTest : public ImageInspectorTest, public testing::WithParamInterface<CDamage> {};
+
+TEST_P(ImageDamageTest, IsFoundAndNothingIsExtracted) {
+    Bytes image = MakeImage(MakeSample(SampleKind::Mixed, 20000, 3), UpgradeFileType::Firmware);
+    ASSERT_FALSE(image.empty());
+    GetParam().pfnDamage(&image);
+    CImageInspection inspection;
+    EXPECT_FALSE(Inspect(image, &inspection, true));
+    std::string strProblems;
+    for (const std::string& strProblem : inspection.vecProblems) {
+        strProblems += strProblem + "\n";
+    }
+    EXPECT_NE(strProblems.find(GetParam().pszProblem), std::string::npos) << strProblems;
+    EXPECT_FALSE(FileExists(m_dir.File("out")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ImageDamageTest,
+    testing::Values(
+        CDamage{"BodyByteChanged", [](Bytes* p) { (*p)[700] ^= 0x01; }, "CRC"},
+        CDamage{"MagicChanged", [](Bytes* p) { (*p)[36] = 0xAC; }, "magic"},
+        CDamage{"LengthLies", [](Bytes* p) { (*p)[43] ^= 0x01; }, "body of"},
+        CDamage{"Truncated", [](Bytes* p) { p->pop_back(); }, "body of"},
+        CDamage{"ShorterThanHeader", [](Bytes* p) { p->resize(300); }, "fewer than the 512"},
+        CDamage{"ReservedByteSet", [](Bytes* p) { (*p)[100] = 1; }, "reserved"},
+        CDamage{"UnknownType", [](Bytes* p) { (*p)[45] = 0x99; }, "names no kind"},
+        CDamage{"WrongTypeParameter", [](Bytes* p) { (*p)[51] = 0x01; }, "type parameters"},
+        CDamage{"ZeroBlockLength",
+                [](Bytes* p) {
+                    (*p)[512] = 0;
+                    (*p)[513] = 0;
+                    FixCrc(p);
+                },
+                "length 0"},
+        CDamage{"BadCode",
+                [](Bytes* p) {
+                    (*p)[514] ^= 0xFF;
+                    FixCrc(p);
+                },
+                "body offset 0"},
+        CDamage{"StreamCutInsideABlock",
+                [](Bytes* p) {
+                    p->resize(p->size() - 3);
+                    const auto nBody = static_cast<std::uint32_t>(p->size() - 512);
+                    (*p)[42] = static_cast<std::uint8_t>(nBody >> 8);
+                    (*p)[43] = static_cast<std::uint8_t>(nBody);
+                    FixCrc(p);
+                },
+                "ends inside a block"}),
+    [](const testing::TestParamInfo<CDamage>& info) { return std::string(info.param.pszName); });
+
+TEST_F(ImageInspectorTest, MissingImageIsReported) {
+    CImageInspection inspection;
+    EXPECT_FALSE(InspectImage(m_dir.File("missing").c_str(), nullptr, &inspection));
+    ASSERT_EQ(inspection.vecProblems.size(), 1U);
+    EXPECT_NE(inspection.vecProblems[0].find("cannot open"), std::string::npos);
+}
+
+// Damaged firmware images whose CRC still matches reach the stream decoder; none may crash it.
+TEST_F(ImageInspectorTest, SurvivesHostileImages) {
+    const Bytes valid =
+        MakeImage(MakeSample(SampleKind::Mixed, 20000, 4), UpgradeFileType::Firmware);
+    std::mt19937 random(99);
+    for (int nRound = 0; nRound < 200; ++nRound) {
+        Bytes image = valid;
+        for (int nFlip = 0; nFlip < 4; ++nFlip) {
+            image[512 + random() % (image.size() - 512)] = static_cast<std::uint8_t>(random());
+        }
+        FixCrc(&image);
+        CImageInspection inspection;
+        Inspect(image, &inspection);
+        EXPECT_LE(inspection.stream.nDecodedBytes, 20000U + 8192U);
+    }
+}
+
+}  // namespace

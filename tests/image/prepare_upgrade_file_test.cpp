@@ -1,0 +1,135 @@
+#include "image/prepare_upgrade_file.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "image/image_inspector.h"
+#include "tests/image/image_test_clock.h"
+#include "tests/image/image_test_data.h"
+#include "tests/image/image_test_files.h"
+
+namespace {
+
+class PrepareUpgradeFileTest : public testing::Test {
+protected:
+    PrepareUpgradeFileTest() : m_clock(2000, 10, 20) {}
+
+    // Writes the operator's file and prepares its image; the image's path, or "" on failure.
+    std::string Prepare(const std::string& strName, const Bytes& content, UpgradeFileType eType) {
+        WriteFileBytes(m_dir.File(strName), content);
+        const char* pszImage = PrepareUpgradeFile(m_dir.File(strName).c_str(), eType);
+        return pszImage != nullptr ? pszImage : "";
+    }
+
+    static Bytes Header(const std::string& strImage) {
+        Bytes image = ReadFileBytes(strImage);
+        image.resize(512);
+        return image;
+    }
+
+    CFixedImageClock m_clock;
+    CTempDir m_dir;
+};
+
+TEST_F(PrepareUpgradeFileTest, FirmwareImageDecodesToTheOperatorsFile) {
+    const Bytes firmware = MakeSample(SampleKind::Mixed, 70000, 21);
+    const std::string strImage = Prepare("fw.bin", firmware, UpgradeFileType::Firmware);
+    ASSERT_EQ(strImage, m_dir.File("fw.~~~"));
+    EXPECT_EQ(m_dir.Names(), std::vector<std::string>({"fw.bin", "fw.~~~"}));
+    EXPECT_EQ(ReadFileBytes(m_dir.File("fw.bin")), firmware);
+
+    CImageInspection inspection;
+    EXPECT_TRUE(InspectImage(strImage.c_str(), m_dir.File("decoded").c_str(), &inspection));
+    EXPECT_EQ(inspection.eType, UpgradeFileType::Firmware);
+    EXPECT_EQ(ReadFileBytes(m_dir.File("decoded")), firmware);
+}
+
+TEST_F(PrepareUpgradeFileTest, FirmwareHeaderCarriesTheFilesFirstBytes) {
+    Bytes firmware = MakeSample(SampleKind::Random, 3000, 5);
+    const Bytes header = Header(Prepare("fw.bin", firmware, UpgradeFileType::Firmware));
+    EXPECT_EQ(Bytes(header.begin(), header.begin() + 8),
+              Bytes(firmware.begin(), firmware.begin() + 8));
+    EXPECT_EQ(Bytes(header.begin() + 10, header.begin() + 34),
+              Bytes(firmware.begin() + 8, firmware.begin() + 32));
+
+    // A shorter file leaves nothing of the longer one before it.
+    const Bytes shortHeader =
+        Header(Prepare("short.bin", BytesOf("12345"), UpgradeFileType::Firmware));
+    EXPECT_EQ(Bytes(shortHeader.begin(), shortHeader.begin() + 8),
+              BytesOf(std::string("12345\0\0\0", 8)));
+    EXPECT_EQ(Bytes(shortHeader.begin() + 10, shortHeader.begin() + 34), Bytes(24, 0));
+}
+
+TEST_F(PrepareUpgradeFileTest, OtherKindsWrapTheFileAsItIs) {
+    Prepare("fw.bin", MakeSample(SampleKind::Random, 100, 6), UpgradeFileType::Firmware);
+    for (UpgradeFileType eType : {UpgradeFileType::VoiceCoders, UpgradeFileType::H323Stack}) {
+        CTempDir dir;
+        const Bytes source = MakeSample(SampleKind::Text, 2000, 7);
+        WriteFileBytes(dir.File("codec.hst"), source);
+        const char* pszImage = PrepareUpgradeFile(dir.File("codec.hst").c_str(), eType);
+        ASSERT_NE(pszImage, nullptr);
+        EXPECT_EQ(std::string(pszImage), dir.File("codec.~~~"));
+        EXPECT_EQ(dir.Names(), std::vector<std::string>({"codec.hst", "codec.~~~"}));
+        const Bytes image = ReadFileBytes(pszImage);
+        EXPECT_EQ(Bytes(image.begin() + 512, image.end()), source);
+        EXPECT_EQ(Bytes(image.begin(), image.begin() + 8), Bytes(8, 0));
+    }
+}
+
+TEST_F(PrepareUpgradeFileTest, ExistingImageIsReplaced) {
+    WriteFileBytes(m_dir.File("fw.~~~"), Bytes(100000, 0x11));
+    const std::string strImage = Prepare("fw.bin", BytesOf("abc"), UpgradeFileType::VoiceCoders);
+    EXPECT_EQ(ReadFileBytes(strImage).size(), 515U);
+}
+
+TEST_F(PrepareUpgradeFileTest, MissingSourceCreatesNothing) {
+    for (UpgradeFileType eType : {UpgradeFileType::Firmware, UpgradeFileType::VoiceCoders}) {
+        EXPECT_EQ(PrepareUpgradeFile(m_dir.File("missing.bin").c_str(), eType), nullptr);
+        EXPECT_TRUE(m_dir.Names().empty());
+    }
+}
+
+// A full disk, met by the compressed file or by the image: the temporary file is gone either way.
+TEST_F(PrepareUpgradeFileTest, FailedWritesLeaveNoTemporaryFile) {
+    const Bytes firmware = MakeSample(SampleKind::Random, 40000, 8);
+    ASSERT_EQ(symlink("/dev/full", m_dir.File("fw.CMP").c_str()), 0);
+    EXPECT_EQ(Prepare("fw.bin", firmware, UpgradeFileType::Firmware), "");
+    EXPECT_EQ(m_dir.Names(), std::vector<std::string>({"fw.bin"}));
+
+    ASSERT_EQ(symlink("/dev/full", m_dir.File("fw.~~~").c_str()), 0);
+    EXPECT_EQ(Prepare("fw.bin", firmware, UpgradeFileType::Firmware), "");
+    EXPECT_EQ(m_dir.Names(), std::vector<std::string>({"fw.bin", "fw.~~~"}));
+    EXPECT_EQ(ReadFileBytes(m_dir.File("fw.bin")), firmware);
+}
+
+// An operator's file that already bears a derived name would be emptied before it is read.
+TEST_F(PrepareUpgradeFileTest, RefusesToOverwriteTheOperatorsFile) {
+    const Bytes content = MakeSample(SampleKind::Text, 1000, 9);
+    EXPECT_EQ(Prepare("fw.CMP", content, UpgradeFileType::Firmware), "");
+    EXPECT_EQ(Prepare("fw.~~~", content, UpgradeFileType::VoiceCoders), "");
+    EXPECT_EQ(m_dir.Names(), std::vector<std::string>({"fw.CMP", "fw.~~~"}));
+    EXPECT_EQ(ReadFileBytes(m_dir.File("fw.CMP")), content);
+    EXPECT_EQ(ReadFileBytes(m_dir.File("fw.~~~")), content);
+    // The compressed name does not matter to the other kinds.
+    EXPECT_EQ(Prepare("codec.CMP", content, UpgradeFileType::H323Stack), m_dir.File("codec.~~~"));
+}
+
+TEST_F(PrepareUpgradeFileTest, ShorterPathAfterLongerGivesAFreshName) {
+    ASSERT_EQ(Prepare("a-rather-long-name.firmware", BytesOf("abc"), UpgradeFileType::H323Stack),
+              m_dir.File("a-rather-long-name.~~~mware"));
+    EXPECT_EQ(Prepare("b", BytesOf("abc"), UpgradeFileType::H323Stack), m_dir.File("b.~~~"));
+}
+
+TEST_F(PrepareUpgradeFileTest, PathTooLongForTheNamesIsRefused) {
+    const std::string strPath = m_dir.Path() + "/" + std::string(FILENAME_MAX, 'x');
+    EXPECT_EQ(PrepareUpgradeFile(strPath.c_str(), UpgradeFileType::VoiceCoders), nullptr);
+    const std::string strNoRoom =
+        m_dir.Path() + "/" + std::string(FILENAME_MAX - m_dir.Path().size() - 4, 'x');
+    EXPECT_EQ(PrepareUpgradeFile(strNoRoom.c_str(), UpgradeFileType::Firmware), nullptr);
+    EXPECT_TRUE(m_dir.Names().empty());
+}
+
+}  // namespace
