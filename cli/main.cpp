@@ -11,9 +11,8 @@ struct CCommand {
 };
 
 constexpr CCommand COMMANDS[] = {
-    {"put", RunPutCommand},         {"get", RunGetCommand},
-    {"upgrade", RunUpgradeCommand}, {"pack", RunPackCommand},
-    {"inspect", RunInspectCommand},
+    {"put", RunPutCommand},   {"get", RunGetCommand},         {"upgrade", RunUpgradeCommand},
+    {"pack", RunPackCommand}, {"inspect", RunInspectCommand},
 };
 
 constexpr const char* USAGE =

@@ -1,0 +1,52 @@
+#include "cli/progress_line.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr const char* SAVE_CURSOR = "\0337";
+constexpr const char* RESTORE_CURSOR = "\0338";
+constexpr const char* CLEAR_TO_END = "\033[K";
+
+bool SameTerminal(int hFirst, int hSecond) {
+    struct stat first {};
+    struct stat second {};
+    return isatty(hFirst) && isatty(hSecond) && fstat(hFirst, &first) == 0 &&
+           fstat(hSecond, &second) == 0 && first.st_rdev == second.st_rdev;
+}
+
+}  // namespace
+
+CProgressLine::CProgressLine(std::FILE* pStream)
+    : m_pStream(pStream),
+      m_bEnabled(isatty(fileno(pStream)) != 0),
+      m_bSharesTerminal(SameTerminal(fileno(pStream), STDOUT_FILENO)) {}
+
+void CProgressLine::Draw(std::uint64_t uBytes, std::int64_t nExpected, double dSeconds) {
+    if (!m_bEnabled) {
+        return;
+    }
+    const double dRate = dSeconds > 0 ? static_cast<double>(uBytes) / dSeconds / 1024.0 : 0.0;
+    std::fputs(m_bSharesTerminal ? SAVE_CURSOR : "\r", m_pStream);
+    std::fprintf(m_pStream, "  [%llu bytes", static_cast<unsigned long long>(uBytes));
+    if (nExpected > 0) {
+        std::fprintf(m_pStream, ", %d%%",
+                     static_cast<int>(uBytes * 100 / static_cast<std::uint64_t>(nExpected)));
+    }
+    std::fprintf(m_pStream, ", %.0f KiB/s]%s", dRate, CLEAR_TO_END);
+    if (m_bSharesTerminal) {
+        std::fputs(RESTORE_CURSOR, m_pStream);
+    }
+    std::fflush(m_pStream);
+    m_bDrawn = true;
+}
+
+void CProgressLine::Erase() {
+    if (!m_bDrawn) {
+        return;
+    }
+    std::fputs(m_bSharesTerminal ? CLEAR_TO_END : "\r\033[K", m_pStream);
+    std::fflush(m_pStream);
+    m_bDrawn = false;
+}

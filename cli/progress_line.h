@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+// A live progress line on a terminal: bytes so far, the share of the whole when it is known, and
+// the rate. When the reports go to the same terminal it is drawn behind the cursor and the cursor
+// is put back, so the reports (and the row of progress dots) read exactly as they would without it.
+class CProgressLine {
+public:
+    // Draws nothing unless pStream is a terminal.
+    explicit CProgressLine(std::FILE* pStream);
+
+    bool IsShown() const { return m_bEnabled; }
+
+    void Draw(std::uint64_t uBytes, std::int64_t nExpected, double dSeconds);
+
+    // Removes what Draw left, before anything else is written to the terminal.
+    void Erase();
+
+private:
+    std::FILE* m_pStream;
+    bool m_bEnabled;
+    bool m_bSharesTerminal;
+    bool m_bDrawn = false;
+};

@@ -1,0 +1,70 @@
+#include "cli/transfer_runner.h"
+
+#include <cstdio>
+
+#include "cli/commands.h"
+
+namespace {
+
+constexpr std::uint32_t PROGRESS_REDRAW_MS = 250;
+
+}  // namespace
+
+CTransferRunner::CTransferRunner(std::uint16_t uServerPort)
+    : m_session(m_loop), m_progress(stderr) {
+    m_session.SetServerPort(uServerPort);
+}
+
+int CTransferRunner::Upload(const char* pszHost, const char* pszPath, UpgradeFileType eType,
+                            bool bPackage) {
+    m_uStartMs = m_loop.NowMs();
+    m_session.StartUpload(pszHost, pszPath, eType, bPackage, this);
+    return RunToEnd();
+}
+
+int CTransferRunner::Download(const char* pszHost, const char* pszRemote, const char* pszLocalDir) {
+    m_uStartMs = m_loop.NowMs();
+    m_session.StartDownload(pszHost, pszRemote, pszLocalDir, this);
+    return RunToEnd();
+}
+
+int CTransferRunner::RunToEnd() {
+    if (m_progress.IsShown() && !m_bFinished) {
+        m_uProgressTimer =
+            m_loop.SetTimer(PROGRESS_REDRAW_MS, TimerKind::Periodic, ProgressTimerProc,
+                            reinterpret_cast<std::uintptr_t>(this));
+    }
+    m_loop.RunUntil([this] { return m_bFinished; });
+    m_loop.KillTimer(m_uProgressTimer);
+    m_progress.Erase();
+    if (!m_bFinished) {
+        std::fputs("voipupgrade-cli: the transfer stopped without a final report\n", stderr);
+    }
+    return m_bSucceeded ? EXIT_DONE : EXIT_FAILED;
+}
+
+void CTransferRunner::OnTftpStatus(std::uint32_t wParam, const char* pszText,
+                                   TftpOutcome eOutcome) {
+    m_progress.Erase();
+    std::fputs(pszText, stdout);
+    std::fflush(stdout);
+    if (wParam == TFTP_STATUS_FINAL) {
+        m_bFinished = true;
+        m_bSucceeded = eOutcome == TftpOutcome::Succeeded;
+    } else {
+        DrawProgress();
+    }
+}
+
+void CTransferRunner::OnTftpSocket(std::uint32_t lParam) {
+    m_session.OnSocketEvent(lParam);
+}
+
+void CTransferRunner::ProgressTimerProc(TimerId, std::uintptr_t dwUser) {
+    reinterpret_cast<CTransferRunner*>(dwUser)->DrawProgress();
+}
+
+void CTransferRunner::DrawProgress() {
+    const double dSeconds = static_cast<double>(m_loop.NowMs() - m_uStartMs) / 1000.0;
+    m_progress.Draw(m_session.BytesTransferred(), m_session.BytesExpected(), dSeconds);
+}

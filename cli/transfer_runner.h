@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+
+#include "cli/progress_line.h"
+#include "image/upgrade_file_type.h"
+#include "platform/poll_event_loop.h"
+#include "tftp/tftp_owner.h"
+#include "tftp/tftp_session.h"
+
+// Runs one transfer to its end on a real-time loop: every report goes to standard output exactly as
+// the engine words it, flushed as it comes, and a live progress line to standard error when that is
+// a terminal. The result is the process's exit status.
+class CTransferRunner final : public ITftpOwner {
+public:
+    explicit CTransferRunner(std::uint16_t uServerPort);
+
+    int Upload(const char* pszHost, const char* pszPath, UpgradeFileType eType, bool bPackage);
+    int Download(const char* pszHost, const char* pszRemote, const char* pszLocalDir);
+
+private:
+    int RunToEnd();
+    void OnTftpStatus(std::uint32_t wParam, const char* pszText, TftpOutcome eOutcome) override;
+    void OnTftpSocket(std::uint32_t lParam) override;
+    static void ProgressTimerProc(TimerId uTimerId, std::uintptr_t dwUser);
+    void DrawProgress();
+
+    CPollEventLoop m_loop;
+    CTftpSession m_session;
+    CProgressLine m_progress;
+    TimerId m_uProgressTimer = NO_TIMER;
+    std::uint64_t m_uStartMs = 0;
+    bool m_bFinished = false;
+    bool m_bSucceeded = false;
+};

@@ -1,0 +1,21 @@
+#include "platform/file_checks.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+bool CanReadFile(const char* pszPath) {
+    const int hFile = open(pszPath, O_RDONLY | O_CLOEXEC);
+    if (hFile < 0) {
+        return false;
+    }
+    struct stat info {};
+    const bool bRegular = fstat(hFile, &info) == 0 && !S_ISDIR(info.st_mode);
+    close(hFile);
+    return bRegular;
+}
+
+bool PathExists(const char* pszPath) {
+    struct stat info {};
+    return stat(pszPath, &info) == 0;
+}

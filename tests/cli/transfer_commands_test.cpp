@@ -1,0 +1,165 @@
+// voipupgrade-cli put and get against a real in.tftpd on loopback.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <random>
+#include <regex>
+#include <string>
+
+#include "tests/support/file_bytes.h"
+#include "tests/support/process_runner.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/tftpd_server.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t LARGEST_FILE = 65534u * 512u + 511u;
+
+std::string MakeContent(std::size_t uSize, unsigned uSeed) {
+    std::mt19937 random(uSeed);
+    std::string strContent(uSize, '\0');
+    for (char& c : strContent) {
+        c = static_cast<char>(random() & 0xFF);
+    }
+    return strContent;
+}
+
+std::string CompletedTransfer(const std::string& strFinal) {
+    return R"(Starting TFTP session\r\nConnected to IP 127\.0\.0\.1, socket \d+\.\r\n)"
+           R"(Transferring data\.\.*\r\n)" +
+           strFinal + R"(\r\n)";
+}
+
+class TransferCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_server.Start()) << m_server.Error();
+        m_local = m_tempDir.Path();
+    }
+
+    CProcessResult Cli(std::vector<std::string> args) const {
+        args.insert(args.begin(), VOIPUPGRADE_CLI);
+        return RunProcess(args);
+    }
+    CProcessResult Put(const fs::path& file) const {
+        return Cli({"put", "--port", Port(), "127.0.0.1", file.string()});
+    }
+    CProcessResult Get(const std::string& strRemote, const fs::path& dir) const {
+        return Cli({"get", "--port", Port(), "127.0.0.1", strRemote, dir.string()});
+    }
+    std::string Port() const { return std::to_string(m_server.Port()); }
+
+    CTftpdServer m_server;
+    CTempDir m_tempDir;
+    fs::path m_local;
+};
+
+class RoundTripTest : public TransferCommandsTest,
+                      public ::testing::WithParamInterface<std::size_t> {};
+
+TEST_P(RoundTripTest, PutThenGetGivesTheSameBytes) {
+    const std::size_t uSize = GetParam();
+    const std::string strContent = MakeContent(uSize, static_cast<unsigned>(uSize));
+    const std::string strName = "file" + std::to_string(uSize) + ".bin";
+    WriteFileBytes(m_local / strName, strContent);
+
+    const CProcessResult put = Put(m_local / strName);
+    EXPECT_EQ(put.nExitStatus, 0) << put.strStdout << put.strStderr;
+    EXPECT_TRUE(std::regex_match(
+        put.strStdout, std::regex(CompletedTransfer("File upload complete\\. Bytes sent: " +
+                                                    std::to_string(uSize)))))
+        << put.strStdout;
+    EXPECT_EQ(put.strStderr, "");
+    ASSERT_EQ(ReadFileBytes(m_server.PathOf(strName)), strContent);
+
+    const fs::path back = m_local / "back";
+    fs::create_directories(back);
+    const CProcessResult get = Get(strName, back);
+    EXPECT_EQ(get.nExitStatus, 0) << get.strStdout << get.strStderr;
+    EXPECT_TRUE(std::regex_match(
+        get.strStdout, std::regex(CompletedTransfer("File download complete\\. Bytes received: " +
+                                                    std::to_string(uSize) + "\\."))))
+        << get.strStdout;
+    EXPECT_EQ(ReadFileBytes(back / strName), strContent);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, RoundTripTest,
+                         ::testing::Values(0u, 511u, 512u, 513u, 1024u * 1024u, LARGEST_FILE));
+
+TEST_F(TransferCommandsTest, FileOneByteTooLargeIsRefusedBeforeAnyRequest) {
+    WriteFileBytes(m_local / "big.bin", std::string(LARGEST_FILE + 1, 'x'));
+    const CProcessResult put = Put(m_local / "big.bin");
+    EXPECT_EQ(put.nExitStatus, 1);
+    EXPECT_EQ(put.strStdout.find("Starting TFTP session"), std::string::npos) << put.strStdout;
+    EXPECT_TRUE(put.strStdout.ends_with("\r\n")) << put.strStdout;
+    EXPECT_FALSE(fs::exists(m_server.PathOf("big.bin")));
+}
+
+TEST_F(TransferCommandsTest, MissingRemoteFileEndsWithTheServersErrorAndNoLocalFile) {
+    const CProcessResult get = Get("absent.bin", m_local);
+    EXPECT_EQ(get.nExitStatus, 1);
+    EXPECT_EQ(get.strStdout, "Starting TFTP session\r\nRemote error: File not found\r\n");
+    EXPECT_FALSE(fs::exists(m_local / "absent.bin"));
+}
+
+TEST_F(TransferCommandsTest, ChecksBeforeTheTransferUseTheDialogsTexts) {
+    const CProcessResult put = Put(m_local / "absent.bin");
+    EXPECT_EQ(put.nExitStatus, 1);
+    EXPECT_EQ(put.strStdout, "File not found\r\n");
+
+    const CProcessResult folder = Put(m_local);
+    EXPECT_EQ(folder.nExitStatus, 1);
+    EXPECT_EQ(folder.strStdout, "File not found\r\n");
+
+    const CProcessResult get = Get("x.bin", m_local / "absent");
+    EXPECT_EQ(get.nExitStatus, 1);
+    EXPECT_EQ(get.strStdout, "Target directory does not exist.\r\n");
+}
+
+TEST_F(TransferCommandsTest, ServerThatNeverAnswersTimesOut) {
+    WriteFileBytes(m_local / "a.bin", "abc");
+    m_server.Stop();
+    const CProcessResult put = Put(m_local / "a.bin");
+    EXPECT_EQ(put.nExitStatus, 1);
+    EXPECT_EQ(put.strStdout,
+              "Starting TFTP session\r\n"
+              "Inactivity timeout occurred while attempting to establish a connection.\r\n");
+}
+
+struct CUsageCase {
+    const char* pszName;
+    std::vector<std::string> args;
+};
+
+class UsageTest : public ::testing::TestWithParam<CUsageCase> {};
+
+TEST_P(UsageTest, BadCommandLineIsAUsageError) {
+    std::vector<std::string> args = GetParam().args;
+    args.insert(args.begin(), VOIPUPGRADE_CLI);
+    const CProcessResult result = RunProcess(args);
+    EXPECT_EQ(result.nExitStatus, 2);
+    EXPECT_EQ(result.strStdout, "");
+    EXPECT_NE(result.strStderr.find("usage: voipupgrade-cli"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, UsageTest,
+    ::testing::Values(CUsageCase{"Nothing", {}}, CUsageCase{"UnknownCommand", {"send", "a", "b"}},
+                      CUsageCase{"PutWithoutFile", {"put", "127.0.0.1"}},
+                      CUsageCase{"PutWithExtra", {"put", "127.0.0.1", "a", "b"}},
+                      CUsageCase{"PortZero", {"put", "--port", "0", "127.0.0.1", "a"}},
+                      CUsageCase{"PortTooLarge", {"put", "--port", "65536", "127.0.0.1", "a"}},
+                      CUsageCase{"PortNotANumber", {"put", "--port", "tftp", "127.0.0.1", "a"}},
+                      CUsageCase{"PortWithoutValue", {"put", "127.0.0.1", "a", "--port"}},
+                      CUsageCase{"UnknownOption", {"put", "--mode", "octet", "127.0.0.1", "a"}},
+                      CUsageCase{"GetWithoutDir", {"get", "127.0.0.1", "a"}},
+                      CUsageCase{"UpgradeWithoutType", {"upgrade", "127.0.0.1", "a"}},
+                      CUsageCase{"UpgradeBadType",
+                                 {"upgrade", "--type", "kernel", "127.0.0.1", "a"}}),
+    [](const ::testing::TestParamInfo<CUsageCase>& info) { return info.param.pszName; });
+
+}  // namespace
