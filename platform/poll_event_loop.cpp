@@ -85,8 +85,17 @@ bool CPollEventLoop::RunUntil(const std::function<bool()>& fnDone, std::uint64_t
         if (FireDueTimer()) {
             continue;
         }
-        if (NowMs() >= uEndMs || (m_vecTimers.empty() && m_vecWatches.empty())) {
+        if (m_vecTimers.empty() && m_vecWatches.empty()) {
             break;
+        }
+        if (NowMs() >= uEndMs) {
+            // Whatever is ready at the limit is still done, so that a run of 0 ms takes in what
+            // has arrived without waiting for more.
+            if (PollSockets(0) == 0) {
+                break;
+            }
+            DeliverReadySockets();
+            continue;
         }
         if (!WaitForWork(uEndMs)) {
             break;

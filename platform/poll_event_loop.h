@@ -31,8 +31,9 @@ public:
 
     // Delivers timer expiries and socket notifications until fnDone() is true, uLimitMs of loop
     // time have passed since the call, or nothing is left that could ever happen (no timer and no
-    // watched socket). fnDone is asked before each delivery. Returns fnDone(). Not to be called
-    // from inside a callback of this loop.
+    // watched socket). fnDone is asked before each delivery. What is ready when the limit comes is
+    // still delivered, so a limit of 0 takes in what has arrived without waiting. Returns
+    // fnDone(). Not to be called from inside a callback of this loop.
     bool RunUntil(const std::function<bool()>& fnDone, std::uint64_t uLimitMs = UINT64_MAX);
 
     // Loop time in milliseconds since construction.

@@ -225,6 +225,26 @@ TEST_F(SocketWatchTest, ReadinessIsDeliveredUntilTheDatagramIsRead) {
     EXPECT_EQ(owner.vecParams.size(), 1U);
 }
 
+TEST_F(SocketWatchTest, RunOfZeroMsTakesInWhatIsReadyWithoutWaiting) {
+    CBoundSocket socket;
+    CCountingOwner owner;
+    owner.fnAction = [&] {
+        char byte = 0;
+        recv(socket.Handle(), &byte, 1, 0);
+    };
+    CProbe probe{&m_loop, "a", nullptr, {}};
+    std::vector<std::string> log;
+    probe.pLog = &log;
+    m_loop.SetTimer(10, TimerKind::OneShot, CProbe::Proc, reinterpret_cast<std::uintptr_t>(&probe));
+    m_loop.WatchSocket(socket.Handle(), &owner);
+    socket.Poke();
+    socket.Poke();
+    EXPECT_FALSE(m_loop.RunUntil([] { return false; }, 0));
+    EXPECT_EQ(owner.vecParams.size(), 2U);
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(m_loop.NowMs(), 0U);
+}
+
 TEST_F(SocketWatchTest, UnwatchedSocketIsNotDeliveredEvenWhenReadyAtThatMoment) {
     CBoundSocket first;
     CBoundSocket second;

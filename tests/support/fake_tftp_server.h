@@ -1,0 +1,134 @@
+#pragma once
+
+#include <netinet/in.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/event_loop.h"
+
+// What the fake server does with one packet it receives.
+enum class FakeReply : std::uint8_t {
+    Answer,       // answers as a TFTP server would
+    Drop,         // takes no notice, as if the packet had been lost on the way
+    GoSilent,     // takes no notice of this packet nor of any later one
+    AnswerTwice,  // the answer, then the same answer again
+    AnswerStale,  // the answer, then the answer before it again
+    SendInstead,  // the rule's datagram in place of the answer
+    SendBefore,   // the rule's datagram, then the answer
+};
+
+// Where the datagram of a rule comes from.
+enum class FakeSource : std::uint8_t {
+    TransferPort,  // the transfer's own socket, like every answer
+    OtherPort,     // another socket on 127.0.0.1
+    OtherAddress,  // a socket on 127.0.0.2
+};
+
+// A deviation from the normal answer, for the nth packet that the server receives (1 is the first
+// request of the server's life, its answer's answer is 2, and so on across both of its ports).
+struct CFakeRule {
+    unsigned nPacket;
+    FakeReply eReply;
+    std::string strDatagram = {};
+    FakeSource eSource = FakeSource::TransferPort;
+    std::uint32_t uDelayMs = 0;  // what the server sends for this packet leaves this much later
+};
+
+// A packet as the server received it.
+struct CFakePacket {
+    std::uint64_t uTimeMs;  // loop time
+    std::string strBytes;
+    std::uint16_t uFromPort;  // the sender's port
+    bool bToListenPort;       // true for the port that takes requests, false for a transfer port
+};
+
+// Packets built byte for byte.
+std::string TftpAck(std::uint16_t nBlock);
+std::string TftpData(std::uint16_t nBlock, std::string_view data);
+std::string TftpError(std::uint16_t nCode, std::string_view text, bool bWithZero = true);
+
+// "WRQ name octet", "DATA 3 512", "ACK 3", "ERROR 1 text", or "OPCODE 6 LENGTH 4".
+std::string DescribeTftpPacket(std::string_view bytes);
+
+// A scripted TFTP server on 127.0.0.1 that runs on any event loop in the process. Each request
+// gets a new transfer socket of its own, from which every answer of that transfer comes. Served
+// files are held in memory; uploaded ones are kept there too.
+class CFakeTftpServer final : public ISocketOwner {
+public:
+    // fnNowMs tells the loop's time, written down with each packet received.
+    CFakeTftpServer(IEventLoop& loop, std::function<std::uint64_t()> fnNowMs);
+    ~CFakeTftpServer();
+    CFakeTftpServer(const CFakeTftpServer&) = delete;
+    CFakeTftpServer& operator=(const CFakeTftpServer&) = delete;
+
+    // Listens at an ephemeral port of 127.0.0.1; false when the socket could not be set up.
+    bool Start();
+    std::uint16_t Port() const { return m_uListenPort; }
+    std::uint16_t TransferPort() const { return m_uTransferPort; }
+
+    void AddFile(const std::string& strName, std::string strContents);
+    void AddRule(CFakeRule rule);
+    // Every answer leaves this much loop time after the packet it answers.
+    void SetAnswerDelay(std::uint32_t uDelayMs) { m_uAnswerDelayMs = uDelayMs; }
+
+    const std::vector<CFakePacket>& Packets() const { return m_vecPackets; }
+    // DescribeTftpPacket of each packet received, with its loop time in front: "5000 DATA 1 512".
+    std::vector<std::string> Transcript() const;
+    // What the uploads of that name have delivered; empty when none came.
+    std::string Uploaded(const std::string& strName) const;
+
+    void OnTftpSocket(std::uint32_t lParam) override;
+
+private:
+    struct CSocketOwner final : ISocketOwner {
+        CFakeTftpServer* pServer = nullptr;
+        void OnTftpSocket(std::uint32_t lParam) override;
+    };
+    struct CPendingSend {
+        TimerId uTimer;
+        CFakeTftpServer* pServer;
+        std::vector<std::pair<std::string, FakeSource>> vecDatagrams;
+    };
+
+    void Receive(int hSocket, bool bListen);
+    std::string AnswerRequest(const std::string& strPacket);
+    std::string AnswerTransfer(const std::string& strPacket);
+    std::string NextDataBlock();
+    void OpenTransferSocket();
+    void CloseTransferSocket();
+    void Send(std::vector<std::pair<std::string, FakeSource>> vecDatagrams, std::uint32_t uDelayMs);
+    void SendNow(const std::string& strDatagram, FakeSource eSource);
+    static void PendingSendProc(TimerId uTimerId, std::uintptr_t dwUser);
+
+    IEventLoop& m_loop;
+    std::function<std::uint64_t()> m_fnNowMs;
+    int m_hListen = -1;
+    int m_hTransfer = -1;
+    int m_hOtherPort = -1;
+    int m_hOtherAddress = -1;
+    std::uint16_t m_uListenPort = 0;
+    std::uint16_t m_uTransferPort = 0;
+    CSocketOwner m_transferOwner;
+    sockaddr_in m_addrClient{};
+
+    std::map<std::string, std::string> m_mapFiles;
+    std::map<std::string, std::string> m_mapUploads;
+    std::vector<CFakeRule> m_vecRules;
+    std::uint32_t m_uAnswerDelayMs = 0;
+    std::vector<CFakePacket> m_vecPackets;
+    std::vector<std::unique_ptr<CPendingSend>> m_vecPending;
+    bool m_bSilent = false;
+
+    // The transfer under way.
+    bool m_bUpload = false;
+    std::string m_strName;
+    std::uint16_t m_nBlock = 0;  // last block acknowledged (upload) or sent (download)
+    bool m_bLastSent = false;    // download: the short block has gone out
+    std::string m_strLastAnswer;
+};

@@ -1,0 +1,197 @@
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/file_bytes.h"
+#include "tests/tftp/session_fixture.h"
+
+namespace {
+
+std::string Pattern(std::size_t uSize) {
+    std::string strBytes(uSize, '\0');
+    for (std::size_t i = 0; i < uSize; ++i) {
+        strBytes[i] = static_cast<char>((i * 13 + i / 512) & 0xFF);
+    }
+    return strBytes;
+}
+
+std::string DownloadComplete(std::size_t uBytes) {
+    return "\r\nFile download complete. Bytes received: " + std::to_string(uBytes) + ".\r\n";
+}
+
+struct CSizeCase {
+    std::size_t uSize;
+    std::vector<std::string> vecTranscript;
+};
+
+void PrintTo(const CSizeCase& test, std::ostream* pStream) {
+    *pStream << test.uSize << " bytes";
+}
+
+class DownloadSizeTest : public SessionTest, public ::testing::WithParamInterface<CSizeCase> {};
+
+TEST_P(DownloadSizeTest, AcknowledgesEveryBlockOnceAndWritesTheFile) {
+    const CSizeCase& test = GetParam();
+    const std::string strContents = Pattern(test.uSize);
+    m_server.AddFile("name.bin", strContents);
+    StartDownload("name.bin", m_dir.Path().c_str());
+    RunToEnd();
+    EXPECT_EQ(m_server.Transcript(), test.vecTranscript);
+    EXPECT_EQ(ReadFileBytes(m_dir / "name.bin"), strContents);
+    EXPECT_EQ(m_owner.Texts(), NormalTexts(DownloadComplete(test.uSize)));
+    EXPECT_EQ(m_owner.Last().eOutcome, TftpOutcome::Succeeded);
+    EXPECT_EQ(m_owner.FinalCount(), 1);
+    EXPECT_EQ(m_pSession->BytesTransferred(), test.uSize);
+    EXPECT_EQ(m_pSession->BytesExpected(), -1);
+    ExpectNothingPending();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, DownloadSizeTest,
+    ::testing::Values(CSizeCase{0, {"0 RRQ name.bin octet", "0 ACK 1"}},
+                      CSizeCase{511, {"0 RRQ name.bin octet", "0 ACK 1"}},
+                      CSizeCase{512, {"0 RRQ name.bin octet", "0 ACK 1", "0 ACK 2"}},
+                      CSizeCase{1000, {"0 RRQ name.bin octet", "0 ACK 1", "0 ACK 2"}},
+                      CSizeCase{1024, {"0 RRQ name.bin octet", "0 ACK 1", "0 ACK 2", "0 ACK 3"}}));
+
+using DownloadTest = SessionTest;
+
+TEST_F(DownloadTest, RemoteNameGoesOutWholeAndTheLocalFileTakesItsLastComponent) {
+    m_server.AddFile("outer/inner/name.bin", "abc");
+    StartDownload("outer/inner/name.bin", m_dir.Path().c_str());
+    RunToEnd();
+    EXPECT_EQ(m_server.Transcript(), Texts({"0 RRQ outer/inner/name.bin octet", "0 ACK 1"}));
+    EXPECT_EQ(ReadFileBytes(m_dir / "name.bin"), "abc");
+}
+
+TEST_F(DownloadTest, WithoutLocalFolderTheLocalPathIsTheRemoteName) {
+    const std::string strRemote = LocalPath("here.bin");
+    m_server.AddFile(strRemote, "abc");
+    StartDownload(strRemote, nullptr);
+    RunToEnd();
+    EXPECT_EQ(m_server.Transcript(), Texts({"0 RRQ " + strRemote + " octet", "0 ACK 1"}));
+    EXPECT_EQ(ReadFileBytes(strRemote), "abc");
+}
+
+// An existing file is emptied only when the server has answered with data.
+TEST_F(DownloadTest, ExistingLocalFileIsUntouchedUntilTheFirstBlock) {
+    WriteFileBytes(m_dir / "name.bin", "old contents");
+    m_server.AddRule({1, FakeReply::SendInstead, TftpError(1, "File not found")});
+    StartDownload("name.bin", m_dir.Path().c_str());
+    RunToEnd();
+    EXPECT_EQ(m_owner.Texts(),
+              Texts({"Starting TFTP session\r\n", "Remote error: File not found\r\n"}));
+    EXPECT_EQ(ReadFileBytes(m_dir / "name.bin"), "old contents");
+
+    m_owner.vecReports.clear();
+    m_server.AddFile("name.bin", "new");
+    m_server.AddRule({2, FakeReply::Answer, {}, FakeSource::TransferPort, 4000});
+    StartDownload("name.bin", m_dir.Path().c_str());
+    m_loop.RunUntil([] { return false; }, 3999);
+    EXPECT_EQ(ReadFileBytes(m_dir / "name.bin"), "old contents");
+    RunToEnd();
+    EXPECT_EQ(ReadFileBytes(m_dir / "name.bin"), "new");
+}
+
+// A block that repeats one already written is neither written nor acknowledged again.
+TEST_F(DownloadTest, RepeatedBlockIsIgnored) {
+    m_server.AddFile("name.bin", Pattern(1500));
+    m_server.AddRule({2, FakeReply::AnswerTwice});
+    m_server.AddRule({3, FakeReply::AnswerStale});
+    StartDownload("name.bin", m_dir.Path().c_str());
+    RunToEnd();
+    EXPECT_EQ(m_server.Transcript(),
+              Texts({"0 RRQ name.bin octet", "0 ACK 1", "0 ACK 2", "0 ACK 3"}));
+    EXPECT_EQ(ReadFileBytes(m_dir / "name.bin"), Pattern(1500));
+    EXPECT_EQ(m_owner.Texts(), NormalTexts(DownloadComplete(1500)));
+}
+
+TEST_F(DownloadTest, ShortDataDatagramIsNeverWritten) {
+    m_server.AddFile("name.bin", "abc");
+    m_server.AddRule({1, FakeReply::SendBefore, std::string("\0\3\0", 3)});
+    StartDownload("name.bin", m_dir.Path().c_str());
+    RunToEnd();
+    EXPECT_EQ(ReadFileBytes(m_dir / "name.bin"), "abc");
+    EXPECT_EQ(m_owner.Texts(), NormalTexts(DownloadComplete(3)));
+}
+
+// The first DATA creates the file and counts as the answer, whatever its block number; block 1
+// is still the one expected.
+TEST_F(DownloadTest, FirstDataWithAnotherBlockNumberOpensTheTransferButIsIgnored) {
+    m_server.AddRule({1, FakeReply::SendInstead, TftpData(2, "abc")});
+    StartDownload("name.bin", m_dir.Path().c_str());
+    RunToEnd();
+    EXPECT_EQ(m_server.Transcript(), Texts({"0 RRQ name.bin octet"}));
+    EXPECT_EQ(ReadFileBytes(m_dir / "name.bin"), "");
+    EXPECT_EQ(m_owner.TextsWithoutDots(),
+              NormalTexts("\r\nInactivity timeout occurred during file transfer.\r\n"));
+    EXPECT_EQ(m_owner.Last().uTimeMs, 15000U);
+}
+
+// Only a reset clears the count of expiries: three stretches of 5000 ms without data end the
+// download even when data came between them. Nothing is sent again on expiry.
+TEST_F(DownloadTest, ThirdSilentStretchAnywhereEndsTheDownload) {
+    m_server.AddFile("name.bin", Pattern(2000));
+    m_server.AddRule({2, FakeReply::Answer, {}, FakeSource::TransferPort, 6000});
+    m_server.AddRule({3, FakeReply::Answer, {}, FakeSource::TransferPort, 6000});
+    m_server.AddRule({4, FakeReply::Answer, {}, FakeSource::TransferPort, 6000});
+    StartDownload("name.bin", m_dir.Path().c_str());
+    RunToEnd();
+    EXPECT_EQ(m_server.Transcript(),
+              Texts({"0 RRQ name.bin octet", "0 ACK 1", "6000 ACK 2", "12000 ACK 3"}));
+    EXPECT_EQ(m_owner.Last().strText, "\r\nInactivity timeout occurred during file transfer.\r\n");
+    EXPECT_EQ(m_owner.Last().uTimeMs, 17000U);
+    EXPECT_EQ(ReadFileBytes(m_dir / "name.bin"), Pattern(2000).substr(0, 3 * 512));
+    // The server's block 4 is still on its way; it reaches a closed socket.
+    m_loop.RunUntil([] { return false; }, 1000);
+    ExpectNothingPending();
+}
+
+TEST_F(DownloadTest, AckEndsTheDownload) {
+    m_server.AddFile("name.bin", Pattern(1500));
+    m_server.AddRule({2, FakeReply::SendInstead, TftpAck(1)});
+    StartDownload("name.bin", m_dir.Path().c_str());
+    RunToEnd();
+    EXPECT_EQ(m_owner.Texts(),
+              NormalTexts("\r\nUnexpected ACK packet received from TFTP server.\r\n"));
+    EXPECT_EQ(m_owner.Last().eOutcome, TftpOutcome::Failed);
+    EXPECT_EQ(ReadFileBytes(m_dir / "name.bin"), Pattern(512));
+    ExpectNothingPending();
+}
+
+TEST_F(DownloadTest, LocalFileThatCannotBeCreatedEndsTheDownload) {
+    WriteFileBytes(m_dir / "plain", "a file, not a folder");
+    m_server.AddFile("name.bin", "abc");
+    const std::string strFolder = LocalPath("plain");
+    StartDownload("name.bin", strFolder.c_str());
+    RunToEnd();
+    EXPECT_EQ(m_owner.Texts(),
+              Texts({"Starting TFTP session\r\n",
+                     "Unable to create file " + strFolder + "/name.bin: Not a directory.\r\n"}));
+    EXPECT_EQ(m_owner.Last().eOutcome, TftpOutcome::Failed);
+    EXPECT_EQ(m_owner.Last().uTimeMs, 0U);
+    EXPECT_EQ(m_server.Transcript(), Texts({"0 RRQ name.bin octet"}));
+    ExpectNothingPending();
+}
+
+TEST_F(DownloadTest, WriteErrorEndsTheDownloadWithoutAcknowledgingTheBlock) {
+    m_server.AddFile("full", "abc");
+    StartDownload("full", "/dev");
+    RunToEnd();
+    EXPECT_EQ(m_owner.Texts(),
+              NormalTexts("\r\nUnable to write file /dev/full: No space left on device.\r\n"));
+    EXPECT_EQ(m_owner.Last().eOutcome, TftpOutcome::Failed);
+    EXPECT_EQ(m_server.Transcript(), Texts({"0 RRQ full octet"}));
+    ExpectNothingPending();
+}
+
+TEST_F(DownloadTest, RemoteNameTooLongForTheRequestIsRefused) {
+    StartDownload(std::string(44, 'n'), m_dir.Path().c_str());
+    EXPECT_EQ(m_owner.Texts(), Texts({"Starting TFTP session\r\n",
+                                      "Remote file name too long (at most 43 characters).\r\n"}));
+    EXPECT_TRUE(m_server.Packets().empty());
+    ExpectNothingPending();
+}
+
+}  // namespace

@@ -1,0 +1,121 @@
+#include "tests/tftp/session_fixture.h"
+
+#include "tests/support/file_bytes.h"
+
+void CRecordingOwner::OnTftpStatus(std::uint32_t wParam, const char* pszText,
+                                   TftpOutcome eOutcome) {
+    vecReports.push_back({wParam, pszText, eOutcome, fnNowMs ? fnNowMs() : 0});
+    if (fnOnReport) {
+        const CReport report = vecReports.back();
+        fnOnReport(report);
+    }
+}
+
+void CRecordingOwner::OnTftpSocket(std::uint32_t lParam) {
+    pSession->OnSocketEvent(lParam);
+}
+
+int CRecordingOwner::FinalCount() const {
+    int nFinal = 0;
+    for (const CReport& report : vecReports) {
+        nFinal += report.wParam == TFTP_STATUS_FINAL ? 1 : 0;
+    }
+    return nFinal;
+}
+
+std::vector<std::string> CRecordingOwner::Texts() const {
+    std::vector<std::string> vecTexts;
+    for (const CReport& report : vecReports) {
+        vecTexts.push_back(report.strText);
+    }
+    return vecTexts;
+}
+
+std::vector<std::string> CRecordingOwner::TextsWithoutDots() const {
+    std::vector<std::string> vecTexts;
+    for (const CReport& report : vecReports) {
+        if (report.strText != ".") {
+            vecTexts.push_back(report.strText);
+        }
+    }
+    return vecTexts;
+}
+
+int CFaultySocketApi::Open() {
+    if (bFailOpen) {
+        m_nLastError = nError;
+        return -1;
+    }
+    const int hSocket = PosixSocketApi().Open();
+    nOpen += hSocket >= 0 ? 1 : 0;
+    return hSocket;
+}
+
+long CFaultySocketApi::SendTo(int hSocket, const void* pData, std::size_t uLength,
+                              const sockaddr_in& addrTo) {
+    if (++nSends == nFailSendNumber) {
+        m_nLastError = nError;
+        return -1;
+    }
+    const long nSent = PosixSocketApi().SendTo(hSocket, pData, uLength, addrTo);
+    m_nLastError = PosixSocketApi().LastError();
+    return nSent;
+}
+
+long CFaultySocketApi::RecvFrom(int hSocket, void* pBuffer, std::size_t uCapacity,
+                                sockaddr_in& addrFrom) {
+    if (++nRecvs == nFailRecvNumber) {
+        m_nLastError = nError;
+        return -1;
+    }
+    const long nReceived = PosixSocketApi().RecvFrom(hSocket, pBuffer, uCapacity, addrFrom);
+    m_nLastError = PosixSocketApi().LastError();
+    return nReceived;
+}
+
+void CFaultySocketApi::Close(int hSocket) {
+    --nOpen;
+    PosixSocketApi().Close(hSocket);
+}
+
+SessionTest::SessionTest() : m_server(m_loop, [this] { return m_loop.NowMs(); }) {}
+
+void SessionTest::SetUp() {
+    ASSERT_TRUE(m_server.Start());
+    m_pSession = std::make_unique<CTftpSession>(m_loop, m_sockets);
+    m_pSession->SetServerPort(m_server.Port());
+    m_owner.pSession = m_pSession.get();
+    m_owner.fnNowMs = [this] { return m_loop.NowMs(); };
+}
+
+void SessionTest::StartUpload(const std::string& strName, const std::string& strContents) {
+    WriteFileBytes(m_dir / strName, strContents);
+    m_pSession->StartUpload("127.0.0.1", LocalPath(strName).c_str(), UpgradeFileType::Firmware,
+                            false, &m_owner);
+}
+
+void SessionTest::StartDownload(const std::string& strRemote, const char* pszLocalDir) {
+    m_pSession->StartDownload("127.0.0.1", strRemote.c_str(), pszLocalDir, &m_owner);
+}
+
+void SessionTest::RunToEnd() {
+    m_loop.RunUntil([this] { return m_owner.FinalCount() > 0; }, 120000);
+    // Lets the server take in what the session sent last.
+    m_loop.RunUntil([] { return false; }, 0);
+}
+
+void SessionTest::ExpectNothingPending() {
+    const std::uint64_t uBeforeMs = m_loop.NowMs();
+    m_loop.RunUntil([] { return false; });
+    EXPECT_EQ(m_loop.NowMs(), uBeforeMs);
+    EXPECT_EQ(m_sockets.nOpen, 0);
+    EXPECT_TRUE(m_pSession == nullptr || m_pSession->IsIdle());
+}
+
+std::string SessionTest::ConnectedText() const {
+    return "Connected to IP 127.0.0.1, socket " + std::to_string(m_server.TransferPort()) + ".\r\n";
+}
+
+std::vector<std::string> SessionTest::NormalTexts(const std::string& strFinal) const {
+    return {"Starting TFTP session\r\n", ConnectedText(), "Transferring data.", strFinal};
+}

@@ -1,0 +1,234 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/file_bytes.h"
+#include "tests/tftp/session_fixture.h"
+
+namespace {
+
+// Bytes that differ from block to block, so a block sent twice or out of order shows.
+std::string Pattern(std::size_t uSize) {
+    std::string strBytes(uSize, '\0');
+    for (std::size_t i = 0; i < uSize; ++i) {
+        strBytes[i] = static_cast<char>((i * 7 + i / 512) & 0xFF);
+    }
+    return strBytes;
+}
+
+std::string UploadComplete(std::size_t uBytes) {
+    return "\r\nFile upload complete. Bytes sent: " + std::to_string(uBytes) + "\r\n";
+}
+
+struct CSizeCase {
+    std::size_t uSize;
+    std::vector<std::string> vecTranscript;
+};
+
+void PrintTo(const CSizeCase& test, std::ostream* pStream) {
+    *pStream << test.uSize << " bytes";
+}
+
+class UploadSizeTest : public SessionTest, public ::testing::WithParamInterface<CSizeCase> {};
+
+// Only a short block ends the upload, so a multiple of 512 (0 included) ends with an empty one.
+TEST_P(UploadSizeTest, SendsEveryBlockOnceAndReportsTheBytesSent) {
+    const CSizeCase& test = GetParam();
+    const std::string strContents = Pattern(test.uSize);
+    StartUpload("name.bin", strContents);
+    RunToEnd();
+    EXPECT_EQ(m_server.Transcript(), test.vecTranscript);
+    EXPECT_EQ(m_server.Uploaded("name.bin"), strContents);
+    EXPECT_EQ(m_owner.Texts(), NormalTexts(UploadComplete(test.uSize)));
+    EXPECT_EQ(m_owner.Last().eOutcome, TftpOutcome::Succeeded);
+    EXPECT_EQ(m_owner.Last().uTimeMs, 0U);
+    EXPECT_EQ(m_owner.FinalCount(), 1);
+    ExpectNothingPending();
+    // One packet per block and the request; nothing sent twice.
+    EXPECT_EQ(m_sockets.nSends, static_cast<int>(test.vecTranscript.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, UploadSizeTest,
+    ::testing::Values(
+        CSizeCase{0, {"0 WRQ name.bin octet", "0 DATA 1 0"}},
+        CSizeCase{1, {"0 WRQ name.bin octet", "0 DATA 1 1"}},
+        CSizeCase{511, {"0 WRQ name.bin octet", "0 DATA 1 511"}},
+        CSizeCase{512, {"0 WRQ name.bin octet", "0 DATA 1 512", "0 DATA 2 0"}},
+        CSizeCase{513, {"0 WRQ name.bin octet", "0 DATA 1 512", "0 DATA 2 1"}},
+        CSizeCase{1020, {"0 WRQ name.bin octet", "0 DATA 1 512", "0 DATA 2 508"}},
+        CSizeCase{1024, {"0 WRQ name.bin octet", "0 DATA 1 512", "0 DATA 2 512", "0 DATA 3 0"}},
+        CSizeCase{1500, {"0 WRQ name.bin octet", "0 DATA 1 512", "0 DATA 2 512", "0 DATA 3 476"}}));
+
+using UploadTest = SessionTest;
+
+// A lost DATA packet goes out again every 5000 ms, at most three times in all, and a valid ACK
+// gives the next packet its own three tries.
+TEST_F(UploadTest, LostBlocksAreSentAgainUnchanged) {
+    m_server.AddRule({2, FakeReply::Drop});
+    m_server.AddRule({3, FakeReply::Drop});
+    m_server.AddRule({5, FakeReply::Drop});
+    m_server.AddRule({6, FakeReply::Drop});
+    const std::string strContents = Pattern(600);
+    StartUpload("name.bin", strContents);
+    RunToEnd();
+    EXPECT_EQ(m_server.Transcript(),
+              Texts({"0 WRQ name.bin octet", "0 DATA 1 512", "5000 DATA 1 512", "10000 DATA 1 512",
+                     "10000 DATA 2 88", "15000 DATA 2 88", "20000 DATA 2 88"}));
+    EXPECT_EQ(m_server.Packets()[2].strBytes, m_server.Packets()[1].strBytes);
+    EXPECT_EQ(m_server.Uploaded("name.bin"), strContents);
+    EXPECT_EQ(m_owner.Last().strText, UploadComplete(600));
+    EXPECT_EQ(m_owner.Last().uTimeMs, 20000U);
+    ExpectNothingPending();
+}
+
+TEST_F(UploadTest, ThirdExpiryWithoutAnAckEndsTheUpload) {
+    m_server.AddRule({3, FakeReply::GoSilent});
+    StartUpload("name.bin", Pattern(2000));
+    RunToEnd();
+    EXPECT_EQ(m_server.Transcript(), Texts({"0 WRQ name.bin octet", "0 DATA 1 512", "0 DATA 2 512",
+                                            "5000 DATA 2 512", "10000 DATA 2 512"}));
+    EXPECT_EQ(m_owner.Last().strText, "\r\nInactivity timeout occurred during file transfer.\r\n");
+    EXPECT_EQ(m_owner.Last().eOutcome, TftpOutcome::Failed);
+    EXPECT_EQ(m_owner.Last().uTimeMs, 15000U);
+    EXPECT_EQ(m_owner.FinalCount(), 1);
+    ExpectNothingPending();
+}
+
+struct CStrayCase {
+    const char* pszName;
+    CFakeRule rule;
+};
+
+void PrintTo(const CStrayCase& test, std::ostream* pStream) {
+    *pStream << test.pszName;
+}
+
+class UploadStrayTest : public SessionTest, public ::testing::WithParamInterface<CStrayCase> {};
+
+// Datagrams that answer nothing the session waits for change nothing: no packet is sent again,
+// no report is made, and the upload goes on as if they had not come.
+TEST_P(UploadStrayTest, IsIgnoredWithoutResendOrReport) {
+    m_server.AddRule(GetParam().rule);
+    const std::string strContents = Pattern(1500);
+    StartUpload("name.bin", strContents);
+    RunToEnd();
+    EXPECT_EQ(m_server.Transcript(),
+              Texts({"0 WRQ name.bin octet", "0 DATA 1 512", "0 DATA 2 512", "0 DATA 3 476"}));
+    EXPECT_EQ(m_server.Uploaded("name.bin"), strContents);
+    EXPECT_EQ(m_owner.Texts(), NormalTexts(UploadComplete(1500)));
+    ExpectNothingPending();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UploadStrayTest,
+    ::testing::Values(
+        CStrayCase{"SecondAck0", {1, FakeReply::AnswerTwice}},
+        CStrayCase{"DuplicateAck", {2, FakeReply::AnswerTwice}},
+        CStrayCase{"StaleAck", {3, FakeReply::AnswerStale}},
+        CStrayCase{"AckAboveTheBlockSent", {2, FakeReply::SendBefore, TftpAck(9)}},
+        CStrayCase{"DataDuringAnUpload", {2, FakeReply::SendBefore, TftpData(2, "abc")}},
+        CStrayCase{"AckWithoutBlockNumber", {2, FakeReply::SendBefore, std::string("\0\4\0", 3)}},
+        CStrayCase{"DataWithoutBlockNumber", {2, FakeReply::SendBefore, std::string("\0\3", 2)}},
+        CStrayCase{"OneByte", {2, FakeReply::SendBefore, std::string("\0", 1)}},
+        CStrayCase{"Empty", {2, FakeReply::SendBefore, std::string()}}),
+    [](const ::testing::TestParamInfo<CStrayCase>& info) { return info.param.pszName; });
+
+TEST_F(UploadTest, PathWithoutSeparatorIsSentUnderTheWholePath) {
+    WriteFileBytes(m_dir / "plain.bin", "abc");
+    char szCwd[4096] = "";
+    ASSERT_NE(getcwd(szCwd, sizeof szCwd), nullptr);
+    ASSERT_EQ(chdir(m_dir.Path().c_str()), 0);
+    m_pSession->StartUpload("127.0.0.1", "plain.bin", UpgradeFileType::Firmware, false, &m_owner);
+    ASSERT_EQ(chdir(szCwd), 0);
+    RunToEnd();
+    EXPECT_EQ(m_server.Transcript(), Texts({"0 WRQ plain.bin octet", "0 DATA 1 3"}));
+    EXPECT_EQ(m_server.Uploaded("plain.bin"), "abc");
+}
+
+TEST_F(UploadTest, RemoteNameOfFortyThreeCharactersFillsTheRequestBuffer) {
+    const std::string strName(43, 'n');
+    StartUpload(strName, "abc");
+    RunToEnd();
+    ASSERT_FALSE(m_server.Packets().empty());
+    EXPECT_EQ(m_server.Packets()[0].strBytes.size(), 52U);
+    EXPECT_EQ(m_server.Uploaded(strName), "abc");
+    EXPECT_EQ(m_owner.Last().eOutcome, TftpOutcome::Succeeded);
+}
+
+TEST_F(UploadTest, ProgressAndByteCountsDuringTheTransfer) {
+    m_server.SetAnswerDelay(1000);
+    std::vector<std::uint64_t> vecSent;
+    m_owner.fnOnReport = [&](const CReport& report) {
+        if (report.strText == ".") {
+            vecSent.push_back(m_pSession->BytesTransferred());
+        }
+    };
+    StartUpload("name.bin", Pattern(3600));
+    EXPECT_EQ(m_pSession->BytesExpected(), 3600);
+    RunToEnd();
+    // ACK 0 comes at 1000 and starts the dots; ACK 8, the last, at 9000.
+    EXPECT_EQ(m_owner.Texts(), Texts({"Starting TFTP session\r\n", ConnectedText(),
+                                      "Transferring data.", ".", ".", UploadComplete(3600)}));
+    std::vector<std::uint64_t> vecTimes;
+    for (const CReport& report : m_owner.vecReports) {
+        EXPECT_EQ(report.wParam, report.uTimeMs == 9000 ? 1U : 0U);
+        vecTimes.push_back(report.uTimeMs);
+    }
+    EXPECT_EQ(vecTimes, std::vector<std::uint64_t>({0, 1000, 1000, 4000, 7000, 9000}));
+    EXPECT_EQ(vecSent, std::vector<std::uint64_t>({3 * 512, 6 * 512}));
+    EXPECT_EQ(m_pSession->BytesTransferred(), 3600U);
+}
+
+TEST_F(UploadTest, MissingFileEndsWithAReportBeforeAnySocketIsOpened) {
+    const std::string strPath = LocalPath("missing.bin");
+    m_pSession->StartUpload("127.0.0.1", strPath.c_str(), UpgradeFileType::Firmware, false,
+                            &m_owner);
+    EXPECT_EQ(m_owner.Texts(),
+              Texts({"Unable to open file " + strPath + ": No such file or directory.\r\n"}));
+    EXPECT_EQ(m_owner.Last().wParam, TFTP_STATUS_FINAL);
+    EXPECT_EQ(m_owner.Last().eOutcome, TftpOutcome::Failed);
+    EXPECT_EQ(m_sockets.nSends, 0);
+    ExpectNothingPending();
+    EXPECT_TRUE(m_server.Packets().empty());
+}
+
+// Reading a folder fails, as any read error would, in the middle of the upload.
+TEST_F(UploadTest, ReadErrorEndsTheUpload) {
+    const std::string strPath = LocalPath("folder");
+    ASSERT_EQ(mkdir(strPath.c_str(), 0755), 0);
+    m_pSession->StartUpload("127.0.0.1", strPath.c_str(), UpgradeFileType::Firmware, false,
+                            &m_owner);
+    RunToEnd();
+    EXPECT_EQ(m_server.Transcript(), Texts({"0 WRQ folder octet"}));
+    EXPECT_EQ(m_owner.Texts(),
+              NormalTexts("\r\nUnable to read file " + strPath + ": Is a directory.\r\n"));
+    EXPECT_EQ(m_owner.Last().eOutcome, TftpOutcome::Failed);
+    ExpectNothingPending();
+}
+
+// 65535 blocks carry at most 65534 full ones and a short last one.
+TEST_F(UploadTest, FileTooLargeForBlockNumbersIsRefusedBeforeTheRequest) {
+    const std::string strPath = LocalPath("huge.bin");
+    WriteFileBytes(strPath, "");
+    ASSERT_EQ(truncate(strPath.c_str(), 33553920), 0);
+    m_pSession->StartUpload("127.0.0.1", strPath.c_str(), UpgradeFileType::Firmware, false,
+                            &m_owner);
+    EXPECT_EQ(m_owner.Texts(), Texts({"Unable to send file larger than 33553919 bytes.\r\n"}));
+    EXPECT_EQ(m_owner.Last().eOutcome, TftpOutcome::Failed);
+    EXPECT_EQ(m_sockets.nSends, 0);
+    ExpectNothingPending();
+}
+
+TEST_F(UploadTest, RemoteNameTooLongForTheRequestIsRefused) {
+    StartUpload(std::string(44, 'n'), "abc");
+    EXPECT_EQ(m_owner.Texts(), Texts({"Starting TFTP session\r\n",
+                                      "Remote file name too long (at most 43 characters).\r\n"}));
+    EXPECT_EQ(m_owner.Last().eOutcome, TftpOutcome::Failed);
+    EXPECT_EQ(m_sockets.nSends, 0);
+    ExpectNothingPending();
+}
+
+}  // namespace
