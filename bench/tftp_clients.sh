@@ -39,7 +39,7 @@ for ((round = 1; round <= ROUNDS; round++)); do
     for name in "${ORDER[@]}"; do
         rm -f "$SERVED"/*
         # shellcheck disable=SC2086
-        /usr/bin/time -f "%e %U %S %M" -o "$WORK/time" ${COMMANDS[$name]} >/dev/null
+        /usr/bin/time -f "%e %U %S %M" -o "$WORK/time" ${COMMANDS[$name]} >/dev/null 2>&1
         read -r wall user sys rss <"$WORK/time"
         received=$(stat -c %s "$SERVED"/* 2>/dev/null | head -n 1)
         [ "$received" = "$SIZE" ] || { echo "$name delivered ${received:-nothing}" >&2; exit 1; }
