@@ -44,10 +44,11 @@ void WriteHeaderFields(const CImageInspection& inspection, std::FILE* pOut) {
 
 void WriteStream(const CImageInspection& inspection, std::FILE* pOut) {
     const CStreamSummary& stream = inspection.stream;
-    std::fprintf(pOut, "decoded size:   %llu bytes in %u blocks (%u compressed, %u stored)%s\n",
-                 static_cast<unsigned long long>(stream.nDecodedBytes), stream.nBlocks,
-                 stream.nCompressedBlocks, stream.nBlocks - stream.nCompressedBlocks,
+    std::fprintf(pOut, "decoded size:   %llu bytes%s\n",
+                 static_cast<unsigned long long>(stream.nDecodedBytes),
                  inspection.eStreamStatus == StreamDecodeStatus::Done ? "" : " before the fault");
+    std::fprintf(pOut, "blocks:         %u (%u compressed, %u stored)\n", stream.nBlocks,
+                 stream.nCompressedBlocks, stream.nBlocks - stream.nCompressedBlocks);
 }
 
 }  // namespace

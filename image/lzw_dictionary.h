@@ -22,17 +22,28 @@ extern int lzwNextCode;    // the code that the next entry receives
 extern int lzwCodeWidth;   // the width in bits of the codes written now
 extern int lzwWidthLimit;  // the largest code that lzwCodeWidth bits hold
 
-// 1 when every chunk was obtained (zero-filled); else 0, with nothing left allocated.
+// 1 when every chunk was obtained; else 0, with nothing left allocated.
 int LzwAllocDictionary();
 void LzwFreeDictionary();
 
 // Marks every slot empty and starts numbering again at LZW_FIRST_CODE with the narrowest width.
 void LzwResetDictionary();
 
-// The slot holding the entry (prefix, suffix), or the empty slot where it belongs. The table is
-// never more than 93% full, so the probe sequence always ends.
-std::uint32_t LzwFindSlot(std::int32_t prefix, std::uint8_t suffix);
-
 inline LzwEntry& LzwSlot(std::uint32_t nSlot) {
     return lzwChunks[nSlot / LZW_CHUNK_ENTRIES][nSlot % LZW_CHUNK_ENTRIES];
+}
+
+// The slot holding the entry (prefix, suffix), or the empty slot where it belongs. The table is
+// never more than 93% full, so the probe sequence always ends. Inline: it runs once per input
+// byte.
+inline std::uint32_t LzwFindSlot(std::int32_t prefix, std::uint8_t suffix) {
+    std::uint32_t nSlot = static_cast<std::uint32_t>(prefix) ^ (std::uint32_t{suffix} << 7);
+    const std::uint32_t nStep = nSlot == 0 ? 1 : LZW_HASH_SIZE - nSlot;
+    for (;;) {
+        const LzwEntry& entry = LzwSlot(nSlot);
+        if (entry.code == LZW_EMPTY_SLOT || (entry.prefix == prefix && entry.suffix == suffix)) {
+            return nSlot;
+        }
+        nSlot = nSlot >= nStep ? nSlot - nStep : nSlot - nStep + LZW_HASH_SIZE;
+    }
 }

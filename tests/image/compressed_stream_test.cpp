@@ -17,16 +17,16 @@ class CompressedStreamTest : public testing::Test {
 protected:
     // Compresses the bytes through files, as the preparation does; the stream, or nothing on -1.
     Bytes CompressBytes(const Bytes& input, int* pnResult = nullptr) {
-        WriteFileBytes(m_dir.File("source"), input);
+        WriteBytes(m_dir.File("source"), input);
         const int nResult =
             CompressFile(m_dir.File("source").c_str(), m_dir.File("stream").c_str());
         if (pnResult != nullptr) {
             *pnResult = nResult;
         }
-        return ReadFileBytes(m_dir.File("stream"));
+        return ReadBytes(m_dir.File("stream"));
     }
 
-    CTempDir m_dir;
+    CScratchDir m_dir;
 };
 
 // Reads a stream back through a temporary file, as the inspector does.
@@ -72,13 +72,13 @@ void PrintTo(const CStreamVector& value, std::ostream* pOut) {
 
 class StreamVectorTest : public testing::TestWithParam<CStreamVector> {
 protected:
-    CTempDir m_dir;
+    CScratchDir m_dir;
 };
 
 TEST_P(StreamVectorTest, WritesTheWorkedBytes) {
-    WriteFileBytes(m_dir.File("source"), GetParam().input);
+    WriteBytes(m_dir.File("source"), GetParam().input);
     ASSERT_EQ(CompressFile(m_dir.File("source").c_str(), m_dir.File("stream").c_str()), 0);
-    EXPECT_EQ(ReadFileBytes(m_dir.File("stream")), GetParam().expected);
+    EXPECT_EQ(ReadBytes(m_dir.File("stream")), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -135,7 +135,7 @@ TEST_F(CompressedStreamTest, RoundTripsVariedData) {
 }
 
 TEST_F(CompressedStreamTest, ReplacesAnExistingDestination) {
-    WriteFileBytes(m_dir.File("stream"), Bytes(20000, 0x55));
+    WriteBytes(m_dir.File("stream"), Bytes(20000, 0x55));
     EXPECT_EQ(CompressBytes(BytesOf("abc")), Bytes({0xFF, 0xFD, 0x61, 0x62, 0x63}));
 }
 
@@ -145,16 +145,16 @@ TEST_F(CompressedStreamTest, MissingSourceCreatesNothing) {
 }
 
 TEST_F(CompressedStreamTest, DestinationThatCannotBeCreatedFails) {
-    WriteFileBytes(m_dir.File("source"), BytesOf("abc"));
+    WriteBytes(m_dir.File("source"), BytesOf("abc"));
     EXPECT_EQ(CompressFile(m_dir.File("source").c_str(), m_dir.File("no/such/dir").c_str()), -1);
 }
 
 // A full disk must not leave a truncated stream that looks complete.
 TEST_F(CompressedStreamTest, FailedWriteIsReportedAndRemovesTheStream) {
-    WriteFileBytes(m_dir.File("source"), MakeSample(SampleKind::Random, 50000));
+    WriteBytes(m_dir.File("source"), MakeSample(SampleKind::Random, 50000));
     ASSERT_EQ(symlink("/dev/full", m_dir.File("stream").c_str()), 0);
     EXPECT_EQ(CompressFile(m_dir.File("source").c_str(), m_dir.File("stream").c_str()), -1);
-    EXPECT_FALSE(FileExists(m_dir.File("stream")));
+    EXPECT_FALSE(PathExists(m_dir.File("stream")));
 
     std::FILE* pSource = std::fopen(m_dir.File("source").c_str(), "rb");
     std::FILE* pFull = std::fopen("/dev/full", "wb");
@@ -167,7 +167,7 @@ TEST_F(CompressedStreamTest, FailedWriteIsReportedAndRemovesTheStream) {
 
 TEST_F(CompressedStreamTest, ReadErrorIsReportedAndRemovesTheStream) {
     EXPECT_EQ(CompressFile(m_dir.Path().c_str(), m_dir.File("stream").c_str()), -1);
-    EXPECT_FALSE(FileExists(m_dir.File("stream")));
+    EXPECT_FALSE(PathExists(m_dir.File("stream")));
 }
 
 struct CBadStream {

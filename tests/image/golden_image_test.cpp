@@ -29,17 +29,17 @@ class GoldenImageTest : public testing::TestWithParam<CGolden> {};
 
 TEST_P(GoldenImageTest, MatchesTheCheckedInImage) {
     const CFixedImageClock clock(2000, 10, 20);
-    CTempDir dir;
-    WriteFileBytes(dir.File("source.bin"), GetParam().source);
+    CScratchDir dir;
+    WriteBytes(dir.File("source.bin"), GetParam().source);
     const char* pszImage = PrepareUpgradeFile(dir.File("source.bin").c_str(), GetParam().eType);
     ASSERT_NE(pszImage, nullptr);
     const std::string strGolden = std::string(VOIP_GOLDEN_DIR) + "/" + GetParam().pszName;
     if (std::getenv("VOIP_UPDATE_GOLDEN") != nullptr) {
-        WriteFileBytes(strGolden, ReadFileBytes(pszImage));
+        WriteBytes(strGolden, ReadBytes(pszImage));
     }
-    const Bytes golden = ReadFileBytes(strGolden);
+    const Bytes golden = ReadBytes(strGolden);
     ASSERT_FALSE(golden.empty()) << strGolden;
-    EXPECT_EQ(ReadFileBytes(pszImage), golden);
+    EXPECT_EQ(ReadBytes(pszImage), golden);
 }
 
 INSTANTIATE_TEST_SUITE_P(

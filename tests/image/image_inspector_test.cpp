@@ -19,19 +19,19 @@ protected:
     ImageInspectorTest() : m_clock(2000, 10, 20) {}
 
     Bytes MakeImage(const Bytes& source, UpgradeFileType eType) {
-        WriteFileBytes(m_dir.File("source.bin"), source);
+        WriteBytes(m_dir.File("source.bin"), source);
         const char* pszImage = PrepareUpgradeFile(m_dir.File("source.bin").c_str(), eType);
-        return pszImage != nullptr ? ReadFileBytes(pszImage) : Bytes{};
+        return pszImage != nullptr ? ReadBytes(pszImage) : Bytes{};
     }
 
     bool Inspect(const Bytes& image, CImageInspection* pInspection, bool bExtract = false) {
-        WriteFileBytes(m_dir.File("image"), image);
+        WriteBytes(m_dir.File("image"), image);
         return InspectImage(m_dir.File("image").c_str(),
                             bExtract ? m_dir.File("out").c_str() : nullptr, pInspection);
     }
 
     CFixedImageClock m_clock;
-    CTempDir m_dir;
+    CScratchDir m_dir;
 };
 
 // Puts a CRC that matches the body into the header, so that only the damage under test shows.
@@ -52,14 +52,14 @@ TEST_F(ImageInspectorTest, AcceptsEveryKindAndExtractsItsBody) {
     EXPECT_TRUE(inspection.bStreamDecoded);
     EXPECT_EQ(inspection.stream.nDecodedBytes, firmware.size());
     EXPECT_EQ(inspection.stream.nBlocks, 4U);
-    EXPECT_EQ(ReadFileBytes(m_dir.File("out")), firmware);
+    EXPECT_EQ(ReadBytes(m_dir.File("out")), firmware);
 
     const Bytes codecs = MakeSample(SampleKind::Text, 3000, 2);
     ASSERT_TRUE(Inspect(MakeImage(codecs, UpgradeFileType::VoiceCoders), &inspection, true));
     EXPECT_EQ(inspection.eType, UpgradeFileType::VoiceCoders);
     EXPECT_FALSE(inspection.bStreamDecoded);
     EXPECT_EQ(inspection.header.crc, inspection.nComputedCrc);
-    EXPECT_EQ(ReadFileBytes(m_dir.File("out")), codecs);
+    EXPECT_EQ(ReadBytes(m_dir.File("out")), codecs);
 }
 
 struct CDamage {
@@ -85,7 +85,7 @@ TEST_P(ImageDamageTest, IsFoundAndNothingIsExtracted) {
         strProblems += strProblem + "\n";
     }
     EXPECT_NE(strProblems.find(GetParam().pszProblem), std::string::npos) << strProblems;
-    EXPECT_FALSE(FileExists(m_dir.File("out")));
+    EXPECT_FALSE(PathExists(m_dir.File("out")));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -6,13 +6,13 @@
 #include <fstream>
 #include <iterator>
 
-CTempDir::CTempDir() {
+CScratchDir::CScratchDir() {
     std::string strTemplate = (std::filesystem::temp_directory_path() / "voip-image-XXXXXX");
     const char* pszPath = mkdtemp(strTemplate.data());
     m_strPath = pszPath != nullptr ? pszPath : "";
 }
 
-CTempDir::~CTempDir() {
+CScratchDir::~CScratchDir() {
     std::error_code error;
     // Files made read-only by a test must not stop the clean-up.
     std::filesystem::permissions(m_strPath, std::filesystem::perms::owner_all,
@@ -20,7 +20,7 @@ CTempDir::~CTempDir() {
     std::filesystem::remove_all(m_strPath, error);
 }
 
-std::vector<std::string> CTempDir::Names() const {
+std::vector<std::string> CScratchDir::Names() const {
     std::vector<std::string> vecNames;
     for (const auto& entry : std::filesystem::directory_iterator(m_strPath)) {
         vecNames.push_back(entry.path().filename().string());
@@ -29,18 +29,18 @@ std::vector<std::string> CTempDir::Names() const {
     return vecNames;
 }
 
-Bytes ReadFileBytes(const std::string& strPath) {
+Bytes ReadBytes(const std::string& strPath) {
     std::ifstream file(strPath, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-void WriteFileBytes(const std::string& strPath, const Bytes& bytes) {
+void WriteBytes(const std::string& strPath, const Bytes& bytes) {
     std::ofstream file(strPath, std::ios::binary | std::ios::trunc);
     file.write(reinterpret_cast<const char*>(bytes.data()),
                static_cast<std::streamsize>(bytes.size()));
 }
 
-bool FileExists(const std::string& strPath) {
+bool PathExists(const std::string& strPath) {
     std::error_code error;
     return std::filesystem::symlink_status(strPath, error).type() !=
            std::filesystem::file_type::not_found;

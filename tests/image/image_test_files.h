@@ -7,12 +7,12 @@
 using Bytes = std::vector<std::uint8_t>;
 
 // A fresh folder under the system's temporary folder, removed with everything in it.
-class CTempDir {
+class CScratchDir {
 public:
-    CTempDir();
-    ~CTempDir();
-    CTempDir(const CTempDir&) = delete;
-    CTempDir& operator=(const CTempDir&) = delete;
+    CScratchDir();
+    ~CScratchDir();
+    CScratchDir(const CScratchDir&) = delete;
+    CScratchDir& operator=(const CScratchDir&) = delete;
 
     const std::string& Path() const { return m_strPath; }
     std::string File(const std::string& strName) const { return m_strPath + "/" + strName; }
@@ -23,7 +23,7 @@ private:
     std::string m_strPath;
 };
 
-Bytes ReadFileBytes(const std::string& strPath);
-void WriteFileBytes(const std::string& strPath, const Bytes& bytes);
-bool FileExists(const std::string& strPath);
+Bytes ReadBytes(const std::string& strPath);
+void WriteBytes(const std::string& strPath, const Bytes& bytes);
+bool PathExists(const std::string& strPath);
 Bytes BytesOf(const std::string& strText);

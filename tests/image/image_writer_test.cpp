@@ -22,13 +22,13 @@ protected:
     }
 
     Bytes WriteImage(const Bytes& source, UpgradeFileType eType, int* pnResult = nullptr) {
-        WriteFileBytes(m_dir.File("source"), source);
+        WriteBytes(m_dir.File("source"), source);
         const int nResult =
             WriteImageFile(m_dir.File("source").c_str(), m_dir.File("image").c_str(), eType);
         if (pnResult != nullptr) {
             *pnResult = nResult;
         }
-        return ReadFileBytes(m_dir.File("image"));
+        return ReadBytes(m_dir.File("image"));
     }
 
     static Bytes Slice(const Bytes& bytes, std::size_t nFirst, std::size_t nLast) {
@@ -37,7 +37,7 @@ protected:
     }
 
     CFixedImageClock m_clock;
-    CTempDir m_dir;
+    CScratchDir m_dir;
 };
 
 TEST_F(ImageWriterTest, VoiceCoderImageOfAbcHasTheWorkedHeader) {
@@ -88,24 +88,24 @@ TEST_F(ImageWriterTest, BodyIsTheSourceUnchanged) {
 }
 
 TEST_F(ImageWriterTest, ReplacesAnExistingImage) {
-    WriteFileBytes(m_dir.File("image"), Bytes(3000, 0x77));
+    WriteBytes(m_dir.File("image"), Bytes(3000, 0x77));
     EXPECT_EQ(WriteImage(BytesOf("abc"), UpgradeFileType::VoiceCoders).size(), 515U);
 }
 
 TEST_F(ImageWriterTest, MissingSourceLeavesTheImageUntouched) {
-    WriteFileBytes(m_dir.File("image"), BytesOf("keep"));
+    WriteBytes(m_dir.File("image"), BytesOf("keep"));
     EXPECT_EQ(WriteImageFile(m_dir.File("missing").c_str(), m_dir.File("image").c_str(),
                              UpgradeFileType::VoiceCoders),
               -1);
-    EXPECT_EQ(ReadFileBytes(m_dir.File("image")), BytesOf("keep"));
+    EXPECT_EQ(ReadBytes(m_dir.File("image")), BytesOf("keep"));
     EXPECT_EQ(WriteImageFile(m_dir.File("missing").c_str(), m_dir.File("other").c_str(),
                              UpgradeFileType::VoiceCoders),
               -1);
-    EXPECT_FALSE(FileExists(m_dir.File("other")));
+    EXPECT_FALSE(PathExists(m_dir.File("other")));
 }
 
 TEST_F(ImageWriterTest, FailuresAreReported) {
-    WriteFileBytes(m_dir.File("source"), MakeSample(SampleKind::Text, 20000));
+    WriteBytes(m_dir.File("source"), MakeSample(SampleKind::Text, 20000));
     // An image that cannot be created.
     EXPECT_EQ(WriteImageFile(m_dir.File("source").c_str(), m_dir.Path().c_str(),
                              UpgradeFileType::VoiceCoders),
@@ -150,13 +150,13 @@ TEST(DateLabelTest, NamesEveryMonth) {
 }
 
 TEST(DateLabelTest, ImageIsDatedByTheClockInForce) {
-    CTempDir dir;
-    WriteFileBytes(dir.File("source"), BytesOf("x"));
+    CScratchDir dir;
+    WriteBytes(dir.File("source"), BytesOf("x"));
     const CFixedImageClock december(2000, 12, 5);
     ASSERT_EQ(WriteImageFile(dir.File("source").c_str(), dir.File("image").c_str(),
                              UpgradeFileType::VoiceCoders),
               0);
-    const Bytes image = ReadFileBytes(dir.File("image"));
+    const Bytes image = ReadBytes(dir.File("image"));
     EXPECT_EQ(Bytes(image.begin() + 10, image.begin() + 22),
               BytesOf(std::string("Dec 5, 2000") + '\0'));
 }

@@ -19,19 +19,19 @@ protected:
 
     // Writes the operator's file and prepares its image; the image's path, or "" on failure.
     std::string Prepare(const std::string& strName, const Bytes& content, UpgradeFileType eType) {
-        WriteFileBytes(m_dir.File(strName), content);
+        WriteBytes(m_dir.File(strName), content);
         const char* pszImage = PrepareUpgradeFile(m_dir.File(strName).c_str(), eType);
         return pszImage != nullptr ? pszImage : "";
     }
 
     static Bytes Header(const std::string& strImage) {
-        Bytes image = ReadFileBytes(strImage);
+        Bytes image = ReadBytes(strImage);
         image.resize(512);
         return image;
     }
 
     CFixedImageClock m_clock;
-    CTempDir m_dir;
+    CScratchDir m_dir;
 };
 
 TEST_F(PrepareUpgradeFileTest, FirmwareImageDecodesToTheOperatorsFile) {
@@ -39,12 +39,12 @@ TEST_F(PrepareUpgradeFileTest, FirmwareImageDecodesToTheOperatorsFile) {
     const std::string strImage = Prepare("fw.bin", firmware, UpgradeFileType::Firmware);
     ASSERT_EQ(strImage, m_dir.File("fw.~~~"));
     EXPECT_EQ(m_dir.Names(), std::vector<std::string>({"fw.bin", "fw.~~~"}));
-    EXPECT_EQ(ReadFileBytes(m_dir.File("fw.bin")), firmware);
+    EXPECT_EQ(ReadBytes(m_dir.File("fw.bin")), firmware);
 
     CImageInspection inspection;
     EXPECT_TRUE(InspectImage(strImage.c_str(), m_dir.File("decoded").c_str(), &inspection));
     EXPECT_EQ(inspection.eType, UpgradeFileType::Firmware);
-    EXPECT_EQ(ReadFileBytes(m_dir.File("decoded")), firmware);
+    EXPECT_EQ(ReadBytes(m_dir.File("decoded")), firmware);
 }
 
 TEST_F(PrepareUpgradeFileTest, FirmwareHeaderCarriesTheFilesFirstBytes) {
@@ -66,23 +66,23 @@ TEST_F(PrepareUpgradeFileTest, FirmwareHeaderCarriesTheFilesFirstBytes) {
 TEST_F(PrepareUpgradeFileTest, OtherKindsWrapTheFileAsItIs) {
     Prepare("fw.bin", MakeSample(SampleKind::Random, 100, 6), UpgradeFileType::Firmware);
     for (UpgradeFileType eType : {UpgradeFileType::VoiceCoders, UpgradeFileType::H323Stack}) {
-        CTempDir dir;
+        CScratchDir dir;
         const Bytes source = MakeSample(SampleKind::Text, 2000, 7);
-        WriteFileBytes(dir.File("codec.hst"), source);
+        WriteBytes(dir.File("codec.hst"), source);
         const char* pszImage = PrepareUpgradeFile(dir.File("codec.hst").c_str(), eType);
         ASSERT_NE(pszImage, nullptr);
         EXPECT_EQ(std::string(pszImage), dir.File("codec.~~~"));
         EXPECT_EQ(dir.Names(), std::vector<std::string>({"codec.hst", "codec.~~~"}));
-        const Bytes image = ReadFileBytes(pszImage);
+        const Bytes image = ReadBytes(pszImage);
         EXPECT_EQ(Bytes(image.begin() + 512, image.end()), source);
         EXPECT_EQ(Bytes(image.begin(), image.begin() + 8), Bytes(8, 0));
     }
 }
 
 TEST_F(PrepareUpgradeFileTest, ExistingImageIsReplaced) {
-    WriteFileBytes(m_dir.File("fw.~~~"), Bytes(100000, 0x11));
+    WriteBytes(m_dir.File("fw.~~~"), Bytes(100000, 0x11));
     const std::string strImage = Prepare("fw.bin", BytesOf("abc"), UpgradeFileType::VoiceCoders);
-    EXPECT_EQ(ReadFileBytes(strImage).size(), 515U);
+    EXPECT_EQ(ReadBytes(strImage).size(), 515U);
 }
 
 TEST_F(PrepareUpgradeFileTest, MissingSourceCreatesNothing) {
@@ -102,7 +102,7 @@ TEST_F(PrepareUpgradeFileTest, FailedWritesLeaveNoTemporaryFile) {
     ASSERT_EQ(symlink("/dev/full", m_dir.File("fw.~~~").c_str()), 0);
     EXPECT_EQ(Prepare("fw.bin", firmware, UpgradeFileType::Firmware), "");
     EXPECT_EQ(m_dir.Names(), std::vector<std::string>({"fw.bin", "fw.~~~"}));
-    EXPECT_EQ(ReadFileBytes(m_dir.File("fw.bin")), firmware);
+    EXPECT_EQ(ReadBytes(m_dir.File("fw.bin")), firmware);
 }
 
 // An operator's file that already bears a derived name would be emptied before it is read.
@@ -111,8 +111,8 @@ TEST_F(PrepareUpgradeFileTest, RefusesToOverwriteTheOperatorsFile) {
     EXPECT_EQ(Prepare("fw.CMP", content, UpgradeFileType::Firmware), "");
     EXPECT_EQ(Prepare("fw.~~~", content, UpgradeFileType::VoiceCoders), "");
     EXPECT_EQ(m_dir.Names(), std::vector<std::string>({"fw.CMP", "fw.~~~"}));
-    EXPECT_EQ(ReadFileBytes(m_dir.File("fw.CMP")), content);
-    EXPECT_EQ(ReadFileBytes(m_dir.File("fw.~~~")), content);
+    EXPECT_EQ(ReadBytes(m_dir.File("fw.CMP")), content);
+    EXPECT_EQ(ReadBytes(m_dir.File("fw.~~~")), content);
     // The compressed name does not matter to the other kinds.
     EXPECT_EQ(Prepare("codec.CMP", content, UpgradeFileType::H323Stack), m_dir.File("codec.~~~"));
 }
