@@ -1,17 +1,30 @@
 #include <cerrno>
 #include <cstring>
 
+#include "image/prepare_upgrade_file.h"
 #include "platform/path.h"
 #include "tftp/tftp_protocol.h"
 #include "tftp/tftp_session.h"
+#include "tftp/upgrade_remote_name.h"
 
 void CTftpSession::StartUpload(const char* pszHost, const char* pszPath, UpgradeFileType eType,
                                bool bPackage, ITftpOwner* hOwner) {
     BeginTransfer(hOwner);
     const char* pszRemote = LastPathComponent(pszPath);
     const char* pszToSend = pszPath;
-    (void)eType;
-    (void)bPackage;
+    if (bPackage) {
+        // The gateway tells the kind of upgrade by the name alone; the image goes out instead of
+        // the operator's file, which stays as it was.
+        pszRemote = UpgradeRemoteName(eType);
+        if (!ReportProgress("Compressing VOIP bin file. \r\n")) {
+            return;
+        }
+        pszToSend = pszRemote != nullptr ? PrepareUpgradeFile(pszPath, eType) : nullptr;
+        if (pszToSend == nullptr) {
+            ReportFailure("Unable to make the upgrade image of %s.\r\n", pszPath);
+            return;
+        }
+    }
     if (!OpenFileToSend(pszToSend) || !OpenSocket(pszHost) ||
         !SendRequest(static_cast<std::uint16_t>(TftpOpcode::Wrq), pszRemote)) {
         return;

@@ -1,0 +1,113 @@
+#include <string>
+#include <vector>
+
+#include "tests/support/file_bytes.h"
+#include "tests/tftp/session_fixture.h"
+
+namespace {
+
+const std::string COMPRESSING = "Compressing VOIP bin file. \r\n";
+
+struct CKindCase {
+    const char* pszName;
+    UpgradeFileType eType;
+    const char* pszRemote;
+};
+
+void PrintTo(const CKindCase& test, std::ostream* pStream) {
+    *pStream << test.pszName;
+}
+
+class PackagedUploadTest : public SessionTest, public ::testing::WithParamInterface<CKindCase> {
+protected:
+    void StartPackaged(const std::string& strName, UpgradeFileType eType) {
+        m_pSession->StartUpload("127.0.0.1", LocalPath(strName).c_str(), eType, true, &m_owner);
+    }
+};
+
+// Whatever the operator's file is called, the image goes out under the name of its kind, and
+// the operator's file stays as it was beside the image.
+TEST_P(PackagedUploadTest, SendsTheImageUnderTheNameOfItsKind) {
+    const CKindCase& test = GetParam();
+    std::string strContents;
+    for (int i = 0; i < 300; ++i) {
+        strContents += "line " + std::to_string(i) + " of the operator's file\n";
+    }
+    WriteFileBytes(m_dir / "anything.bin", strContents);
+    StartPackaged("anything.bin", test.eType);
+    RunToEnd();
+    ASSERT_FALSE(m_server.Packets().empty());
+    EXPECT_EQ(m_server.Transcript()[0], std::string("0 WRQ ") + test.pszRemote + " octet");
+    const std::string strImage = ReadFileBytes(m_dir / "anything.~~~");
+    EXPECT_GT(strImage.size(), 512U);
+    EXPECT_EQ(m_server.Uploaded(test.pszRemote), strImage);
+    EXPECT_EQ(ReadFileBytes(m_dir / "anything.bin"), strContents);
+    std::vector<std::string> vecExpected = NormalTexts(
+        "\r\nFile upload complete. Bytes sent: " + std::to_string(strImage.size()) + "\r\n");
+    vecExpected.insert(vecExpected.begin(), COMPRESSING);
+    EXPECT_EQ(m_owner.Texts(), vecExpected);
+    EXPECT_EQ(m_owner.Last().eOutcome, TftpOutcome::Succeeded);
+    EXPECT_EQ(m_pSession->BytesExpected(), static_cast<std::int64_t>(strImage.size()));
+    ExpectNothingPending();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, PackagedUploadTest,
+    ::testing::Values(CKindCase{"Firmware", UpgradeFileType::Firmware, "GATEFIRM.BIN"},
+                      CKindCase{"VoiceCoders", UpgradeFileType::VoiceCoders, "ACBIN.HST"},
+                      CKindCase{"H323Stack", UpgradeFileType::H323Stack, "H323.PDL"}),
+    [](const ::testing::TestParamInfo<CKindCase>& info) { return info.param.pszName; });
+
+using PackagedImageTest = PackagedUploadTest;
+
+// An uncompressed image is the file behind a 512-byte header.
+TEST_F(PackagedImageTest, VoiceCoderFileOf1000BytesGoesOutAsAnImageOf1512) {
+    WriteFileBytes(m_dir / "coders.hst", std::string(1000, 'v'));
+    StartPackaged("coders.hst", UpgradeFileType::VoiceCoders);
+    RunToEnd();
+    EXPECT_EQ(m_server.Transcript(),
+              Texts({"0 WRQ ACBIN.HST octet", "0 DATA 1 512", "0 DATA 2 512", "0 DATA 3 488"}));
+    EXPECT_EQ(m_owner.Last().strText, "\r\nFile upload complete. Bytes sent: 1512\r\n");
+    EXPECT_EQ(m_server.Uploaded("ACBIN.HST").substr(512), std::string(1000, 'v'));
+}
+
+struct CPreparationCase {
+    const char* pszName;
+    const char* pszFile;  // created empty when it ends in "~~~", else missing
+    UpgradeFileType eType;
+};
+
+void PrintTo(const CPreparationCase& test, std::ostream* pStream) {
+    *pStream << test.pszName;
+}
+
+class FailedPreparationTest : public SessionTest,
+                              public ::testing::WithParamInterface<CPreparationCase> {};
+
+// The preparation comes before the socket, so a failed one leaves nothing behind but its report.
+TEST_P(FailedPreparationTest, EndsWithOneFinalReportAndNoSocket) {
+    const CPreparationCase& test = GetParam();
+    const std::string strPath = LocalPath(test.pszFile);
+    if (std::string(test.pszFile).ends_with("~~~")) {
+        WriteFileBytes(strPath, "the operator's file");
+    }
+    m_pSession->StartUpload("127.0.0.1", strPath.c_str(), test.eType, true, &m_owner);
+    EXPECT_EQ(m_owner.Texts(),
+              Texts({COMPRESSING, "Unable to make the upgrade image of " + strPath + ".\r\n"}));
+    EXPECT_EQ(m_owner.Last().wParam, TFTP_STATUS_FINAL);
+    EXPECT_EQ(m_owner.Last().eOutcome, TftpOutcome::Failed);
+    EXPECT_EQ(m_sockets.nSends, 0);
+    EXPECT_TRUE(m_server.Packets().empty());
+    ExpectNothingPending();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FailedPreparationTest,
+    ::testing::Values(
+        CPreparationCase{"MissingFirmware", "missing.bin", UpgradeFileType::Firmware},
+        CPreparationCase{"MissingVoiceCoders", "missing.hst", UpgradeFileType::VoiceCoders},
+        CPreparationCase{"FileThatIsItsOwnImage", "image.~~~", UpgradeFileType::H323Stack},
+        CPreparationCase{"NoSuchKind", "missing.bin", static_cast<UpgradeFileType>(7)}),
+    [](const ::testing::TestParamInfo<CPreparationCase>& info) { return info.param.pszName; });
+
+}  // namespace
