@@ -1,0 +1,52 @@
+#include <unistd.h>
+
+#include <string>
+
+#include "tests/support/file_bytes.h"
+#include "tests/tftp/session_fixture.h"
+
+namespace {
+
+// The largest file that 65535 blocks can carry: 65534 full blocks and a last one of 511 bytes.
+constexpr std::size_t LARGEST_FILE = 33553919;
+
+using LargeTransferTest = SessionTest;
+
+TEST_F(LargeTransferTest, LargestFileGoesUpInBlocks1To65535) {
+    const std::string strPath = LocalPath("largest.bin");
+    WriteFileBytes(strPath, "");
+    ASSERT_EQ(truncate(strPath.c_str(), LARGEST_FILE), 0);
+    m_pSession->StartUpload("127.0.0.1", strPath.c_str(), UpgradeFileType::Firmware, false,
+                            &m_owner);
+    RunToEnd();
+    EXPECT_EQ(m_owner.Last().strText, "\r\nFile upload complete. Bytes sent: 33553919\r\n");
+    ASSERT_EQ(m_server.Packets().size(), 65536U);
+    EXPECT_EQ(DescribeTftpPacket(m_server.Packets().back().strBytes), "DATA 65535 511");
+    EXPECT_EQ(m_server.Uploaded("largest.bin"), std::string(LARGEST_FILE, '\0'));
+}
+
+TEST_F(LargeTransferTest, LargestFileComesDownInBlocks1To65535) {
+    m_server.AddFile("largest.bin", std::string(LARGEST_FILE, 'z'));
+    StartDownload("largest.bin", m_dir.Path().c_str());
+    RunToEnd();
+    EXPECT_EQ(m_owner.Last().strText, "\r\nFile download complete. Bytes received: 33553919.\r\n");
+    ASSERT_EQ(m_server.Packets().size(), 65536U);
+    EXPECT_EQ(DescribeTftpPacket(m_server.Packets().back().strBytes), "ACK 65535");
+    EXPECT_EQ(ReadFileBytes(m_dir / "largest.bin"), std::string(LARGEST_FILE, 'z'));
+}
+
+// A full block 65535 would need a block 0 after it: the download ends there instead of
+// wrapping, with the 65534 blocks before it on disk.
+TEST_F(LargeTransferTest, DownloadThatNeedsMoreThan65535BlocksEndsAtBlock65535) {
+    m_server.AddFile("huge.bin", std::string(LARGEST_FILE + 1, 'z'));
+    StartDownload("huge.bin", m_dir.Path().c_str());
+    RunToEnd();
+    EXPECT_EQ(m_owner.Last().strText, "\r\nUnable to receive file larger than 33553919 bytes.\r\n");
+    EXPECT_EQ(m_owner.Last().eOutcome, TftpOutcome::Failed);
+    ASSERT_EQ(m_server.Packets().size(), 65535U);
+    EXPECT_EQ(DescribeTftpPacket(m_server.Packets().back().strBytes), "ACK 65534");
+    EXPECT_EQ(std::filesystem::file_size(m_dir / "huge.bin"), 65534U * 512U);
+    ExpectNothingPending();
+}
+
+}  // namespace
