@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+// A dialog kept as data, the way a resource script describes it: positions and sizes in dialog
+// units, controls in template order, which is also their creation and tab order.
+
+enum class ControlKind : std::uint8_t {
+    GroupBox,
+    Static,  // left-aligned text
+    Edit,
+    PushButton,
+    AutoRadioButton,
+    AutoCheckBox,
+};
+
+// Control styles that change how a control looks or behaves here.
+inline constexpr std::uint32_t STYLE_GROUP = 0x0001;    // starts a group (radio buttons exclude
+                                                        // each other only within one group)
+inline constexpr std::uint32_t STYLE_TABSTOP = 0x0002;  // reached with the Tab key
+inline constexpr std::uint32_t STYLE_BORDER = 0x0004;
+inline constexpr std::uint32_t STYLE_AUTOHSCROLL = 0x0008;  // a multi-line edit does not wrap
+inline constexpr std::uint32_t STYLE_MULTILINE = 0x0010;
+inline constexpr std::uint32_t STYLE_READONLY = 0x0020;
+inline constexpr std::uint32_t STYLE_WANTRETURN = 0x0040;  // Enter stays in the edit box
+inline constexpr std::uint32_t STYLE_VSCROLL = 0x0080;
+
+// Window styles of the dialog itself.
+inline constexpr std::uint32_t DIALOG_MINIMIZEBOX = 0x0001;
+
+struct CControlTemplate {
+    int m_nId;
+    ControlKind m_eKind;
+    const char* m_pszText;
+    int m_nX;
+    int m_nY;
+    int m_nWidth;
+    int m_nHeight;
+    std::uint32_t m_uStyle;
+};
+
+struct CDialogTemplate {
+    int m_nId;
+    const char* m_pszCaption;
+    int m_nWidth;
+    int m_nHeight;
+    const char* m_pszFontName;
+    int m_nPointSize;
+    std::uint32_t m_uStyle;
+    std::span<const CControlTemplate> m_controls;
+};
+
+// Template 131, the upgrade dialog.
+const CDialogTemplate& UpgradeDialogTemplate();
+
+// Template 102, the client utility dialog.
+const CDialogTemplate& ClientDialogTemplate();

@@ -1,0 +1,40 @@
+#pragma once
+
+// Identifiers of the program's resources and of the controls in its dialog templates. The numbers
+// are those of the original resource script: tests and tools find controls by them.
+
+inline constexpr int IDOK = 1;
+inline constexpr int IDCANCEL = 2;
+inline constexpr int IDC_STATIC = -1;
+
+inline constexpr int IDR_MAINFRAME = 128;
+inline constexpr int IDS_SOCKETS_INIT_FAILED = 103;
+
+// Upgrade dialog, template 131.
+inline constexpr int IDD_UPGRADE_DIALOG = 131;
+inline constexpr int IDC_FILE_PATH = 1000;
+inline constexpr int IDC_START_UPGRADE = 1003;
+inline constexpr int IDC_GATEWAY_IP = 1005;
+inline constexpr int IDC_FILE_LABEL = 1010;
+inline constexpr int IDC_UPGRADE_STATUS = 1013;
+inline constexpr int IDC_BROWSE = 1018;
+inline constexpr int IDC_FIRMWARE = 1019;
+inline constexpr int IDC_VOICE_CODERS = 1020;
+inline constexpr int IDC_H323_STACK = 1021;
+
+// Client utility dialog, template 102.
+inline constexpr int IDD_CLIENT_DIALOG = 102;
+inline constexpr int IDC_LOCAL_FILE = 1000;
+inline constexpr int IDC_DOWNLOAD = 1002;
+inline constexpr int IDC_UPLOAD = 1003;
+inline constexpr int IDC_REMOTE_HOST = 1005;
+inline constexpr int IDC_REMOTE_FILE = 1006;
+inline constexpr int IDC_REMOTE_HOST_LABEL = 1008;
+inline constexpr int IDC_REMOTE_FILE_LABEL = 1009;
+inline constexpr int IDC_LOCAL_FILE_LABEL = 1010;
+inline constexpr int IDC_BINARY = 1011;
+inline constexpr int IDC_ASCII = 1012;
+inline constexpr int IDC_CLIENT_STATUS = 1013;
+inline constexpr int IDC_DEST_DIR_LABEL = 1014;
+inline constexpr int IDC_DEST_DIR = 1015;
+inline constexpr int IDC_PACKAGE = 1016;

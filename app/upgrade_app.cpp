@@ -1,0 +1,45 @@
+#include "app/upgrade_app.h"
+
+#include <QCoreApplication>
+#include <QMessageBox>
+
+#include "app/resource.h"
+#include "app/resources.h"
+#include "app/upgrade_dlg.h"
+
+CUpgradeApp theApp;
+
+namespace {
+
+// Whether this process may use UDP at all: the transfers need nothing more of the network layer.
+bool SocketsAvailable(ISocketApi& sockets) {
+    const int hSocket = sockets.Open();
+    if (hSocket < 0) {
+        return false;
+    }
+    sockets.Close(hSocket);
+    return true;
+}
+
+}  // namespace
+
+void CUpgradeApp::SetCommandLine(int argc, const char* const* argv) {
+    m_vecArgs.assign(argv, argv + argc);
+}
+
+bool CUpgradeApp::InitInstance(ISocketApi& sockets) {
+    if (!SocketsAvailable(sockets)) {
+        QMessageBox::warning(nullptr, QCoreApplication::applicationName(),
+                             LoadStringResource(IDS_SOCKETS_INIT_FAILED));
+        return false;
+    }
+    std::vector<const char*> vecArgv;
+    vecArgv.reserve(m_vecArgs.size());
+    for (const std::string& strArg : m_vecArgs) {
+        vecArgv.push_back(strArg.c_str());
+    }
+    ParseCommandLine(m_cmdInfo, static_cast<int>(vecArgv.size()), vecArgv.data());
+    CUpgradeDlg dlg;
+    dlg.exec();
+    return false;
+}

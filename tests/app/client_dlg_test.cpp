@@ -1,0 +1,300 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/client_dlg.h"
+#include "app/resource.h"
+#include "tests/app/dialog_test_support.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/tftpd_server.h"
+
+namespace {
+
+std::string Contents(std::size_t uSize) {
+    std::string strContents;
+    for (std::size_t i = 0; i < uSize; ++i) {
+        strContents += static_cast<char>(i * 31 % 251);
+    }
+    return strContents;
+}
+
+// The status box text of a transfer that went well; the dots of a slow one are allowed.
+QRegularExpression CompletedPattern(const QString& strPort, const QString& strFinal) {
+    return QRegularExpression(
+        QStringLiteral("^") +
+        QRegularExpression::escape(
+            QStringLiteral("Starting TFTP session\nConnected to IP 127.0.0.1, socket ")) +
+        strPort + QRegularExpression::escape(QStringLiteral(".\nTransferring data.")) +
+        QStringLiteral("\\.*\n") + QRegularExpression::escape(strFinal) + QStringLiteral("$"));
+}
+
+class ClientDlgTest : public testing::Test {
+protected:
+    void Open() {
+        m_pDlg = std::make_unique<CClientDlg>();
+        ASSERT_TRUE(ShowAndActivate(*m_pDlg));
+        QObject::connect(StatusBoxOf(*m_pDlg, IDC_CLIENT_STATUS), &QPlainTextEdit::textChanged,
+                         m_pDlg.get(), [this] { m_vecButtonStates.push_back(Ready()); });
+    }
+
+    QString StatusText() const { return StatusBoxOf(*m_pDlg, IDC_CLIENT_STATUS)->toPlainText(); }
+    bool Enabled(int nId) const { return ButtonOf(*m_pDlg, nId)->isEnabled(); }
+    bool Ready() const { return Enabled(IDC_UPLOAD) && Enabled(IDC_DOWNLOAD); }
+    bool Busy() const { return !Enabled(IDC_UPLOAD) && !Enabled(IDC_DOWNLOAD); }
+    bool WaitUntilReady() const {
+        return QTest::qWaitFor([this] { return Ready(); }, TRANSFER_WAIT_MS);
+    }
+    void Type(int nId, const std::string& strText) const {
+        TypeInto(*m_pDlg, nId, QString::fromStdString(strText));
+    }
+    void Click(int nId) const { ClickControl(*m_pDlg, nId); }
+    // Neither button came back before the final report.
+    bool BusyUntilFinal() const {
+        return !m_vecButtonStates.empty() &&
+               std::count(m_vecButtonStates.begin(), m_vecButtonStates.end(), true) == 0;
+    }
+
+    std::string PathOf(const char* pszName) const { return (m_folder / pszName).string(); }
+
+    CTempDir m_folder;
+    std::unique_ptr<CClientDlg> m_pDlg;
+    std::vector<bool> m_vecButtonStates;
+};
+
+TEST_F(ClientDlgTest, IsBuiltFromTemplate102) {
+    Open();
+    ExpectBuiltFromTemplate(*m_pDlg, ClientDialogTemplate());
+}
+
+TEST_F(ClientDlgTest, StartsEmptyWithBinaryCheckedAndNoPackaging) {
+    Open();
+    for (const int nId : {IDC_LOCAL_FILE, IDC_REMOTE_HOST, IDC_REMOTE_FILE, IDC_DEST_DIR}) {
+        EXPECT_TRUE(LineEditOf(*m_pDlg, nId)->text().isEmpty()) << nId;
+    }
+    EXPECT_TRUE(ButtonOf(*m_pDlg, IDC_BINARY)->isChecked());
+    EXPECT_FALSE(ButtonOf(*m_pDlg, IDC_ASCII)->isChecked());
+    EXPECT_FALSE(ButtonOf(*m_pDlg, IDC_PACKAGE)->isChecked());
+    EXPECT_TRUE(Ready());
+    EXPECT_FALSE(m_pDlg->windowIcon().isNull());
+
+    // Binary and ASCII exclude each other.
+    Click(IDC_ASCII);
+    EXPECT_TRUE(ButtonOf(*m_pDlg, IDC_ASCII)->isChecked());
+    EXPECT_FALSE(ButtonOf(*m_pDlg, IDC_BINARY)->isChecked());
+}
+
+TEST_F(ClientDlgTest, ChecksRefuseAMissingFileOrDestination) {
+    CQtFakeServer server;
+    const CScopedServerPort port(server->Port());
+    Open();
+    Type(IDC_REMOTE_HOST, "127.0.0.1");
+    Type(IDC_REMOTE_FILE, "remote.bin");
+    struct CCase {
+        int nField;
+        std::string strValue;
+        int nButton;
+        const char* pszText;
+    };
+    const CCase CASES[] = {
+        {IDC_LOCAL_FILE, "", IDC_UPLOAD, "File not found\n"},
+        {IDC_LOCAL_FILE, m_folder.Path().string(), IDC_UPLOAD, "File not found\n"},
+        {IDC_LOCAL_FILE, PathOf("missing.bin"), IDC_UPLOAD, "File not found\n"},
+        {IDC_DEST_DIR, "", IDC_DOWNLOAD, "Target directory does not exist.\n"},
+        {IDC_DEST_DIR, PathOf("missing"), IDC_DOWNLOAD, "Target directory does not exist.\n"},
+    };
+    QString strExpected;
+    for (const CCase& test : CASES) {
+        Type(test.nField, test.strValue);
+        Click(test.nButton);
+        strExpected += test.pszText;
+        EXPECT_EQ(StatusText(), strExpected) << test.strValue;
+        EXPECT_TRUE(Ready()) << test.strValue;
+    }
+    QTest::qWait(50);
+    EXPECT_TRUE(server->Packets().empty());
+}
+
+TEST_F(ClientDlgTest, DownloadIntoAnExistingFileNameIsStarted) {
+    CQtFakeServer server;
+    server->AddFile("remote.bin", Contents(100));
+    const CScopedServerPort port(server->Port());
+    Open();
+    WriteFileBytes(m_folder / "not-a-folder", "x");
+    Type(IDC_REMOTE_HOST, "127.0.0.1");
+    Type(IDC_REMOTE_FILE, "remote.bin");
+    Type(IDC_DEST_DIR, PathOf("not-a-folder"));
+    Click(IDC_DOWNLOAD);
+    EXPECT_TRUE(Busy());
+    ASSERT_TRUE(WaitUntilReady());
+    ASSERT_FALSE(server->Packets().empty());
+    EXPECT_EQ(DescribeTftpPacket(server->Packets().front().strBytes), "RRQ remote.bin octet");
+    EXPECT_TRUE(BusyUntilFinal());
+}
+
+TEST_F(ClientDlgTest, PlainUploadSendsTheFileUnchangedUnderItsOwnName) {
+    CQtFakeServer server;
+    const CScopedServerPort port(server->Port());
+    Open();
+    const std::string strContents = Contents(1300);
+    WriteFileBytes(m_folder / "name.bin", strContents);
+    Type(IDC_REMOTE_HOST, "127.0.0.1");
+    Type(IDC_LOCAL_FILE, PathOf("name.bin"));
+    Click(IDC_UPLOAD);
+    EXPECT_TRUE(Busy());
+    ASSERT_TRUE(WaitUntilReady());
+
+    EXPECT_EQ(server->Uploaded("name.bin"), strContents);
+    EXPECT_TRUE(CompletedPattern(QString::number(server->TransferPort()),
+                                 "File upload complete. Bytes sent: 1300\n")
+                    .match(StatusText())
+                    .hasMatch())
+        << StatusText().toStdString();
+    EXPECT_TRUE(BusyUntilFinal());
+}
+
+struct CPackageCase {
+    const char* pszLocalName;
+    const char* pszImageName;
+    const char* pszRemoteName;
+};
+
+TEST_F(ClientDlgTest, PackagedUploadSendsTheImageUnderTheNameOfTheKindOfTheExtension) {
+    const CPackageCase CASES[] = {
+        {"codecs.hst", "codecs.~~~", "ACBIN.HST"},
+        {"stack.PDL", "stack.~~~", "H323.PDL"},
+        {"main.bin", "main.~~~", "GATEFIRM.BIN"},
+        {"firmware.img", "firmware.~~~", "GATEFIRM.BIN"},
+    };
+    for (const CPackageCase& test : CASES) {
+        SCOPED_TRACE(test.pszLocalName);
+        CQtFakeServer server;
+        const CScopedServerPort port(server->Port());
+        Open();
+        WriteFileBytes(m_folder / test.pszLocalName, Contents(1000));
+        Type(IDC_REMOTE_HOST, "127.0.0.1");
+        Type(IDC_LOCAL_FILE, PathOf(test.pszLocalName));
+        Click(IDC_PACKAGE);
+        Click(IDC_UPLOAD);
+        ASSERT_TRUE(WaitUntilReady());
+
+        const std::string strImage = ReadFileBytes(m_folder / test.pszImageName);
+        EXPECT_GT(strImage.size(), 512U);
+        EXPECT_EQ(server->Uploaded(test.pszRemoteName), strImage);
+        EXPECT_TRUE(
+            StatusText().startsWith("Compressing VOIP bin file. \nStarting TFTP session\n"));
+        EXPECT_TRUE(StatusText().endsWith(
+            QStringLiteral("File upload complete. Bytes sent: %1\n").arg(strImage.size())));
+    }
+}
+
+TEST_F(ClientDlgTest, DownloadWritesTheRemoteFileIntoTheDestinationFolder) {
+    CQtFakeServer server;
+    const std::string strContents = Contents(1000);
+    server->AddFile("remote.bin", strContents);
+    const CScopedServerPort port(server->Port());
+    Open();
+    Type(IDC_REMOTE_HOST, "127.0.0.1");
+    Type(IDC_REMOTE_FILE, "remote.bin");
+    Type(IDC_DEST_DIR, m_folder.Path().string());
+    Click(IDC_DOWNLOAD);
+    EXPECT_TRUE(Busy());
+    ASSERT_TRUE(WaitUntilReady());
+
+    EXPECT_EQ(ReadFileBytes(m_folder / "remote.bin"), strContents);
+    EXPECT_TRUE(CompletedPattern(QString::number(server->TransferPort()),
+                                 "File download complete. Bytes received: 1000.\n")
+                    .match(StatusText())
+                    .hasMatch())
+        << StatusText().toStdString();
+    EXPECT_TRUE(BusyUntilFinal());
+}
+
+TEST_F(ClientDlgTest, UploadAndDownloadRoundTripOnARealServer) {
+    CTftpdServer server;
+    ASSERT_TRUE(server.Start()) << server.Error();
+    const CScopedServerPort port(server.Port());
+    Open();
+    const std::string strContents = Contents(5000);
+    WriteFileBytes(m_folder / "round.bin", strContents);
+    Type(IDC_REMOTE_HOST, "127.0.0.1");
+    Type(IDC_LOCAL_FILE, PathOf("round.bin"));
+    Click(IDC_UPLOAD);
+    ASSERT_TRUE(WaitUntilReady());
+    EXPECT_EQ(ReadFileBytes(server.PathOf("round.bin")), strContents);
+
+    CTempDir destination;
+    Type(IDC_REMOTE_FILE, "round.bin");
+    Type(IDC_DEST_DIR, destination.Path().string());
+    Click(IDC_DOWNLOAD);
+    ASSERT_TRUE(WaitUntilReady());
+    EXPECT_EQ(ReadFileBytes(destination / "round.bin"), strContents);
+    EXPECT_TRUE(StatusText().endsWith("File download complete. Bytes received: 5000.\n"))
+        << StatusText().toStdString();
+}
+
+TEST_F(ClientDlgTest, OnlyAReportWithWParam1EnablesBothButtons) {
+    CQtFakeServer server;
+    server->AddRule({1, FakeReply::GoSilent});
+    const CScopedServerPort port(server->Port());
+    Open();
+    Type(IDC_REMOTE_HOST, "127.0.0.1");
+    Type(IDC_REMOTE_FILE, "remote.bin");
+    Type(IDC_DEST_DIR, m_folder.Path().string());
+    Click(IDC_DOWNLOAD);
+    ASSERT_TRUE(Busy());
+    for (const std::uint32_t wParam : {0U, 2U, 0xFFFFFFFFU}) {
+        m_pDlg->OnTftpStatus(wParam, "progress\r\n", TftpOutcome::Pending);
+        EXPECT_TRUE(Busy()) << wParam;
+    }
+    m_pDlg->OnTftpStatus(TFTP_STATUS_FINAL, "done\r\n", TftpOutcome::Failed);
+    EXPECT_TRUE(Ready());
+    EXPECT_TRUE(StatusText().endsWith("progress\nprogress\nprogress\ndone\n"));
+}
+
+TEST_F(ClientDlgTest, ClosingDuringATransferEndsItWithoutAnotherReport) {
+    CQtFakeServer server;
+    server->AddFile("remote.bin", Contents(3000));
+    // ACK 1 goes unanswered: the download waits with both of its timers running.
+    server->AddRule({2, FakeReply::GoSilent});
+    const CScopedServerPort port(server->Port());
+    Open();
+    Type(IDC_REMOTE_HOST, "127.0.0.1");
+    Type(IDC_REMOTE_FILE, "remote.bin");
+    Type(IDC_DEST_DIR, m_folder.Path().string());
+    Click(IDC_DOWNLOAD);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server->Packets().size() == 2; }, TRANSFER_WAIT_MS));
+    ASSERT_TRUE(StatusText().endsWith("Transferring data."));
+
+    m_pDlg->close();
+    const QString strAtClose = StatusText();
+    // Longer than the retransmission delay (5000 ms) and the progress period (3000 ms).
+    QTest::qWait(5600);
+    EXPECT_EQ(StatusText(), strAtClose);
+    EXPECT_EQ(server->Packets().size(), 2U);
+    EXPECT_FALSE(m_pDlg->isVisible());
+    EXPECT_EQ(m_pDlg->result(), QDialog::Rejected);
+}
+
+TEST_F(ClientDlgTest, EnterInAFieldEndsAsOkAndEscAsCancel) {
+    Open();
+    Type(IDC_REMOTE_HOST, "127.0.0.1");
+    QTest::keyClick(m_pDlg->Control(IDC_REMOTE_HOST), Qt::Key_Return);
+    EXPECT_FALSE(m_pDlg->isVisible());
+    EXPECT_EQ(m_pDlg->result(), QDialog::Accepted);
+
+    Open();
+    QTest::keyClick(m_pDlg.get(), Qt::Key_Escape);
+    EXPECT_FALSE(m_pDlg->isVisible());
+    EXPECT_EQ(m_pDlg->result(), QDialog::Rejected);
+}
+
+}  // namespace

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "app/dialog_template.h"
+#include "app/qt_event_loop.h"
+#include "app/template_dialog.h"
+#include "tests/support/fake_tftp_server.h"
+
+class QAbstractButton;
+class QLineEdit;
+class QPlainTextEdit;
+
+inline constexpr int TRANSFER_WAIT_MS = 20000;
+
+// Readable failure messages for Qt values.
+inline void PrintTo(const QString& str, std::ostream* pStream) {
+    *pStream << '"' << str.toStdString() << '"';
+}
+inline void PrintTo(const QRect& rect, std::ostream* pStream) {
+    *pStream << rect.x() << ',' << rect.y() << ' ' << rect.width() << 'x' << rect.height();
+}
+inline void PrintTo(const QSize& size, std::ostream* pStream) {
+    *pStream << size.width() << 'x' << size.height();
+}
+
+// Points the dialogs made while it lives at a TFTP server on another port than 69.
+class CScopedServerPort {
+public:
+    explicit CScopedServerPort(std::uint16_t uPort);
+    ~CScopedServerPort();
+    CScopedServerPort(const CScopedServerPort&) = delete;
+    CScopedServerPort& operator=(const CScopedServerPort&) = delete;
+};
+
+// The scripted fake TFTP server, running on the Qt loop of the test beside the dialog's own.
+class CQtFakeServer {
+public:
+    CQtFakeServer();
+    CFakeTftpServer& operator*() { return *m_pServer; }
+    CFakeTftpServer* operator->() { return m_pServer.get(); }
+
+private:
+    QElapsedTimer m_clock;
+    CQtEventLoop m_loop;
+    std::unique_ptr<CFakeTftpServer> m_pServer;
+};
+
+// The controls of a template dialog by kind, found by their IDs.
+QLineEdit* LineEditOf(const CTemplateDialog& dialog, int nId);
+QPlainTextEdit* StatusBoxOf(const CTemplateDialog& dialog, int nId);
+QAbstractButton* ButtonOf(const CTemplateDialog& dialog, int nId);
+
+// Shows the dialog and waits until it is the active window.
+bool ShowAndActivate(CTemplateDialog& dialog);
+
+// A mouse click on a button, a radio button or a check box where a user would click: on its
+// indicator or in the middle of a push button.
+void ClickControl(const CTemplateDialog& dialog, int nId);
+
+// Clicks into the edit box, selects its whole text with the keyboard and types strText over it.
+void TypeInto(const CTemplateDialog& dialog, int nId, const QString& strText);
+
+// Runs fnRespond on the next modal dialog that opens (a file dialog or a message box), from the
+// event loop of that dialog; arm it before the click that opens the dialog.
+void RespondToNextModal(std::function<void(QWidget*)> fnRespond);
+
+// Checks every control of the template: kind, ID as object name, text, place and size converted
+// from dialog units, the focus chain in template order, and the dialog's own caption and size.
+void ExpectBuiltFromTemplate(const CTemplateDialog& dialog, const CDialogTemplate& dialogTemplate);

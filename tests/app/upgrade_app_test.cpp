@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <string>
+#include <vector>
+
+#include "app/resource.h"
+#include "app/upgrade_app.h"
+#include "app/upgrade_dlg.h"
+
+namespace {
+
+// A network layer in which no socket can be made.
+class CNoSocketApi final : public ISocketApi {
+public:
+    int Open() override { return -1; }
+    long SendTo(int, const void*, std::size_t, const sockaddr_in&) override { return -1; }
+    long RecvFrom(int, void*, std::size_t, sockaddr_in&) override { return -1; }
+    void Close(int) override {}
+    int LastError() const override { return EAFNOSUPPORT; }
+};
+
+// Ends every modal dialog that start-up opens, after noting what it showed.
+class CModalRecorder {
+public:
+    struct CSeen {
+        bool bMessageBox;
+        QString strTitle;
+        QString strText;  // the message, or the address that the upgrade dialog shows
+    };
+
+    CModalRecorder() {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { Poll(); });
+        m_timer.start(10);
+    }
+    const std::vector<CSeen>& Seen() const { return m_vecSeen; }
+
+private:
+    void Poll() {
+        auto* pModal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (pModal == nullptr || !pModal->isVisible()) {
+            return;
+        }
+        if (auto* pBox = qobject_cast<QMessageBox*>(pModal)) {
+            m_vecSeen.push_back({true, pBox->windowTitle(), pBox->text()});
+        } else if (auto* pDlg = dynamic_cast<CUpgradeDlg*>(pModal)) {
+            m_vecSeen.push_back({false, pDlg->windowTitle(),
+                                 qobject_cast<QLabel*>(pDlg->Control(IDC_GATEWAY_IP))->text()});
+        }
+        pModal->reject();
+    }
+
+    QTimer m_timer;
+    std::vector<CSeen> m_vecSeen;
+};
+
+class UpgradeAppTest : public testing::Test {
+protected:
+    void TearDown() override { theApp.m_cmdInfo = CUpgradeCommandLineInfo(); }
+};
+
+TEST_F(UpgradeAppTest, WithoutSocketsShowsString103AndOpensNoDialog) {
+    CUpgradeApp app;
+    const char* ARGV[] = {"voipupgrade", "-H", "10.0.0.5"};
+    app.SetCommandLine(3, ARGV);
+    CNoSocketApi sockets;
+    CModalRecorder recorder;
+    EXPECT_FALSE(app.InitInstance(sockets));
+    ASSERT_EQ(recorder.Seen().size(), 1U);
+    EXPECT_TRUE(recorder.Seen()[0].bMessageBox);
+    EXPECT_EQ(recorder.Seen()[0].strText, "Windows sockets initialization failed.");
+    EXPECT_EQ(recorder.Seen()[0].strTitle, QApplication::applicationName());
+    EXPECT_FALSE(app.m_cmdInfo.m_bGatewayIPGiven);
+}
+
+TEST_F(UpgradeAppTest, RunsTheUpgradeDialogWithTheAddressOfTheCommandLine) {
+    struct CCase {
+        std::vector<const char*> vecArgv;
+        const char* pszShown;
+    };
+    // Parameters that Qt would take for its own options reach the reader too.
+    const CCase CASES[] = {
+        {{"voipupgrade", "-H", "10.0.0.5"}, "10.0.0.5"},
+        {{"voipupgrade", "-style", "fusion", "-H", "-reverse"}, "reverse"},
+        {{"voipupgrade"}, ""},
+    };
+    for (const CCase& test : CASES) {
+        theApp.m_cmdInfo = CUpgradeCommandLineInfo();
+        theApp.SetCommandLine(static_cast<int>(test.vecArgv.size()), test.vecArgv.data());
+        CModalRecorder recorder;
+        EXPECT_FALSE(theApp.InitInstance());
+        ASSERT_EQ(recorder.Seen().size(), 1U);
+        EXPECT_FALSE(recorder.Seen()[0].bMessageBox);
+        EXPECT_EQ(recorder.Seen()[0].strTitle, "VOIP Upgrade");
+        EXPECT_EQ(recorder.Seen()[0].strText, test.pszShown);
+    }
+}
+
+}  // namespace

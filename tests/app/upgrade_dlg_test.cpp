@@ -1,0 +1,456 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QTest>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/resource.h"
+#include "app/upgrade_app.h"
+#include "app/upgrade_dlg.h"
+#include "tests/app/dialog_test_support.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/tftpd_server.h"
+
+namespace {
+
+constexpr int IMAGE_HEADER_SIZE = 512;
+
+// The status box text of a normal upgrade: the dots of a slow transfer are allowed after
+// "Transferring data.", nothing else varies.
+QRegularExpression CompletedUpgradePattern(const QString& strPort, const QString& strBytes) {
+    return QRegularExpression(
+        QStringLiteral("^") +
+        QRegularExpression::escape(QStringLiteral("Compressing VOIP bin file. \nStarting TFTP "
+                                                  "session\nConnected to IP 127.0.0.1, socket ")) +
+        strPort + QRegularExpression::escape(QStringLiteral(".\nTransferring data.")) +
+        QStringLiteral("\\.*") +
+        QRegularExpression::escape(QStringLiteral("\nFile upload complete. Bytes sent: ")) +
+        strBytes + QStringLiteral("\n$"));
+}
+
+class UpgradeDlgTest : public testing::Test {
+protected:
+    void TearDown() override { theApp.m_cmdInfo = CUpgradeCommandLineInfo(); }
+
+    // Opens the dialog as start-up does, after reading these parameters from the command line.
+    void Open(std::vector<const char*> vecParams) {
+        theApp.m_cmdInfo = CUpgradeCommandLineInfo();
+        vecParams.insert(vecParams.begin(), "voipupgrade");
+        ParseCommandLine(theApp.m_cmdInfo, static_cast<int>(vecParams.size()), vecParams.data());
+        m_pDlg = std::make_unique<CUpgradeDlg>();
+        ASSERT_TRUE(ShowAndActivate(*m_pDlg));
+    }
+
+    QString StatusText() const { return StatusBoxOf(*m_pDlg, IDC_UPGRADE_STATUS)->toPlainText(); }
+    QString PathText() const { return LineEditOf(*m_pDlg, IDC_FILE_PATH)->text(); }
+    bool StartEnabled() const { return ButtonOf(*m_pDlg, IDC_START_UPGRADE)->isEnabled(); }
+    bool WaitUntilStartEnabled() const {
+        return QTest::qWaitFor([this] { return StartEnabled(); }, TRANSFER_WAIT_MS);
+    }
+    void Click(int nId) const { ClickControl(*m_pDlg, nId); }
+    void TypePath(const std::string& strPath) const {
+        TypeInto(*m_pDlg, IDC_FILE_PATH, QString::fromStdString(strPath));
+    }
+
+    // The state of "Start Upgrade" each time the status box changes.
+    void RecordStartStateOnEachReport() {
+        QObject::connect(StatusBoxOf(*m_pDlg, IDC_UPGRADE_STATUS), &QPlainTextEdit::textChanged,
+                         m_pDlg.get(), [this] { m_vecStartStates.push_back(StartEnabled()); });
+    }
+    const std::vector<bool>& StartStates() const { return m_vecStartStates; }
+
+    std::string WriteFile(const char* pszName, std::size_t uSize) const {
+        std::string strContents;
+        for (std::size_t i = 0; i < uSize; ++i) {
+            strContents += static_cast<char>('a' + i * 7 % 26);
+        }
+        WriteFileBytes(m_folder / pszName, strContents);
+        return strContents;
+    }
+    std::string PathOf(const char* pszName) const { return (m_folder / pszName).string(); }
+
+    CTempDir m_folder;
+    std::unique_ptr<CUpgradeDlg> m_pDlg;
+    std::vector<bool> m_vecStartStates;
+};
+
+TEST_F(UpgradeDlgTest, IsBuiltFromTemplate131) {
+    Open({"-H", "10.0.0.5"});
+    ExpectBuiltFromTemplate(*m_pDlg, UpgradeDialogTemplate());
+}
+
+TEST_F(UpgradeDlgTest, StartsOnFirmwareShowingTheAddressOfTheCommandLine) {
+    const std::pair<std::vector<const char*>, QString> CASES[] = {
+        {{"-H", "10.0.0.5"}, "10.0.0.5"},
+        {{"/h", "<b>gw</b>"}, "<b>gw</b>"},
+        {{}, ""},
+        {{"-H"}, ""},
+    };
+    for (const auto& [vecParams, strShown] : CASES) {
+        Open(vecParams);
+        EXPECT_EQ(qobject_cast<QLabel*>(m_pDlg->Control(IDC_GATEWAY_IP))->text(), strShown);
+        EXPECT_TRUE(ButtonOf(*m_pDlg, IDC_FIRMWARE)->isChecked());
+        EXPECT_FALSE(ButtonOf(*m_pDlg, IDC_VOICE_CODERS)->isChecked());
+        EXPECT_FALSE(ButtonOf(*m_pDlg, IDC_H323_STACK)->isChecked());
+        EXPECT_EQ(m_pDlg->FileType(), UpgradeFileType::Firmware);
+        EXPECT_TRUE(PathText().isEmpty());
+        EXPECT_TRUE(StatusText().isEmpty());
+        EXPECT_TRUE(StartEnabled());
+        const QList<QSize> sizes = m_pDlg->windowIcon().availableSizes();
+        EXPECT_TRUE(sizes.contains(QSize(32, 32)));
+        EXPECT_TRUE(sizes.contains(QSize(16, 16)));
+    }
+}
+
+TEST_F(UpgradeDlgTest, StartUpgradeRefusesWhatCannotBeOpened) {
+    CQtFakeServer server;
+    const CScopedServerPort port(server->Port());
+    Open({"-H", "127.0.0.1"});
+    const std::string CASES[] = {"", m_folder.Path().string(), PathOf("missing.bin")};
+    QString strExpected;
+    for (const std::string& strPath : CASES) {
+        TypePath(strPath);
+        Click(IDC_START_UPGRADE);
+        strExpected += "File not found\n";
+        EXPECT_EQ(StatusText(), strExpected) << strPath;
+        EXPECT_TRUE(StartEnabled()) << strPath;
+    }
+    QTest::qWait(50);
+    EXPECT_TRUE(server->Packets().empty());
+}
+
+TEST_F(UpgradeDlgTest, CompleteUpgradeOnTheFakeServer) {
+    CQtFakeServer server;
+    const CScopedServerPort port(server->Port());
+    Open({"-H", "127.0.0.1"});
+    const std::string strContents = WriteFile("codecs.hst", 1000);
+    Click(IDC_VOICE_CODERS);
+    TypePath(PathOf("codecs.hst"));
+    RecordStartStateOnEachReport();
+
+    Click(IDC_START_UPGRADE);
+    EXPECT_FALSE(StartEnabled());
+    ASSERT_TRUE(WaitUntilStartEnabled());
+
+    EXPECT_TRUE(CompletedUpgradePattern(QString::number(server->TransferPort()), "1512")
+                    .match(StatusText())
+                    .hasMatch())
+        << StatusText().toStdString();
+    EXPECT_EQ(StartStates(), std::vector<bool>(StartStates().size(), false));
+    EXPECT_GE(StartStates().size(), 5U);
+    const std::string strImage = server->Uploaded("ACBIN.HST");
+    ASSERT_EQ(strImage.size(), 1512U);
+    EXPECT_EQ(strImage.substr(IMAGE_HEADER_SIZE), strContents);
+    EXPECT_EQ(ReadFileBytes(m_folder / "codecs.hst"), strContents);
+}
+
+TEST_F(UpgradeDlgTest, CompleteFirmwareUpgradeOnARealServer) {
+    CTftpdServer server;
+    ASSERT_TRUE(server.Start()) << server.Error();
+    const CScopedServerPort port(server.Port());
+    Open({"-H", "127.0.0.1"});
+    WriteFile("main.bin", 20000);
+    TypePath(PathOf("main.bin"));
+
+    Click(IDC_START_UPGRADE);
+    EXPECT_FALSE(StartEnabled());
+    ASSERT_TRUE(WaitUntilStartEnabled());
+
+    const std::string strImage = ReadFileBytes(m_folder / "main.~~~");
+    EXPECT_TRUE(CompletedUpgradePattern("\\d+", QString::number(strImage.size()))
+                    .match(StatusText())
+                    .hasMatch())
+        << StatusText().toStdString();
+    EXPECT_EQ(ReadFileBytes(server.PathOf("GATEFIRM.BIN")), strImage);
+}
+
+struct CFailureCase {
+    const char* pszName;
+    std::vector<const char*> vecParams;
+    std::optional<CFakeRule> rule;
+    const char* pszExpected;
+};
+
+void PrintTo(const CFailureCase& test, std::ostream* pStream) {
+    *pStream << test.pszName;
+}
+
+class UpgradeFailureTest : public UpgradeDlgTest,
+                           public testing::WithParamInterface<CFailureCase> {};
+
+TEST_P(UpgradeFailureTest, FinalReportOfAFailureEnablesStartUpgradeAgain) {
+    const CFailureCase& test = GetParam();
+    CQtFakeServer server;
+    if (test.rule) {
+        server->AddRule(*test.rule);
+    }
+    const CScopedServerPort port(server->Port());
+    Open(test.vecParams);
+    WriteFile("stack.pdl", 1500);
+    Click(IDC_H323_STACK);
+    TypePath(PathOf("stack.pdl"));
+    RecordStartStateOnEachReport();
+
+    Click(IDC_START_UPGRADE);
+    ASSERT_TRUE(WaitUntilStartEnabled());
+
+    const QString strPort = QString::number(server->TransferPort());
+    EXPECT_EQ(StatusText(), QString::fromLatin1(test.pszExpected).replace("%1", strPort));
+    EXPECT_EQ(StartStates(), std::vector<bool>(StartStates().size(), false));
+}
+
+const CFailureCase FAILURE_CASES[] = {
+    {"ErrorAnswersTheRequest",
+     {"-H", "127.0.0.1"},
+     CFakeRule{1, FakeReply::SendInstead, TftpError(2, "Access violation")},
+     "Compressing VOIP bin file. \nStarting TFTP session\nRemote error: Access violation\n"},
+    {"ErrorInTheMiddle",
+     {"-H", "127.0.0.1"},
+     CFakeRule{3, FakeReply::SendInstead, TftpError(3, "Disk full")},
+     "Compressing VOIP bin file. \nStarting TFTP session\nConnected to IP 127.0.0.1, socket "
+     "%1.\nTransferring data.\nRemote error: Disk full\n"},
+    {"NoAddressGiven",
+     {},
+     std::nullopt,
+     "Compressing VOIP bin file. \nStarting TFTP session\nUnable to send write request on "
+     "socket.\n"},
+    {"AddressNotDottedIPv4",
+     {"-H", "gateway"},
+     std::nullopt,
+     "Compressing VOIP bin file. \nStarting TFTP session\nUnable to send write request on "
+     "socket.\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Failures, UpgradeFailureTest, testing::ValuesIn(FAILURE_CASES),
+                         [](const testing::TestParamInfo<CFailureCase>& info) {
+                             return std::string(info.param.pszName);
+                         });
+
+TEST_F(UpgradeDlgTest, OnlyAReportWithWParam1EnablesStartUpgrade) {
+    CQtFakeServer server;
+    server->AddRule({1, FakeReply::GoSilent});
+    const CScopedServerPort port(server->Port());
+    Open({"-H", "127.0.0.1"});
+    WriteFile("main.bin", 100);
+    TypePath(PathOf("main.bin"));
+    Click(IDC_START_UPGRADE);
+    ASSERT_FALSE(StartEnabled());
+    const QString strBefore = StatusText();
+
+    for (const std::uint32_t wParam : {0U, 2U, 0xFFFFFFFFU}) {
+        m_pDlg->OnTftpStatus(wParam, "progress\r\n", TftpOutcome::Pending);
+        EXPECT_FALSE(StartEnabled()) << wParam;
+    }
+    m_pDlg->OnTftpStatus(TFTP_STATUS_FINAL, "done\r\n", TftpOutcome::Failed);
+    EXPECT_TRUE(StartEnabled());
+    EXPECT_EQ(StatusText(), strBefore + "progress\nprogress\nprogress\ndone\n");
+}
+
+TEST_F(UpgradeDlgTest, StatusBoxInsertsAtTheCaretOverTheSelection) {
+    Open({});
+    m_pDlg->OnTftpStatus(0, "first line\r\n", TftpOutcome::Pending);
+    m_pDlg->OnTftpStatus(0, "second\r\n", TftpOutcome::Pending);
+    QPlainTextEdit* pBox = StatusBoxOf(*m_pDlg, IDC_UPGRADE_STATUS);
+    QTest::mouseClick(pBox->viewport(), Qt::LeftButton);
+    QTest::keyClick(pBox, Qt::Key_Home, Qt::ControlModifier);
+    for (int i = 0; i < 5; ++i) {
+        QTest::keyClick(pBox, Qt::Key_Right, Qt::ShiftModifier);
+    }
+    m_pDlg->OnTftpStatus(0, "1st", TftpOutcome::Pending);
+    m_pDlg->OnTftpStatus(1, "!\r\n", TftpOutcome::Failed);
+    EXPECT_EQ(StatusText(), "1st!\n line\nsecond\n");
+
+    // Texts come in at the caret; at the end, each one scrolls the box on to show it.
+    QTest::keyClick(pBox, Qt::Key_End, Qt::ControlModifier);
+    for (int i = 0; i < 40; ++i) {
+        m_pDlg->OnTftpStatus(0, "line\r\n", TftpOutcome::Pending);
+    }
+    EXPECT_TRUE(StatusText().endsWith("second\n" + QString("line\n").repeated(40)));
+    EXPECT_GT(pBox->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(pBox->verticalScrollBar()->value(), pBox->verticalScrollBar()->maximum());
+}
+
+struct CTrimCase {
+    const char* pszName;
+    const char* pszExchanged;  // in the path box when "Start Upgrade" exchanged it
+    const char* pszTyped;      // typed afterwards, or nullptr
+    int nRadio;
+    const char* pszShown;
+    UpgradeFileType eType;
+};
+
+void PrintTo(const CTrimCase& test, std::ostream* pStream) {
+    *pStream << test.pszName;
+}
+
+class RadioTrimTest : public UpgradeDlgTest, public testing::WithParamInterface<CTrimCase> {};
+
+TEST_P(RadioTrimTest, RadioButtonKeepsOnlyTheFolderOfThePathAsLastExchanged) {
+    const CTrimCase& test = GetParam();
+    Open({"-H", "127.0.0.1"});
+    TypePath(test.pszExchanged);
+    Click(IDC_START_UPGRADE);
+    if (test.pszTyped != nullptr) {
+        TypePath(test.pszTyped);
+    }
+    Click(test.nRadio);
+    EXPECT_EQ(PathText(), test.pszShown);
+    EXPECT_EQ(m_pDlg->FileType(), test.eType);
+    EXPECT_TRUE(ButtonOf(*m_pDlg, test.nRadio)->isChecked());
+}
+
+const CTrimCase TRIM_CASES[] = {
+    {"FolderKept", "/fw/main.bin", nullptr, IDC_VOICE_CODERS, "/fw/", UpgradeFileType::VoiceCoders},
+    {"NoSeparator", "main.bin", nullptr, IDC_H323_STACK, "", UpgradeFileType::H323Stack},
+    {"EndsWithSeparator", "/fw/", nullptr, IDC_FIRMWARE, "/fw/", UpgradeFileType::Firmware},
+    {"MemberEmptyTypedTextStays", "", "/typed/x.bin", IDC_VOICE_CODERS, "/typed/x.bin",
+     UpgradeFileType::VoiceCoders},
+    {"TypedOverIsLost", "/a/b.bin", "/d/c.bin", IDC_H323_STACK, "/a/", UpgradeFileType::H323Stack},
+};
+
+INSTANTIATE_TEST_SUITE_P(Paths, RadioTrimTest, testing::ValuesIn(TRIM_CASES),
+                         [](const testing::TestParamInfo<CTrimCase>& info) {
+                             return std::string(info.param.pszName);
+                         });
+
+TEST_F(UpgradeDlgTest, BrowsedPathTypedOverIsLostOnARadioButton) {
+    Open({"-H", "127.0.0.1"});
+    WriteFile("b.bin", 10);
+    RespondToNextModal([this](QWidget* pModal) {
+        auto* pFileDialog = qobject_cast<QFileDialog*>(pModal);
+        ASSERT_NE(pFileDialog, nullptr);
+        pFileDialog->selectFile(QString::fromStdString(PathOf("b.bin")));
+        static_cast<QDialog*>(pFileDialog)->accept();
+    });
+    Click(IDC_BROWSE);
+    EXPECT_EQ(PathText().toStdString(), PathOf("b.bin"));
+    TypePath("/d/c.bin");
+    Click(IDC_VOICE_CODERS);
+    EXPECT_EQ(PathText().toStdString(), m_folder.Path().string() + "/");
+}
+
+struct CFilterCase {
+    int nRadio;
+    const char* pszFilter;
+};
+
+TEST_F(UpgradeDlgTest, BrowseOffersOnlyTheFilterOfTheSelectedKindAndCancelChangesNothing) {
+    Open({"-H", "127.0.0.1"});
+    const CFilterCase CASES[] = {
+        {IDC_VOICE_CODERS, "hst files(*.hst)"},
+        {IDC_H323_STACK, "pdl files(*.pdl)"},
+        {IDC_FIRMWARE, "bin files(*.bin)"},
+    };
+    for (const CFilterCase& test : CASES) {
+        Click(test.nRadio);
+        TypePath("/typed/not/exchanged.bin");
+        QStringList filters;
+        RespondToNextModal([&filters](QWidget* pModal) {
+            auto* pFileDialog = qobject_cast<QFileDialog*>(pModal);
+            ASSERT_NE(pFileDialog, nullptr);
+            filters = pFileDialog->nameFilters();
+            pFileDialog->reject();
+        });
+        Click(IDC_BROWSE);
+        EXPECT_EQ(filters, QStringList{test.pszFilter});
+        EXPECT_EQ(PathText(), "/typed/not/exchanged.bin");
+    }
+}
+
+TEST_F(UpgradeDlgTest, BrowseAcceptsAnyNameAndShowsItsFullPath) {
+    Open({"-H", "127.0.0.1"});
+    WriteFile("existing.bin", 10);
+    for (const char* pszName : {"existing.bin", "not-yet-there.bin"}) {
+        RespondToNextModal([this, pszName](QWidget* pModal) {
+            auto* pFileDialog = qobject_cast<QFileDialog*>(pModal);
+            ASSERT_NE(pFileDialog, nullptr);
+            pFileDialog->selectFile(QString::fromStdString(PathOf(pszName)));
+            static_cast<QDialog*>(pFileDialog)->accept();
+        });
+        Click(IDC_BROWSE);
+        EXPECT_EQ(PathText().toStdString(), PathOf(pszName));
+    }
+}
+
+TEST_F(UpgradeDlgTest, EnterInThePathBoxOrOnARadioButtonEndsTheDialogAsOk) {
+    for (const int nFocus : {IDC_FILE_PATH, IDC_VOICE_CODERS}) {
+        Open({"-H", "127.0.0.1"});
+        if (nFocus == IDC_FILE_PATH) {
+            TypePath("/fw/typed.bin");
+        } else {
+            Click(nFocus);
+        }
+        QTest::keyClick(m_pDlg->Control(nFocus), Qt::Key_Return);
+        EXPECT_FALSE(m_pDlg->isVisible()) << nFocus;
+        EXPECT_EQ(m_pDlg->result(), QDialog::Accepted) << nFocus;
+    }
+}
+
+TEST_F(UpgradeDlgTest, EnterInTheStatusBoxDoesNotEndTheDialogAndOnAButtonPressesIt) {
+    Open({"-H", "127.0.0.1"});
+    QPlainTextEdit* pBox = StatusBoxOf(*m_pDlg, IDC_UPGRADE_STATUS);
+    QTest::mouseClick(pBox->viewport(), Qt::LeftButton);
+    QTest::keyClick(pBox, Qt::Key_Return);
+    EXPECT_TRUE(m_pDlg->isVisible());
+
+    bool bFileDialogSeen = false;
+    RespondToNextModal([&bFileDialogSeen](QWidget* pModal) {
+        bFileDialogSeen = qobject_cast<QFileDialog*>(pModal) != nullptr;
+        static_cast<QDialog*>(pModal)->reject();
+    });
+    QWidget* pBrowse = m_pDlg->Control(IDC_BROWSE);
+    pBrowse->setFocus();
+    QTest::keyClick(pBrowse, Qt::Key_Return);
+    EXPECT_TRUE(bFileDialogSeen);
+    EXPECT_TRUE(m_pDlg->isVisible());
+}
+
+TEST_F(UpgradeDlgTest, EscCancelAndCloseEndTheDialogAsCancel) {
+    const std::function<void(CUpgradeDlg&)> ENDINGS[] = {
+        [](CUpgradeDlg& dlg) { QTest::keyClick(&dlg, Qt::Key_Escape); },
+        [](CUpgradeDlg& dlg) { ClickControl(dlg, IDCANCEL); },
+        [](CUpgradeDlg& dlg) { dlg.close(); },
+    };
+    for (const auto& fnEnd : ENDINGS) {
+        Open({"-H", "127.0.0.1"});
+        fnEnd(*m_pDlg);
+        EXPECT_FALSE(m_pDlg->isVisible());
+        EXPECT_EQ(m_pDlg->result(), QDialog::Rejected);
+    }
+}
+
+TEST_F(UpgradeDlgTest, ClosingDuringATransferEndsItWithoutAnotherReport) {
+    CQtFakeServer server;
+    // DATA 2 goes unanswered: the transfer waits with both of its timers running.
+    server->AddRule({3, FakeReply::GoSilent});
+    const CScopedServerPort port(server->Port());
+    Open({"-H", "127.0.0.1"});
+    WriteFile("codecs.hst", 2000);
+    Click(IDC_VOICE_CODERS);
+    TypePath(PathOf("codecs.hst"));
+    Click(IDC_START_UPGRADE);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server->Packets().size() == 3; }, TRANSFER_WAIT_MS));
+    ASSERT_TRUE(StatusText().endsWith("Transferring data."));
+
+    m_pDlg->close();
+    const QString strAtClose = StatusText();
+    // Longer than the retransmission delay (5000 ms) and the progress period (3000 ms).
+    QTest::qWait(5600);
+    EXPECT_EQ(StatusText(), strAtClose);
+    EXPECT_EQ(server->Packets().size(), 3U);
+    EXPECT_FALSE(m_pDlg->isVisible());
+    EXPECT_FALSE(StartEnabled());
+}
+
+}  // namespace
