@@ -1,0 +1,116 @@
+// Renders the two dialogs offscreen into PNG pictures for the documentation: the upgrade dialog
+// during an upgrade and after it, and the client utility dialog after a download. The reports are
+// handed to the dialogs exactly as the engine hands them over; nothing goes on the network.
+// Usage: voipupgrade-render-dialogs OUTPUT_DIR
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
+
+#include <cstdio>
+#include <initializer_list>
+
+#include "app/client_dlg.h"
+#include "app/resource.h"
+#include "app/upgrade_app.h"
+#include "app/upgrade_dlg.h"
+
+namespace {
+
+constexpr int TITLE_HEIGHT = 24;
+constexpr int BORDER = 1;
+constexpr const char* GATEWAY_IP = "10.0.0.5";
+
+// The dialog's client area inside a plain window frame with its icon and caption, since an
+// offscreen grab has no window manager to draw one.
+QPixmap FramedPicture(QWidget& dialog) {
+    const QPixmap content = dialog.grab();
+    QPixmap picture(content.width() + 2 * BORDER, content.height() + TITLE_HEIGHT + BORDER);
+    picture.fill(QColor(0x40, 0x40, 0x40));
+    QPainter painter(&picture);
+    painter.fillRect(BORDER, BORDER, content.width(), TITLE_HEIGHT - BORDER,
+                     QColor(0x2b, 0x4c, 0x7e));
+    dialog.windowIcon().paint(&painter, BORDER + 4, (TITLE_HEIGHT - 16) / 2, 16, 16);
+    QFont font = dialog.font();
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(QRect(BORDER + 26, 0, content.width() - 30, TITLE_HEIGHT),
+                     Qt::AlignVCenter | Qt::AlignLeft, dialog.windowTitle());
+    painter.drawPixmap(BORDER, TITLE_HEIGHT, content);
+    return picture;
+}
+
+// nFocusId: the control that has the focus after what the operator did last.
+bool Save(CTemplateDialog& dialog, int nFocusId, const QDir& folder, const char* pszName) {
+    dialog.show();
+    dialog.Control(nFocusId)->setFocus();
+    // The texts were typed, not selected: only the focus-in of the first field selected one.
+    for (QLineEdit* pEdit : dialog.findChildren<QLineEdit*>()) {
+        pEdit->deselect();
+    }
+    QApplication::processEvents();
+    const QString strPath = folder.filePath(QString::fromLatin1(pszName));
+    if (!FramedPicture(dialog).save(strPath)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(strPath));
+        return false;
+    }
+    std::printf("%s\n", qPrintable(strPath));
+    return true;
+}
+
+void Report(ITftpOwner& owner, std::initializer_list<const char*> texts) {
+    for (const char* pszText : texts) {
+        owner.OnTftpStatus(TFTP_STATUS_PROGRESS, pszText, TftpOutcome::Pending);
+    }
+}
+
+void SetText(const CTemplateDialog& dialog, int nId, const char* pszText) {
+    qobject_cast<QLineEdit*>(dialog.Control(nId))->setText(QString::fromLatin1(pszText));
+}
+
+bool RenderUpgradeDialog(const QDir& folder) {
+    theApp.m_cmdInfo.m_bGatewayIPGiven = true;
+    theApp.m_cmdInfo.m_strGatewayIP = GATEWAY_IP;
+    CUpgradeDlg dlg;
+    SetText(dlg, IDC_FILE_PATH, "/home/operator/firmware/gw-5.2.bin");
+    dlg.Control(IDC_START_UPGRADE)->setEnabled(false);
+    Report(dlg,
+           {"Compressing VOIP bin file. \r\n", "Starting TFTP session\r\n",
+            "Connected to IP 10.0.0.5, socket 49152.\r\n", "Transferring data.", ".", ".", "."});
+    if (!Save(dlg, IDC_UPGRADE_STATUS, folder, "upgrade-dialog-transferring.png")) {
+        return false;
+    }
+    Report(dlg, {"."});
+    dlg.OnTftpStatus(TFTP_STATUS_FINAL, "\r\nFile upload complete. Bytes sent: 412160\r\n",
+                     TftpOutcome::Succeeded);
+    return Save(dlg, IDC_START_UPGRADE, folder, "upgrade-dialog-complete.png");
+}
+
+bool RenderClientDialog(const QDir& folder) {
+    CClientDlg dlg;
+    SetText(dlg, IDC_REMOTE_HOST, GATEWAY_IP);
+    SetText(dlg, IDC_REMOTE_FILE, "config.ini");
+    SetText(dlg, IDC_DEST_DIR, "/home/operator/backup");
+    SetText(dlg, IDC_LOCAL_FILE, "/home/operator/firmware/gw-5.2.bin");
+    Report(dlg, {"Starting TFTP session\r\n", "Connected to IP 10.0.0.5, socket 49153.\r\n",
+                 "Transferring data."});
+    dlg.OnTftpStatus(TFTP_STATUS_FINAL, "\r\nFile download complete. Bytes received: 2310.\r\n",
+                     TftpOutcome::Succeeded);
+    return Save(dlg, IDC_DOWNLOAD, folder, "client-dialog.png");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    if (argc != 2) {
+        std::fputs("usage: voipupgrade-render-dialogs OUTPUT_DIR\n", stderr);
+        return 2;
+    }
+    const QDir folder(QString::fromLocal8Bit(argv[1]));
+    return RenderUpgradeDialog(folder) && RenderClientDialog(folder) ? 0 : 1;
+}
