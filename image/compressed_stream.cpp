@@ -7,6 +7,10 @@
 
 namespace {
 
+// Fewer, larger reads and writes than the C library's default; the stream goes through them in
+// pieces of a block or less.
+constexpr std::size_t FILE_BUFFER_SIZE = 65536;
+
 // LzwCompress never writes more than the block's own length, but is given room to spare.
 constexpr int PACKED_BLOCK_SIZE = 10240;
 
@@ -48,6 +52,8 @@ int CompressFile(const char* sourcePath, const char* destPath) {
         std::fclose(source);
         return -1;
     }
+    std::setvbuf(source, nullptr, _IOFBF, FILE_BUFFER_SIZE);
+    std::setvbuf(dest, nullptr, _IOFBF, FILE_BUFFER_SIZE);
     const int nResult = CompressStream(source, dest);
     std::fclose(source);
     // Buffered bytes reach the disk only here, so a full disk may show at this point.

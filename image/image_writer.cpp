@@ -14,6 +14,8 @@
 namespace {
 
 constexpr std::size_t COPY_BUFFER_SIZE = 512;
+// Fewer, larger reads and writes than the C library's default behind the small copy buffer.
+constexpr std::size_t FILE_BUFFER_SIZE = 65536;
 
 std::uint8_t copyBuffer[COPY_BUFFER_SIZE];
 
@@ -87,6 +89,8 @@ int WriteImageFile(const char* sourcePath, const char* imagePath, UpgradeFileTyp
         std::fclose(pSource);
         return -1;
     }
+    std::setvbuf(pSource, nullptr, _IOFBF, FILE_BUFFER_SIZE);
+    std::setvbuf(pImage, nullptr, _IOFBF, FILE_BUFFER_SIZE);
     const int nResult = WriteImage(pSource, pImage, type, date);
     // Buffered bytes reach the disk only here, so a full disk may show at this point.
     const int nClosed = std::fclose(pImage);

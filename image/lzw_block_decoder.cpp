@@ -1,5 +1,6 @@
 #include "image/lzw_block_decoder.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "image/lzw_codes.h"
@@ -64,65 +65,85 @@ LzwDecodeStatus CLzwBlockDecoder::Decode(const std::uint8_t* pBlock, std::size_t
                                          std::uint8_t* pOutput, std::size_t nCapacity,
                                          CLzwBlockStats* pStats) {
     *pStats = CLzwBlockStats{};
+    m_pStats = pStats;
+    m_pOutput = pOutput;
+    m_nCapacity = nCapacity;
+    m_nOut = 0;
+    EmptyDictionary();
     CCodeReader reader(pBlock, nBlockLength);
-    int nWidth = LZW_MIN_WIDTH;
-    int nNextEntry = LZW_FIRST_CODE;
-    bool bHavePrevious = false;
-    CEntry previous{0, 0};
-    std::size_t nOut = 0;
     for (;;) {
-        pStats->nWidestCode = nWidth > pStats->nWidestCode ? nWidth : pStats->nWidestCode;
+        pStats->nWidestCode = std::max(pStats->nWidestCode, m_nWidth);
         int nCode = 0;
-        if (!reader.Read(nWidth, &nCode)) {
+        if (!reader.Read(m_nWidth, &nCode)) {
             return LzwDecodeStatus::Truncated;
         }
         if (nCode == LZW_END_CODE) {
             return reader.AtLastByte() ? LzwDecodeStatus::Done : LzwDecodeStatus::TrailingBytes;
         }
-        if (nCode == LZW_WIDEN_CODE) {
-            if (nWidth == LZW_MAX_WIDTH) {
+        if (nCode == LZW_WIDEN_CODE || nCode == LZW_RESET_CODE) {
+            if (!ApplyControlCode(nCode)) {
                 return LzwDecodeStatus::WidthOverflow;
             }
-            ++nWidth;
             continue;
         }
-        if (nCode == LZW_RESET_CODE) {
-            nWidth = LZW_MIN_WIDTH;
-            nNextEntry = LZW_FIRST_CODE;
-            bHavePrevious = false;
-            ++pStats->nResetCodes;
-            continue;
+        const LzwDecodeStatus eStatus = PutString(nCode);
+        if (eStatus != LzwDecodeStatus::Done) {
+            return eStatus;
         }
-        CEntry current{nOut, 0};
-        if (nCode < LZW_END_CODE) {
-            current.nLength = 1;
-        } else if (nCode < nNextEntry) {
-            current.nLength = m_pEntries[nCode].nLength;
-        } else if (nCode == nNextEntry && bHavePrevious) {
-            current.nLength = previous.nLength + 1;
-        } else {
+    }
+}
+
+bool CLzwBlockDecoder::ApplyControlCode(int nCode) {
+    if (nCode == LZW_WIDEN_CODE) {
+        if (m_nWidth == LZW_MAX_WIDTH) {
+            return false;
+        }
+        ++m_nWidth;
+        return true;
+    }
+    EmptyDictionary();
+    ++m_pStats->nResetCodes;
+    return true;
+}
+
+void CLzwBlockDecoder::EmptyDictionary() {
+    m_nWidth = LZW_MIN_WIDTH;
+    m_nNextEntry = LZW_FIRST_CODE;
+    m_bHavePrevious = false;
+}
+
+LzwDecodeStatus CLzwBlockDecoder::PutString(int nCode) {
+    CEntry current{m_nOut, 0};
+    if (nCode < LZW_END_CODE) {
+        current.nLength = 1;
+    } else if (nCode < m_nNextEntry) {
+        current.nLength = m_pEntries[nCode].nLength;
+    } else if (nCode == m_nNextEntry && m_bHavePrevious) {
+        current.nLength = m_previous.nLength + 1;
+    } else {
+        return LzwDecodeStatus::InvalidCode;
+    }
+    if (current.nLength > m_nCapacity - m_nOut) {
+        return LzwDecodeStatus::OutputOverflow;
+    }
+    std::uint8_t* pOut = m_pOutput + m_nOut;
+    if (nCode < LZW_END_CODE) {
+        *pOut = static_cast<std::uint8_t>(nCode);
+    } else if (nCode < m_nNextEntry) {
+        std::memcpy(pOut, m_pOutput + m_pEntries[nCode].nStart, current.nLength);
+    } else {
+        std::memcpy(pOut, m_pOutput + m_previous.nStart, m_previous.nLength);
+        pOut[m_previous.nLength] = m_pOutput[m_previous.nStart];
+    }
+    if (m_bHavePrevious) {
+        if (m_nNextEntry > LZW_MAX_CODE) {
             return LzwDecodeStatus::InvalidCode;
         }
-        if (current.nLength > nCapacity - nOut) {
-            return LzwDecodeStatus::OutputOverflow;
-        }
-        if (nCode < LZW_END_CODE) {
-            pOutput[nOut] = static_cast<std::uint8_t>(nCode);
-        } else if (nCode < nNextEntry) {
-            std::memcpy(pOutput + nOut, pOutput + m_pEntries[nCode].nStart, current.nLength);
-        } else {
-            std::memcpy(pOutput + nOut, pOutput + previous.nStart, previous.nLength);
-            pOutput[nOut + previous.nLength] = pOutput[previous.nStart];
-        }
-        if (bHavePrevious) {
-            if (nNextEntry > LZW_MAX_CODE) {
-                return LzwDecodeStatus::InvalidCode;
-            }
-            m_pEntries[nNextEntry++] = CEntry{previous.nStart, previous.nLength + 1};
-        }
-        nOut += current.nLength;
-        pStats->nOutputBytes = nOut;
-        previous = current;
-        bHavePrevious = true;
+        m_pEntries[m_nNextEntry++] = CEntry{m_previous.nStart, m_previous.nLength + 1};
     }
+    m_nOut += current.nLength;
+    m_pStats->nOutputBytes = m_nOut;
+    m_previous = current;
+    m_bHavePrevious = true;
+    return LzwDecodeStatus::Done;
 }

@@ -42,5 +42,20 @@ private:
         std::size_t nLength;
     };
 
+    // The state at the start of a block and after a reset code.
+    void EmptyDictionary();
+    // Acts on a widen or reset code; false for a widen beyond the widest width.
+    bool ApplyControlCode(int nCode);
+    // Puts out the string of a literal or dictionary code and makes the entry that it completes.
+    LzwDecodeStatus PutString(int nCode);
+
     std::unique_ptr<CEntry[]> m_pEntries;
+    std::uint8_t* m_pOutput = nullptr;
+    std::size_t m_nCapacity = 0;
+    std::size_t m_nOut = 0;
+    int m_nWidth = 0;
+    int m_nNextEntry = 0;
+    bool m_bHavePrevious = false;
+    CEntry m_previous{0, 0};
+    CLzwBlockStats* m_pStats = nullptr;
 };

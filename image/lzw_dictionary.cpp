@@ -53,6 +53,7 @@ void LzwResetDictionary() {
     for (std::uint32_t nFirst = 0; nFirst < LZW_HASH_SIZE; nFirst += LZW_CHUNK_ENTRIES) {
         LzwEntry* pChunk = lzwChunks[nFirst / LZW_CHUNK_ENTRIES];
         const std::uint32_t nCount = std::min(LZW_CHUNK_ENTRIES, LZW_HASH_SIZE - nFirst);
+#pragma GCC unroll 8
         for (std::uint32_t nEntry = 0; nEntry < nCount; ++nEntry) {
             pChunk[nEntry].code = LZW_EMPTY_SLOT;
         }
