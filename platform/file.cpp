@@ -4,7 +4,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
+
+namespace {
+
+// Large enough that reading costs little next to sending, small enough to allocate per file.
+constexpr std::size_t READ_AHEAD = 64 * 1024;
+
+}  // namespace
 
 CFile::~CFile() {
     Close();
@@ -25,20 +34,38 @@ long CFile::Read(void* pBuffer, std::size_t uCount) {
     auto* pBytes = static_cast<char*>(pBuffer);
     std::size_t uDone = 0;
     while (uDone < uCount) {
-        const ssize_t nRead = ::read(m_hFile, pBytes + uDone, uCount - uDone);
-        if (nRead == 0) {
-            break;
-        }
-        if (nRead < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            m_nError = errno;
+        if (m_uReadPos == m_uReadEnd && !FillReadBuffer()) {
             return -1;
         }
-        uDone += static_cast<std::size_t>(nRead);
+        if (m_uReadPos == m_uReadEnd) {
+            break;
+        }
+        const std::size_t uTake = std::min(uCount - uDone, m_uReadEnd - m_uReadPos);
+        std::memcpy(pBytes + uDone, m_pReadBuf.get() + m_uReadPos, uTake);
+        m_uReadPos += uTake;
+        uDone += uTake;
     }
     return static_cast<long>(uDone);
+}
+
+// false on a read error; at the end of the file the buffer stays empty.
+bool CFile::FillReadBuffer() {
+    if (!m_pReadBuf) {
+        m_pReadBuf = std::make_unique<char[]>(READ_AHEAD);
+    }
+    m_uReadPos = 0;
+    m_uReadEnd = 0;
+    for (;;) {
+        const ssize_t nRead = ::read(m_hFile, m_pReadBuf.get(), READ_AHEAD);
+        if (nRead >= 0) {
+            m_uReadEnd = static_cast<std::size_t>(nRead);
+            return true;
+        }
+        if (errno != EINTR) {
+            m_nError = errno;
+            return false;
+        }
+    }
 }
 
 bool CFile::Write(const void* pData, std::size_t uCount) {
@@ -72,4 +99,6 @@ void CFile::Close() {
         ::close(m_hFile);
         m_hFile = -1;
     }
+    m_uReadPos = 0;
+    m_uReadEnd = 0;
 }

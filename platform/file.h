@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 // A local file that reports failures as results instead of throwing. Closed by its destructor.
 class CFile {
@@ -19,7 +20,8 @@ public:
     // false on failure, with Error() telling why.
     bool Open(const char* pszPath, Mode eMode);
 
-    // The bytes read, 0 at the end of the file, -1 on failure.
+    // The bytes read, 0 at the end of the file, -1 on failure. Reads ahead in large chunks, so
+    // that reading a file in small blocks costs a system call per chunk, not per block.
     long Read(void* pBuffer, std::size_t uCount);
 
     // true when every byte was written.
@@ -35,6 +37,11 @@ public:
     int Error() const { return m_nError; }
 
 private:
+    bool FillReadBuffer();
+
     int m_hFile = -1;
     int m_nError = 0;
+    std::unique_ptr<char[]> m_pReadBuf;
+    std::size_t m_uReadPos = 0;
+    std::size_t m_uReadEnd = 0;
 };

@@ -28,6 +28,32 @@ TEST(FileTest, WrittenBytesReadBackWithTheirSize) {
     EXPECT_EQ(file.Read(buffer, sizeof buffer), 0);
 }
 
+class FileBlockReadTest : public ::testing::TestWithParam<std::size_t> {};
+
+// Reading ahead in chunks must not change what arrives, across chunk boundaries included.
+TEST_P(FileBlockReadTest, BlocksReadBackTheWholeFile) {
+    CTempDir dir;
+    std::string strContents(GetParam(), '\0');
+    for (std::size_t i = 0; i < strContents.size(); ++i) {
+        strContents[i] = static_cast<char>((i * 31 + i / 4099) & 0xFF);
+    }
+    WriteFileBytes(dir / "data.bin", strContents);
+    CFile file;
+    ASSERT_TRUE(file.Open((dir / "data.bin").c_str(), CFile::Mode::Read));
+    std::string strRead;
+    char buffer[512];
+    long nRead = 0;
+    while ((nRead = file.Read(buffer, sizeof buffer)) > 0) {
+        strRead.append(buffer, static_cast<std::size_t>(nRead));
+    }
+    EXPECT_EQ(nRead, 0);
+    EXPECT_EQ(strRead, strContents);
+    EXPECT_EQ(file.Read(buffer, sizeof buffer), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, FileBlockReadTest,
+                         ::testing::Values(0, 511, 65535, 65536, 65537, 200000));
+
 TEST(FileTest, CreateEmptiesAnExistingFile) {
     CTempDir dir;
     WriteFileBytes(dir / "old.bin", "old contents");
