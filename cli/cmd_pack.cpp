@@ -2,43 +2,22 @@
 #include <cstdio>
 #include <cstring>
 
+#include "cli/cli_args.h"
 #include "cli/commands.h"
 #include "image/prepare_upgrade_file.h"
 #include "image/upgrade_type_names.h"
 
-namespace {
-
-constexpr const char* PACK_USAGE =
-    "usage: voipupgrade-cli pack --type firmware|voice-coders|h323-stack FILE\n";
-
-// Fills the type and the file from "--type TYPE FILE" in any order; false on anything else.
-bool ParsePackArguments(int argc, char** argv, UpgradeFileType* peType, const char** ppszFile) {
-    bool bHaveType = false;
-    *ppszFile = nullptr;
-    for (int nArg = 1; nArg < argc; ++nArg) {
-        if (std::strcmp(argv[nArg], "--type") == 0 && nArg + 1 < argc && !bHaveType) {
-            bHaveType = ParseUpgradeFileTypeName(argv[++nArg], peType);
-            if (!bHaveType) {
-                return false;
-            }
-        } else if (argv[nArg][0] != '-' && *ppszFile == nullptr) {
-            *ppszFile = argv[nArg];
-        } else {
-            return false;
-        }
-    }
-    return bHaveType && *ppszFile != nullptr;
-}
-
-}  // namespace
-
 int RunPackCommand(int argc, char** argv) {
+    const std::optional<CCommandArgs> args = SplitArgs(argc, argv, {"--type"});
     UpgradeFileType eType = UpgradeFileType::Firmware;
-    const char* pszFile = nullptr;
-    if (!ParsePackArguments(argc, argv, &eType, &pszFile)) {
-        std::fputs(PACK_USAGE, stderr);
+    const char* pszType = args ? args->Option("--type") : nullptr;
+    if (!args || args->positionals.size() != 1 || pszType == nullptr ||
+        !ParseUpgradeFileTypeName(pszType, &eType)) {
+        std::fputs("usage: voipupgrade-cli pack --type firmware|voice-coders|h323-stack FILE\n",
+                   stderr);
         return EXIT_USAGE;
     }
+    const char* pszFile = args->positionals[0];
     std::FILE* pFile = std::fopen(pszFile, "rb");
     if (pFile == nullptr) {
         std::fprintf(stderr, "pack: cannot open %s: %s\n", pszFile, std::strerror(errno));
@@ -47,8 +26,7 @@ int RunPackCommand(int argc, char** argv) {
     std::fclose(pFile);
     const char* pszImage = PrepareUpgradeFile(pszFile, eType);
     if (pszImage == nullptr) {
-        std::fprintf(stderr, "pack: could not make the %s image of %s\n",
-                     UpgradeFileTypeName(eType), pszFile);
+        std::fprintf(stderr, "pack: could not make the %s image of %s\n", pszType, pszFile);
         return EXIT_FAILED;
     }
     std::printf("%s\n", pszImage);
