@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/path.h"
 #include "tftp/tftp_protocol.h"
 
 namespace {

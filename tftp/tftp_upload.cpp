@@ -1,4 +1,3 @@
-#include <cerrno>
 #include <cstring>
 
 #include "image/prepare_upgrade_file.h"
