@@ -5,13 +5,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <random>
-#include <regex>
 #include <string>
 
 #include "tests/support/file_bytes.h"
 #include "tests/support/process_runner.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/tftpd_server.h"
+#include "tests/support/transfer_log.h"
 
 namespace fs = std::filesystem;
 
@@ -29,9 +29,9 @@ std::string MakeContent(std::size_t uSize, unsigned uSeed) {
 }
 
 std::string CompletedTransfer(const std::string& strFinal) {
-    return R"(Starting TFTP session\r\nConnected to IP 127\.0\.0\.1, socket \d+\.\r\n)"
-           R"(Transferring data\.\.*\r\n)" +
-           strFinal + R"(\r\n)";
+    return "Starting TFTP session\r\nConnected to IP 127.0.0.1, socket N.\r\n"
+           "Transferring data.\r\n" +
+           strFinal + "\r\n";
 }
 
 class TransferCommandsTest : public ::testing::Test {
@@ -69,10 +69,8 @@ TEST_P(RoundTripTest, PutThenGetGivesTheSameBytes) {
 
     const CProcessResult put = Put(m_local / strName);
     EXPECT_EQ(put.nExitStatus, 0) << put.strStdout << put.strStderr;
-    EXPECT_TRUE(std::regex_match(
-        put.strStdout, std::regex(CompletedTransfer("File upload complete\\. Bytes sent: " +
-                                                    std::to_string(uSize)))))
-        << put.strStdout;
+    EXPECT_EQ(MaskTransferLog(put.strStdout),
+              CompletedTransfer("File upload complete. Bytes sent: " + std::to_string(uSize)));
     EXPECT_EQ(put.strStderr, "");
     ASSERT_EQ(ReadFileBytes(m_server.PathOf(strName)), strContent);
 
@@ -80,10 +78,9 @@ TEST_P(RoundTripTest, PutThenGetGivesTheSameBytes) {
     fs::create_directories(back);
     const CProcessResult get = Get(strName, back);
     EXPECT_EQ(get.nExitStatus, 0) << get.strStdout << get.strStderr;
-    EXPECT_TRUE(std::regex_match(
-        get.strStdout, std::regex(CompletedTransfer("File download complete\\. Bytes received: " +
-                                                    std::to_string(uSize) + "\\."))))
-        << get.strStdout;
+    EXPECT_EQ(MaskTransferLog(get.strStdout),
+              CompletedTransfer("File download complete. Bytes received: " + std::to_string(uSize) +
+                                "."));
     EXPECT_EQ(ReadFileBytes(back / strName), strContent);
 }
 

@@ -5,13 +5,13 @@
 
 #include <filesystem>
 #include <random>
-#include <regex>
 #include <string>
 
 #include "tests/support/file_bytes.h"
 #include "tests/support/process_runner.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/tftpd_server.h"
+#include "tests/support/transfer_log.h"
 
 namespace fs = std::filesystem;
 
@@ -61,13 +61,11 @@ TEST_P(UpgradeCommandTest, ServerReceivesTheImageThatDecodesToTheOperatorsFile) 
 
     const fs::path image = m_local / "gateway.~~~";
     const std::string strImage = ReadFileBytes(image);
-    EXPECT_TRUE(std::regex_match(
-        upgrade.strStdout,
-        std::regex(R"(Compressing VOIP bin file\. \r\nStarting TFTP session\r\n)"
-                   R"(Connected to IP 127\.0\.0\.1, socket \d+\.\r\nTransferring data\.\.*\r\n)"
-                   R"(File upload complete\. Bytes sent: )" +
-                   std::to_string(strImage.size()) + R"(\r\n)")))
-        << upgrade.strStdout;
+    EXPECT_EQ(MaskTransferLog(upgrade.strStdout),
+              "Compressing VOIP bin file. \r\nStarting TFTP session\r\n"
+              "Connected to IP 127.0.0.1, socket N.\r\nTransferring data.\r\n"
+              "File upload complete. Bytes sent: " +
+                  std::to_string(strImage.size()) + "\r\n");
 
     const fs::path received = m_server.PathOf(GetParam().pszRemoteName);
     ASSERT_TRUE(fs::exists(received));
