@@ -21,7 +21,7 @@ bool Contains(const std::string& strText, const std::string& strPart) {
 
 class ImageCommandsTest : public testing::Test {
 protected:
-    CScratchDir m_dir;
+    CTempDir m_dir;
 };
 
 struct CPackCase {

@@ -26,7 +26,7 @@ protected:
         return ReadBytes(m_dir.File("stream"));
     }
 
-    CScratchDir m_dir;
+    CTempDir m_dir;
 };
 
 // Reads a stream back through a temporary file, as the inspector does.
@@ -72,7 +72,7 @@ void PrintTo(const CStreamVector& value, std::ostream* pOut) {
 
 class StreamVectorTest : public testing::TestWithParam<CStreamVector> {
 protected:
-    CScratchDir m_dir;
+    CTempDir m_dir;
 };
 
 TEST_P(StreamVectorTest, WritesTheWorkedBytes) {

@@ -29,7 +29,7 @@ class GoldenImageTest : public testing::TestWithParam<CGolden> {};
 
 TEST_P(GoldenImageTest, MatchesTheCheckedInImage) {
     const CFixedImageClock clock(2000, 10, 20);
-    CScratchDir dir;
+    CTempDir dir;
     WriteBytes(dir.File("source.bin"), GetParam().source);
     const char* pszImage = PrepareUpgradeFile(dir.File("source.bin").c_str(), GetParam().eType);
     ASSERT_NE(pszImage, nullptr);

@@ -31,7 +31,7 @@ protected:
     }
 
     CFixedImageClock m_clock;
-    CScratchDir m_dir;
+    CTempDir m_dir;
 };
 
 // Puts a CRC that matches the body into the header, so that only the damage under test shows.

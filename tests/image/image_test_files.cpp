@@ -6,29 +6,6 @@
 #include <fstream>
 #include <iterator>
 
-CScratchDir::CScratchDir() {
-    std::string strTemplate = (std::filesystem::temp_directory_path() / "voip-image-XXXXXX");
-    const char* pszPath = mkdtemp(strTemplate.data());
-    m_strPath = pszPath != nullptr ? pszPath : "";
-}
-
-CScratchDir::~CScratchDir() {
-    std::error_code error;
-    // Files made read-only by a test must not stop the clean-up.
-    std::filesystem::permissions(m_strPath, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, error);
-    std::filesystem::remove_all(m_strPath, error);
-}
-
-std::vector<std::string> CScratchDir::Names() const {
-    std::vector<std::string> vecNames;
-    for (const auto& entry : std::filesystem::directory_iterator(m_strPath)) {
-        vecNames.push_back(entry.path().filename().string());
-    }
-    std::sort(vecNames.begin(), vecNames.end());
-    return vecNames;
-}
-
 Bytes ReadBytes(const std::string& strPath) {
     std::ifstream file(strPath, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());

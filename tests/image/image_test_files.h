@@ -4,24 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_dir.h"
+
 using Bytes = std::vector<std::uint8_t>;
-
-// A fresh folder under the system's temporary folder, removed with everything in it.
-class CScratchDir {
-public:
-    CScratchDir();
-    ~CScratchDir();
-    CScratchDir(const CScratchDir&) = delete;
-    CScratchDir& operator=(const CScratchDir&) = delete;
-
-    const std::string& Path() const { return m_strPath; }
-    std::string File(const std::string& strName) const { return m_strPath + "/" + strName; }
-    // The names of the files in the folder, sorted.
-    std::vector<std::string> Names() const;
-
-private:
-    std::string m_strPath;
-};
 
 Bytes ReadBytes(const std::string& strPath);
 void WriteBytes(const std::string& strPath, const Bytes& bytes);

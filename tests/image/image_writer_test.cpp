@@ -37,7 +37,7 @@ protected:
     }
 
     CFixedImageClock m_clock;
-    CScratchDir m_dir;
+    CTempDir m_dir;
 };
 
 TEST_F(ImageWriterTest, VoiceCoderImageOfAbcHasTheWorkedHeader) {
@@ -150,7 +150,7 @@ TEST(DateLabelTest, NamesEveryMonth) {
 }
 
 TEST(DateLabelTest, ImageIsDatedByTheClockInForce) {
-    CScratchDir dir;
+    CTempDir dir;
     WriteBytes(dir.File("source"), BytesOf("x"));
     const CFixedImageClock december(2000, 12, 5);
     ASSERT_EQ(WriteImageFile(dir.File("source").c_str(), dir.File("image").c_str(),

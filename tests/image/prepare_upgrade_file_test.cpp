@@ -31,7 +31,7 @@ protected:
     }
 
     CFixedImageClock m_clock;
-    CScratchDir m_dir;
+    CTempDir m_dir;
 };
 
 TEST_F(PrepareUpgradeFileTest, FirmwareImageDecodesToTheOperatorsFile) {
@@ -66,7 +66,7 @@ TEST_F(PrepareUpgradeFileTest, FirmwareHeaderCarriesTheFilesFirstBytes) {
 TEST_F(PrepareUpgradeFileTest, OtherKindsWrapTheFileAsItIs) {
     Prepare("fw.bin", MakeSample(SampleKind::Random, 100, 6), UpgradeFileType::Firmware);
     for (UpgradeFileType eType : {UpgradeFileType::VoiceCoders, UpgradeFileType::H323Stack}) {
-        CScratchDir dir;
+        CTempDir dir;
         const Bytes source = MakeSample(SampleKind::Text, 2000, 7);
         WriteBytes(dir.File("codec.hst"), source);
         const char* pszImage = PrepareUpgradeFile(dir.File("codec.hst").c_str(), eType);
@@ -124,10 +124,10 @@ TEST_F(PrepareUpgradeFileTest, ShorterPathAfterLongerGivesAFreshName) {
 }
 
 TEST_F(PrepareUpgradeFileTest, PathTooLongForTheNamesIsRefused) {
-    const std::string strPath = m_dir.Path() + "/" + std::string(FILENAME_MAX, 'x');
+    const std::string strPath = m_dir.File(std::string(FILENAME_MAX, 'x'));
     EXPECT_EQ(PrepareUpgradeFile(strPath.c_str(), UpgradeFileType::VoiceCoders), nullptr);
     const std::string strNoRoom =
-        m_dir.Path() + "/" + std::string(FILENAME_MAX - m_dir.Path().size() - 4, 'x');
+        m_dir.File(std::string(FILENAME_MAX - m_dir.Path().string().size() - 4, 'x'));
     EXPECT_EQ(PrepareUpgradeFile(strNoRoom.c_str(), UpgradeFileType::Firmware), nullptr);
     EXPECT_TRUE(m_dir.Names().empty());
 }

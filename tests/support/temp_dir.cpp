@@ -2,8 +2,8 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <string>
 #include <system_error>
 
 CTempDir::CTempDir() {
@@ -17,5 +17,17 @@ CTempDir::CTempDir() {
 
 CTempDir::~CTempDir() {
     std::error_code error;
+    // A folder made read-only by a test must not stop the clean-up.
+    std::filesystem::permissions(m_path, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, error);
     std::filesystem::remove_all(m_path, error);
+}
+
+std::vector<std::string> CTempDir::Names() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(m_path)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
