@@ -88,7 +88,7 @@ const CGatewayCase GATEWAY_CASES[] = {
     {"AddressNotChecked", {"-H", "not an address"}, true, "not an address"},
 };
 
-INSTANTIATE_TEST_SUITE_P(CommandLines, GatewayAddressTest, testing::ValuesIn(GATEWAY_CASES),
+INSTANTIATE_TEST_SUITE_P(UpgradeCommandLines, GatewayAddressTest, testing::ValuesIn(GATEWAY_CASES),
                          [](const testing::TestParamInfo<CGatewayCase>& info) {
                              return std::string(info.param.pszName);
                          });

@@ -5,6 +5,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -82,8 +84,27 @@ void RespondToNextModal(std::function<void(QWidget*)> fnRespond) {
         pTimer->stop();
         pTimer->deleteLater();
         fnRespond(pModal);
+        // A response that failed halfway must not leave the test waiting in the modal loop.
+        if (auto* pDialog = qobject_cast<QDialog*>(pModal);
+            pDialog != nullptr && pDialog->isVisible()) {
+            ADD_FAILURE() << "the modal dialog was left open";
+            pDialog->reject();
+        }
     });
     pTimer->start();
+}
+
+void ChooseInFileDialog(QWidget* pModal, const std::string& strPath) {
+    auto* pFileDialog = qobject_cast<QFileDialog*>(pModal);
+    ASSERT_NE(pFileDialog, nullptr);
+    auto* pNameBox = pFileDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    auto* pButtons = pFileDialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    ASSERT_NE(pNameBox, nullptr);
+    ASSERT_NE(pButtons, nullptr);
+    // Pasted rather than typed: typing opens the name completer, which would take the click.
+    pNameBox->setText(QString::fromStdString(strPath));
+    QTest::mouseClick(pButtons->button(QDialogButtonBox::Open), Qt::LeftButton);
+    EXPECT_FALSE(pFileDialog->isVisible());
 }
 
 namespace {

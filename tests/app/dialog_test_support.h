@@ -74,6 +74,9 @@ void TypeInto(const CTemplateDialog& dialog, int nId, const QString& strText);
 // event loop of that dialog; arm it before the click that opens the dialog.
 void RespondToNextModal(std::function<void(QWidget*)> fnRespond);
 
+// Puts strPath into the file name box of the open-file dialog pModal and presses its Open button.
+void ChooseInFileDialog(QWidget* pModal, const std::string& strPath);
+
 // Checks every control of the template: kind, ID as object name, text, place and size converted
 // from dialog units, the focus chain in template order, and the dialog's own caption and size.
 void ExpectBuiltFromTemplate(const CTemplateDialog& dialog, const CDialogTemplate& dialogTemplate);

@@ -232,7 +232,7 @@ const CFailureCase FAILURE_CASES[] = {
      "socket.\n"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Failures, UpgradeFailureTest, testing::ValuesIn(FAILURE_CASES),
+INSTANTIATE_TEST_SUITE_P(UpgradeFailures, UpgradeFailureTest, testing::ValuesIn(FAILURE_CASES),
                          [](const testing::TestParamInfo<CFailureCase>& info) {
                              return std::string(info.param.pszName);
                          });
@@ -319,7 +319,7 @@ const CTrimCase TRIM_CASES[] = {
     {"TypedOverIsLost", "/a/b.bin", "/d/c.bin", IDC_H323_STACK, "/a/", UpgradeFileType::H323Stack},
 };
 
-INSTANTIATE_TEST_SUITE_P(Paths, RadioTrimTest, testing::ValuesIn(TRIM_CASES),
+INSTANTIATE_TEST_SUITE_P(UpgradePaths, RadioTrimTest, testing::ValuesIn(TRIM_CASES),
                          [](const testing::TestParamInfo<CTrimCase>& info) {
                              return std::string(info.param.pszName);
                          });
@@ -327,12 +327,7 @@ INSTANTIATE_TEST_SUITE_P(Paths, RadioTrimTest, testing::ValuesIn(TRIM_CASES),
 TEST_F(UpgradeDlgTest, BrowsedPathTypedOverIsLostOnARadioButton) {
     Open({"-H", "127.0.0.1"});
     WriteFile("b.bin", 10);
-    RespondToNextModal([this](QWidget* pModal) {
-        auto* pFileDialog = qobject_cast<QFileDialog*>(pModal);
-        ASSERT_NE(pFileDialog, nullptr);
-        pFileDialog->selectFile(QString::fromStdString(PathOf("b.bin")));
-        static_cast<QDialog*>(pFileDialog)->accept();
-    });
+    RespondToNextModal([this](QWidget* pModal) { ChooseInFileDialog(pModal, PathOf("b.bin")); });
     Click(IDC_BROWSE);
     EXPECT_EQ(PathText().toStdString(), PathOf("b.bin"));
     TypePath("/d/c.bin");
@@ -372,12 +367,8 @@ TEST_F(UpgradeDlgTest, BrowseAcceptsAnyNameAndShowsItsFullPath) {
     Open({"-H", "127.0.0.1"});
     WriteFile("existing.bin", 10);
     for (const char* pszName : {"existing.bin", "not-yet-there.bin"}) {
-        RespondToNextModal([this, pszName](QWidget* pModal) {
-            auto* pFileDialog = qobject_cast<QFileDialog*>(pModal);
-            ASSERT_NE(pFileDialog, nullptr);
-            pFileDialog->selectFile(QString::fromStdString(PathOf(pszName)));
-            static_cast<QDialog*>(pFileDialog)->accept();
-        });
+        RespondToNextModal(
+            [this, pszName](QWidget* pModal) { ChooseInFileDialog(pModal, PathOf(pszName)); });
         Click(IDC_BROWSE);
         EXPECT_EQ(PathText().toStdString(), PathOf(pszName));
     }
