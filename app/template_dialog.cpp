@@ -56,10 +56,14 @@ QLabel* CreateStatic(const CControlTemplate& control, QWidget* pParent) {
 }
 
 // A group box only frames the controls drawn over it: it stays behind them and lets every
-// click through.
+// click through. Its frame runs through the middle of its title, where the template's layout
+// expects it; drawn below the title, it would cut through the first row of controls.
 QGroupBox* CreateGroupBox(const CControlTemplate& control, QWidget* pParent) {
     auto* pGroup = new QGroupBox(QString::fromLatin1(control.m_pszText), pParent);
     pGroup->setAttribute(Qt::WA_TransparentForMouseEvents);
+    pGroup->setStyleSheet(QStringLiteral(
+        "QGroupBox { border: 1px solid palette(mid); margin-top: 0.5em; }"
+        "QGroupBox::title { subcontrol-origin: margin; left: 6px; padding: 0 2px; }"));
     return pGroup;
 }
 
