@@ -3,7 +3,8 @@
 // The checks that the front ends make before a transfer starts, so that an operator's typing error
 // is told at once instead of by the engine.
 
-// true when pszPath names a file that can be opened for reading; false for a folder as well.
+// true when pszPath names a regular file that can be opened for reading: not a folder, and not a
+// device or a pipe, which could hold a transfer (or the caller) waiting.
 bool CanReadFile(const char* pszPath);
 
 // true when anything of that name exists, a folder or a file.
