@@ -1,16 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
-#include <string_view>
 
 // The environment variable that moves the gateway's TFTP port away from 69, so that a test server
 // or a demonstration can listen on an unprivileged port. The command line is not touched by it.
 inline constexpr const char* SERVER_PORT_VARIABLE = "VOIPUPGRADE_TFTP_PORT";
-inline constexpr std::uint16_t DEFAULT_SERVER_PORT = 69;
-
-// A port number written in decimal digits only, 1 to 65535; nothing otherwise.
-std::optional<std::uint16_t> ParsePortNumber(std::string_view strText);
 
 // The port of VOIPUPGRADE_TFTP_PORT; 69 when it is unset or empty, and 69 with a warning on
 // stderr when it holds anything but a port number.

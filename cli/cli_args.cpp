@@ -1,8 +1,8 @@
 #include "cli/cli_args.h"
 
+#include "platform/port_number.h"
+
 #include <algorithm>
-#include <charconv>
-#include <cstring>
 
 const char* CCommandArgs::Option(std::string_view strName) const {
     for (const auto& [strOption, pszValue] : options) {
@@ -36,11 +36,5 @@ std::optional<std::uint16_t> ParsePort(const char* pszText, std::uint16_t uDefau
     if (pszText == nullptr) {
         return uDefault;
     }
-    unsigned uPort = 0;
-    const char* pszEnd = pszText + std::strlen(pszText);
-    const auto [pEnd, error] = std::from_chars(pszText, pszEnd, uPort);
-    if (error != std::errc() || pEnd != pszEnd || uPort == 0 || uPort > 65535) {
-        return std::nullopt;
-    }
-    return static_cast<std::uint16_t>(uPort);
+    return ParsePortNumber(pszText);
 }

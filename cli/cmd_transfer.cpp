@@ -5,13 +5,13 @@
 #include "cli/transfer_runner.h"
 #include "image/upgrade_type_names.h"
 #include "platform/file_checks.h"
+#include "tftp/tftp_protocol.h"
 
 // put, get and upgrade: one transfer each, with the same checks as the dialogs make before they
 // start one, and the same texts.
 
 namespace {
 
-constexpr std::uint16_t DEFAULT_TFTP_PORT = 69;
 constexpr const char* FILE_NOT_FOUND = "File not found\r\n";
 constexpr const char* NO_TARGET_DIRECTORY = "Target directory does not exist.\r\n";
 
@@ -38,7 +38,7 @@ std::optional<CTransferLine> ParseTransferLine(int argc, char** argv,
     if (!args || args->positionals.size() != uPositionals) {
         return std::nullopt;
     }
-    const std::optional<std::uint16_t> port = ParsePort(args->Option("--port"), DEFAULT_TFTP_PORT);
+    const std::optional<std::uint16_t> port = ParsePort(args->Option("--port"), TFTP_SERVER_PORT);
     if (!port) {
         return std::nullopt;
     }
