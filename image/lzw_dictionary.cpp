@@ -1,62 +1,57 @@
 #include "image/lzw_dictionary.h"
 
-#include <algorithm>
 #include <cstdlib>
 
 #include "image/lzw_codes.h"
 
 LzwEntry* lzwChunks[LZW_CHUNK_COUNT];
+LzwEntry* lzwSlots = nullptr;
 int lzwNextCode = LZW_FIRST_CODE;
 int lzwCodeWidth = LZW_MIN_WIDTH;
 int lzwWidthLimit = LZW_MIN_WIDTH_LIMIT;
 
 namespace {
 
-// Chunks released by the last compression, kept for the next one. Handing 420 KB back to the C
-// library after every 8 KB block makes it give the memory back to the system and fault it in
-// again each time, which cost far more than the compression itself. A chunk taken from here is
+// The table released by the last compression, kept for the next one. Handing 420 KB back to the
+// C library after every 8 KB block makes it give the memory back to the system and fault it in
+// again each time, which cost far more than the compression itself. A table taken from here is
 // not cleared again: LzwResetDictionary marks every slot empty before any is read, and the other
 // fields of an empty slot are never looked at.
-LzwEntry* lzwSpareChunks[LZW_CHUNK_COUNT];
-
-LzwEntry* LzwTakeChunk(std::uint32_t nChunk) {
-    LzwEntry* pChunk = lzwSpareChunks[nChunk];
-    if (pChunk == nullptr) {
-        return static_cast<LzwEntry*>(std::calloc(LZW_CHUNK_ENTRIES, sizeof(LzwEntry)));
-    }
-    lzwSpareChunks[nChunk] = nullptr;
-    return pChunk;
-}
+LzwEntry* lzwSpareSlots = nullptr;
 
 }  // namespace
 
 int LzwAllocDictionary() {
-    for (std::uint32_t nChunk = 0; nChunk < LZW_CHUNK_COUNT; ++nChunk) {
-        lzwChunks[nChunk] = LzwTakeChunk(nChunk);
-        if (lzwChunks[nChunk] == nullptr) {
-            LzwFreeDictionary();
+    LzwEntry* pSlots = lzwSpareSlots;
+    lzwSpareSlots = nullptr;
+    if (pSlots == nullptr) {
+        pSlots = static_cast<LzwEntry*>(
+            std::calloc(std::size_t{LZW_CHUNK_COUNT} * LZW_CHUNK_ENTRIES, sizeof(LzwEntry)));
+        if (pSlots == nullptr) {
             return 0;
         }
+    }
+    lzwSlots = pSlots;
+    for (std::uint32_t nChunk = 0; nChunk < LZW_CHUNK_COUNT; ++nChunk) {
+        lzwChunks[nChunk] = pSlots + std::size_t{nChunk} * LZW_CHUNK_ENTRIES;
     }
     return 1;
 }
 
 void LzwFreeDictionary() {
-    for (std::uint32_t nChunk = 0; nChunk < LZW_CHUNK_COUNT; ++nChunk) {
-        std::free(lzwSpareChunks[nChunk]);
-        lzwSpareChunks[nChunk] = lzwChunks[nChunk];
-        lzwChunks[nChunk] = nullptr;
+    std::free(lzwSpareSlots);
+    lzwSpareSlots = lzwSlots;
+    lzwSlots = nullptr;
+    for (LzwEntry*& pChunk : lzwChunks) {
+        pChunk = nullptr;
     }
 }
 
 void LzwResetDictionary() {
-    for (std::uint32_t nFirst = 0; nFirst < LZW_HASH_SIZE; nFirst += LZW_CHUNK_ENTRIES) {
-        LzwEntry* pChunk = lzwChunks[nFirst / LZW_CHUNK_ENTRIES];
-        const std::uint32_t nCount = std::min(LZW_CHUNK_ENTRIES, LZW_HASH_SIZE - nFirst);
+    LzwEntry* pSlots = lzwSlots;
 #pragma GCC unroll 8
-        for (std::uint32_t nEntry = 0; nEntry < nCount; ++nEntry) {
-            pChunk[nEntry].code = LZW_EMPTY_SLOT;
-        }
+    for (std::uint32_t nSlot = 0; nSlot < LZW_HASH_SIZE; ++nSlot) {
+        pSlots[nSlot].code = LZW_EMPTY_SLOT;
     }
     lzwNextCode = LZW_FIRST_CODE;
     lzwCodeWidth = LZW_MIN_WIDTH;

@@ -2,9 +2,10 @@
 
 #include <cstdint>
 
-// The compressor's string table: a hash table with open addressing in a prime number of slots,
-// split into chunks so that no single allocation is large. One table for the whole program: one
-// compression at a time.
+// The compressor's string table: a hash table with open addressing in a prime number of slots.
+// The slots are seen as chunks of LZW_CHUNK_ENTRIES (lzwChunks), but the chunks lie back to back
+// in one allocation, so that a probe indexes one array instead of going through a chunk pointer.
+// One table for the whole program: one compression at a time.
 
 struct LzwEntry {
     std::int32_t code;    // LZW_FIRST_CODE..LZW_MAX_CODE, or LZW_EMPTY_SLOT
@@ -18,6 +19,8 @@ inline constexpr std::uint32_t LZW_CHUNK_ENTRIES = 256;
 inline constexpr std::uint32_t LZW_CHUNK_COUNT = 137;
 
 extern LzwEntry* lzwChunks[LZW_CHUNK_COUNT];
+// All slots in order, lzwChunks[0] onwards; null while the dictionary is not allocated.
+extern LzwEntry* lzwSlots;
 extern int lzwNextCode;    // the code that the next entry receives
 extern int lzwCodeWidth;   // the width in bits of the codes written now
 extern int lzwWidthLimit;  // the largest code that lzwCodeWidth bits hold
@@ -30,7 +33,7 @@ void LzwFreeDictionary();
 void LzwResetDictionary();
 
 inline LzwEntry& LzwSlot(std::uint32_t nSlot) {
-    return lzwChunks[nSlot / LZW_CHUNK_ENTRIES][nSlot % LZW_CHUNK_ENTRIES];
+    return lzwSlots[nSlot];
 }
 
 // The slot holding the entry (prefix, suffix), or the empty slot where it belongs. The table is
@@ -39,8 +42,9 @@ inline LzwEntry& LzwSlot(std::uint32_t nSlot) {
 inline std::uint32_t LzwFindSlot(std::int32_t prefix, std::uint8_t suffix) {
     std::uint32_t nSlot = static_cast<std::uint32_t>(prefix) ^ (std::uint32_t{suffix} << 7);
     const std::uint32_t nStep = nSlot == 0 ? 1 : LZW_HASH_SIZE - nSlot;
+    const LzwEntry* pSlots = lzwSlots;
     for (;;) {
-        const LzwEntry& entry = LzwSlot(nSlot);
+        const LzwEntry& entry = pSlots[nSlot];
         if (entry.code == LZW_EMPTY_SLOT || (entry.prefix == prefix && entry.suffix == suffix)) {
             return nSlot;
         }
