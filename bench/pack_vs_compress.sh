@@ -19,21 +19,6 @@ done
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 
-# Pieces of 256 KiB, the four kinds in turn, until the file has the size asked for.
-make_sample() {
-    local file=$1 mib=$2 piece=0
-    : >"$file"
-    while [ "$(stat -c %s "$file")" -lt $((mib * 1048576)) ]; do
-        case $((piece % 4)) in
-            0) yes "gateway firmware upgrade block $piece of the voice coder image" ;;
-            1) cat /dev/zero ;;
-            2) cat /dev/urandom ;;
-            3) yes "$(printf '%0200d' 0 | tr 0 "$(printf "\\$(printf %o $((65 + piece % 26)))")")" ;;
-        esac 2>/dev/null | head -c 262144 >>"$file" || true
-        piece=$((piece + 1))
-    done
-}
-
 # Runs one command under /usr/bin/time; appends "wall cpu peak_kib" to the tool's record.
 measure() {
     local name=$1
@@ -54,7 +39,7 @@ median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] 
 
 stat_of() { awk -v n="$1" -v c="$2" '$1 == n { print $c }' "$WORK/records" | median; }
 
-make_sample "$WORK/sample.bin" "$MIB"
+"$ROOT/bench/make_mixed_file.sh" "$WORK/sample.bin" "$MIB"
 echo "sample: $MIB MiB of text, zeros, random bytes and runs; $ROUNDS rounds, alternating"
 : >"$WORK/records"
 for ((round = 1; round <= ROUNDS; round++)); do
@@ -85,7 +70,7 @@ done
 
 echo "peak memory of pack by file size:"
 for size in 8 "$MIB"; do
-    make_sample "$WORK/fw.bin" "$size"
+    "$ROOT/bench/make_mixed_file.sh" "$WORK/fw.bin" "$size"
     "$TIME" -f "%M" -o "$WORK/time" "$CLI" pack --type firmware "$WORK/fw.bin" >/dev/null
     printf '  %3d MiB: %s KiB\n' "$size" "$(cat "$WORK/time")"
 done
