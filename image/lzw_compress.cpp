@@ -62,7 +62,7 @@ std::uint16_t LzwCompress(const std::uint8_t* input, std::uint16_t length, std::
     }
     LzwResetDictionary();
     const int nBound = std::min(length, capacity);
-    LzwBitWriter writer{output, nBound, 0};
+    LzwBitWriter writer = LzwStartWriter(output, nBound);
     std::int32_t w = 0;
     const bool bEncoded = nBound > 0 && LzwEncodeBytes(&writer, input, length, &w);
     LzwFreeDictionary();
@@ -73,5 +73,5 @@ std::uint16_t LzwCompress(const std::uint8_t* input, std::uint16_t length, std::
         LzwPutCode(&writer, LZW_END_CODE, lzwCodeWidth) == 0) {
         return 0;
     }
-    return static_cast<std::uint16_t>(nBound - writer.bytesLeft + 1);
+    return static_cast<std::uint16_t>(LzwFlushWriter(&writer) - output);
 }
