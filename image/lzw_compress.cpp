@@ -8,26 +8,45 @@
 
 namespace {
 
+// The numbering and width of the codes while a block is encoded, held in registers rather than
+// in the dictionary's static state: every entry made stores a byte, which the compiler must
+// assume may change any static.
+struct LzwCodeState {
+    int nNextCode;
+    int nWidth;
+    int nWidthLimit;
+};
+
+LzwCodeState LzwLoadState() {
+    return LzwCodeState{lzwNextCode, lzwCodeWidth, lzwWidthLimit};
+}
+
+void LzwStoreState(const LzwCodeState& state) {
+    lzwNextCode = state.nNextCode;
+    lzwCodeWidth = state.nWidth;
+    lzwWidthLimit = state.nWidthLimit;
+}
+
 // Adds the entry (w, c) in its empty slot, writes w and, when the entry filled the code range or
 // the current width, the control code that tells the reader. false when a write failed.
-bool LzwAddEntry(LzwBitWriter* pWriter, LzwEntry* pSlot, std::int32_t w, std::uint8_t c) {
-    pSlot->code = lzwNextCode++;
-    pSlot->prefix = w;
-    pSlot->suffix = c;
-    if (LzwPutCode(pWriter, w, lzwCodeWidth) == 0) {
+bool LzwAddEntry(LzwBitWriter* pWriter, LzwCodeState* pState, LzwEntry* pSlot, std::int32_t w,
+                 std::uint8_t c) {
+    *pSlot = LzwEntry{pState->nNextCode++, w, c};
+    if (LzwPutCode(pWriter, w, pState->nWidth) == 0) {
         return false;
     }
-    if (lzwNextCode > LZW_MAX_CODE) {
-        if (LzwPutCode(pWriter, LZW_RESET_CODE, lzwCodeWidth) == 0) {
+    if (pState->nNextCode > LZW_MAX_CODE) {
+        if (LzwPutCode(pWriter, LZW_RESET_CODE, pState->nWidth) == 0) {
             return false;
         }
         LzwResetDictionary();
-    } else if (lzwNextCode > lzwWidthLimit) {
-        if (LzwPutCode(pWriter, LZW_WIDEN_CODE, lzwCodeWidth) == 0) {
+        *pState = LzwLoadState();
+    } else if (pState->nNextCode > pState->nWidthLimit) {
+        if (LzwPutCode(pWriter, LZW_WIDEN_CODE, pState->nWidth) == 0) {
             return false;
         }
-        ++lzwCodeWidth;
-        lzwWidthLimit = 2 * lzwWidthLimit + 1;
+        ++pState->nWidth;
+        pState->nWidthLimit = 2 * pState->nWidthLimit + 1;
     }
     return true;
 }
@@ -36,7 +55,9 @@ bool LzwAddEntry(LzwBitWriter* pWriter, LzwEntry* pSlot, std::int32_t w, std::ui
 // string not yet written. false when a write failed.
 bool LzwEncodeBytes(LzwBitWriter* pWriter, const std::uint8_t* input, std::uint16_t length,
                     std::int32_t* pw) {
+    LzwCodeState state = LzwLoadState();
     std::int32_t w = input[0];
+    bool bWritten = true;
     for (std::uint32_t nIndex = 1; nIndex < length; ++nIndex) {
         const std::uint8_t c = input[nIndex];
         LzwEntry& slot = LzwSlot(LzwFindSlot(w, c));
@@ -44,13 +65,15 @@ bool LzwEncodeBytes(LzwBitWriter* pWriter, const std::uint8_t* input, std::uint1
             w = slot.code;
             continue;
         }
-        if (!LzwAddEntry(pWriter, &slot, w, c)) {
-            return false;
+        if (!LzwAddEntry(pWriter, &state, &slot, w, c)) {
+            bWritten = false;
+            break;
         }
         w = c;
     }
+    LzwStoreState(state);
     *pw = w;
-    return true;
+    return bWritten;
 }
 
 }  // namespace

@@ -111,6 +111,17 @@ TEST(LzwDictionaryTest, ProbesFromTheHashDownInStepsOfTheComplement) {
     }
 }
 
+// The chunks are carved out of one table: slot i must be entry i mod 256 of chunk i div 256, up to
+// the last slot.
+TEST(LzwDictionaryTest, SlotsAreTheEntriesOfTheirChunks) {
+    ASSERT_EQ(LzwAllocDictionary(), 1);
+    for (const std::uint32_t nSlot : {0U, 255U, 256U, 8513U, 34815U, 34816U, LZW_HASH_SIZE - 1}) {
+        EXPECT_EQ(&LzwSlot(nSlot), &lzwChunks[nSlot / LZW_CHUNK_ENTRIES][nSlot % LZW_CHUNK_ENTRIES])
+            << "slot " << nSlot;
+    }
+    LzwFreeDictionary();
+}
+
 // Every block, at every capacity around its bound, must match the plain model bit for bit.
 TEST(LzwCompressTest, MatchesThePlainModelOnVariedData) {
     const SampleKind KINDS[] = {SampleKind::Text, SampleKind::Zeros, SampleKind::Random,
