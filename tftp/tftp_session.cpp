@@ -285,7 +285,9 @@ void CTftpSession::OnRetransmitTimer() {
 }
 
 void CTftpSession::OnProgressTimer() {
-    m_strStatus = ".";
+    // Not `= "."`: GCC 12 at -O3 takes that for an overlapping copy (-Wrestrict) and the build
+    // stops on the warning.
+    m_strStatus.assign(1, '.');
     ReportStatus(false, true);
 }
 
