@@ -1,8 +1,4 @@
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <QTest>
 
@@ -10,6 +6,8 @@
 #include <vector>
 
 #include "app/qt_event_loop.h"
+#include "tests/support/loopback_socket.h"
+#include "tests/support/socket_log.h"
 
 namespace {
 
@@ -121,63 +119,13 @@ TEST(QtEventLoopTest, DestroyedLoopFiresNothing) {
     EXPECT_TRUE(log.vecFired.empty());
 }
 
-// A UDP socket bound to an ephemeral port on 127.0.0.1.
-class CLoopbackSocket {
-public:
-    CLoopbackSocket() : m_hSocket(socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK, 0)) {
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(m_hSocket, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        socklen_t nLength = sizeof m_addr;
-        getsockname(m_hSocket, reinterpret_cast<sockaddr*>(&m_addr), &nLength);
-    }
-    ~CLoopbackSocket() { Close(); }
-    CLoopbackSocket(const CLoopbackSocket&) = delete;
-    CLoopbackSocket& operator=(const CLoopbackSocket&) = delete;
-
-    int Handle() const { return m_hSocket; }
-    void Close() {
-        if (m_hSocket >= 0) {
-            close(m_hSocket);
-            m_hSocket = -1;
-        }
-    }
-    void SendTo(const CLoopbackSocket& target) const {
-        const char byte = 'x';
-        sendto(m_hSocket, &byte, 1, 0, reinterpret_cast<const sockaddr*>(&target.m_addr),
-               sizeof target.m_addr);
-    }
-    void Drain() const {
-        char buffer[16];
-        while (recv(m_hSocket, buffer, sizeof buffer, 0) >= 0) {
-        }
-    }
-
-private:
-    int m_hSocket;
-    sockaddr_in m_addr{};
-};
-
-struct CSocketLog : ISocketOwner {
-    std::vector<std::uint32_t> vecParams;
-    std::function<void()> fnAction;
-    void OnTftpSocket(std::uint32_t lParam) override {
-        vecParams.push_back(lParam);
-        if (fnAction) {
-            fnAction();
-        }
-    }
-};
-
 TEST(QtEventLoopTest, ReadableSocketIsReportedAsFdRead) {
     CQtEventLoop loop;
     CLoopbackSocket receiver;
-    CLoopbackSocket sender;
     CSocketLog owner;
     owner.fnAction = [&] { receiver.Drain(); };
     ASSERT_TRUE(loop.WatchSocket(receiver.Handle(), &owner));
-    sender.SendTo(receiver);
+    receiver.Poke();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !owner.vecParams.empty(); }, WAIT_MS));
     EXPECT_EQ(owner.vecParams.front(), MakeSocketParam(FD_READ, 0));
     loop.UnwatchSocket(receiver.Handle());
@@ -187,7 +135,6 @@ TEST(QtEventLoopTest, SocketUnwatchedByAnotherCallbackIsNotReported) {
     CQtEventLoop loop;
     CLoopbackSocket first;
     CLoopbackSocket second;
-    CLoopbackSocket sender;
     CSocketLog firstOwner;
     CSocketLog secondOwner;
     // Whichever of the two is reported first unwatches and closes the other one.
@@ -203,8 +150,8 @@ TEST(QtEventLoopTest, SocketUnwatchedByAnotherCallbackIsNotReported) {
     };
     ASSERT_TRUE(loop.WatchSocket(first.Handle(), &firstOwner));
     ASSERT_TRUE(loop.WatchSocket(second.Handle(), &secondOwner));
-    sender.SendTo(first);
-    sender.SendTo(second);
+    first.Poke();
+    second.Poke();
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return !firstOwner.vecParams.empty() || !secondOwner.vecParams.empty(); }, WAIT_MS));
     QTest::qWait(30);
@@ -213,7 +160,6 @@ TEST(QtEventLoopTest, SocketUnwatchedByAnotherCallbackIsNotReported) {
 
 TEST(QtEventLoopTest, ReusedSocketNumberGetsNoNotificationOfTheOldSocket) {
     CQtEventLoop loop;
-    CLoopbackSocket sender;
     auto pOld = std::make_unique<CLoopbackSocket>();
     std::unique_ptr<CLoopbackSocket> pNew;
     CSocketLog oldOwner;
@@ -227,13 +173,13 @@ TEST(QtEventLoopTest, ReusedSocketNumberGetsNoNotificationOfTheOldSocket) {
         loop.WatchSocket(pNew->Handle(), &newOwner);
     };
     ASSERT_TRUE(loop.WatchSocket(hOld, &oldOwner));
-    sender.SendTo(*pOld);
+    pOld->Poke();
     ASSERT_TRUE(QTest::qWaitFor([&] { return pNew != nullptr; }, WAIT_MS));
     EXPECT_EQ(pNew->Handle(), hOld);
     QTest::qWait(50);
     EXPECT_EQ(oldOwner.vecParams.size(), 1U);
     EXPECT_TRUE(newOwner.vecParams.empty());
-    sender.SendTo(*pNew);
+    pNew->Poke();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !newOwner.vecParams.empty(); }, WAIT_MS));
     loop.UnwatchSocket(pNew->Handle());
 }
@@ -241,9 +187,8 @@ TEST(QtEventLoopTest, ReusedSocketNumberGetsNoNotificationOfTheOldSocket) {
 TEST(QtEventLoopTest, NullOwnerIsNotWatchedAndInvalidSocketIsRefused) {
     CQtEventLoop loop;
     CLoopbackSocket receiver;
-    CLoopbackSocket sender;
     EXPECT_TRUE(loop.WatchSocket(receiver.Handle(), nullptr));
-    sender.SendTo(receiver);
+    receiver.Poke();
     QTest::qWait(30);
     EXPECT_FALSE(loop.WatchSocket(-1, nullptr));
 }

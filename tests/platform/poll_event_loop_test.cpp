@@ -1,13 +1,14 @@
 #include "platform/poll_event_loop.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "tests/support/loopback_socket.h"
+#include "tests/support/socket_log.h"
 
 namespace {
 
@@ -156,60 +157,14 @@ TEST_F(VirtualLoopTest, RunUntilReturnsWhenNothingIsLeftThatCouldHappen) {
     EXPECT_EQ(m_log, Log({"a@70000"}));
 }
 
-// A UDP socket bound to an ephemeral port of 127.0.0.1.
-class CBoundSocket {
-public:
-    CBoundSocket() : m_hSocket(socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK, 0)) {
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t uLen = sizeof addr;
-        bind(m_hSocket, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        getsockname(m_hSocket, reinterpret_cast<sockaddr*>(&addr), &uLen);
-        m_addr = addr;
-    }
-    ~CBoundSocket() { Close(); }
-    CBoundSocket(const CBoundSocket&) = delete;
-    CBoundSocket& operator=(const CBoundSocket&) = delete;
-
-    int Handle() const { return m_hSocket; }
-    void Close() {
-        if (m_hSocket >= 0) {
-            close(m_hSocket);
-            m_hSocket = -1;
-        }
-    }
-    // Sends a one-byte datagram to this socket from a throw-away one.
-    void Poke() const {
-        const int hSender = socket(AF_INET, SOCK_DGRAM, 0);
-        sendto(hSender, "x", 1, 0, reinterpret_cast<const sockaddr*>(&m_addr), sizeof m_addr);
-        close(hSender);
-    }
-
-private:
-    int m_hSocket;
-    sockaddr_in m_addr{};
-};
-
-struct CCountingOwner : ISocketOwner {
-    std::vector<std::uint32_t> vecParams;
-    std::function<void()> fnAction;
-    void OnTftpSocket(std::uint32_t lParam) override {
-        vecParams.push_back(lParam);
-        if (fnAction) {
-            fnAction();
-        }
-    }
-};
-
 class SocketWatchTest : public ::testing::Test {
 protected:
     CPollEventLoop m_loop{CPollEventLoop::Clock::Virtual};
 };
 
 TEST_F(SocketWatchTest, ReadinessIsDeliveredUntilTheDatagramIsRead) {
-    CBoundSocket socket;
-    CCountingOwner owner;
+    CLoopbackSocket socket;
+    CSocketLog owner;
     owner.fnAction = [&] {
         char byte = 0;
         recv(socket.Handle(), &byte, 1, 0);
@@ -226,8 +181,8 @@ TEST_F(SocketWatchTest, ReadinessIsDeliveredUntilTheDatagramIsRead) {
 }
 
 TEST_F(SocketWatchTest, RunOfZeroMsTakesInWhatIsReadyWithoutWaiting) {
-    CBoundSocket socket;
-    CCountingOwner owner;
+    CLoopbackSocket socket;
+    CSocketLog owner;
     owner.fnAction = [&] {
         char byte = 0;
         recv(socket.Handle(), &byte, 1, 0);
@@ -246,10 +201,10 @@ TEST_F(SocketWatchTest, RunOfZeroMsTakesInWhatIsReadyWithoutWaiting) {
 }
 
 TEST_F(SocketWatchTest, UnwatchedSocketIsNotDeliveredEvenWhenReadyAtThatMoment) {
-    CBoundSocket first;
-    CBoundSocket second;
-    CCountingOwner firstOwner;
-    CCountingOwner secondOwner;
+    CLoopbackSocket first;
+    CLoopbackSocket second;
+    CSocketLog firstOwner;
+    CSocketLog secondOwner;
     firstOwner.fnAction = [&] {
         m_loop.UnwatchSocket(first.Handle());
         m_loop.UnwatchSocket(second.Handle());
@@ -265,19 +220,19 @@ TEST_F(SocketWatchTest, UnwatchedSocketIsNotDeliveredEvenWhenReadyAtThatMoment) 
 }
 
 TEST_F(SocketWatchTest, NewSocketWithTheSameNumberGetsNoStaleReadiness) {
-    CBoundSocket first;
-    auto pSecond = std::make_unique<CBoundSocket>();
-    std::unique_ptr<CBoundSocket> pReplacement;
-    CCountingOwner firstOwner;
-    CCountingOwner secondOwner;
-    CCountingOwner replacementOwner;
+    CLoopbackSocket first;
+    auto pSecond = std::make_unique<CLoopbackSocket>();
+    std::unique_ptr<CLoopbackSocket> pReplacement;
+    CSocketLog firstOwner;
+    CSocketLog secondOwner;
+    CSocketLog replacementOwner;
     const int hSecond = pSecond->Handle();
     firstOwner.fnAction = [&] {
         char byte = 0;
         recv(first.Handle(), &byte, 1, 0);
         m_loop.UnwatchSocket(hSecond);
         pSecond.reset();
-        pReplacement = std::make_unique<CBoundSocket>();
+        pReplacement = std::make_unique<CLoopbackSocket>();
         m_loop.WatchSocket(pReplacement->Handle(), &replacementOwner);
     };
     m_loop.WatchSocket(first.Handle(), &firstOwner);
@@ -293,7 +248,7 @@ TEST_F(SocketWatchTest, NewSocketWithTheSameNumberGetsNoStaleReadiness) {
 }
 
 TEST_F(SocketWatchTest, NullOwnerOrInvalidSocket) {
-    CBoundSocket socket;
+    CLoopbackSocket socket;
     EXPECT_TRUE(m_loop.WatchSocket(socket.Handle(), nullptr));
     EXPECT_FALSE(m_loop.WatchSocket(-1, nullptr));
     // Nothing is watched, so there is nothing that could happen.
