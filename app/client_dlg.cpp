@@ -1,23 +1,16 @@
 #include "app/client_dlg.h"
 
-#include <QCloseEvent>
-#include <QPlainTextEdit>
 #include <QPushButton>
 
 #include "app/resource.h"
-#include "app/resources.h"
-#include "app/server_port.h"
-#include "app/status_box.h"
 #include "app/upgrade_file_kind.h"
 #include "platform/file_checks.h"
 #include "tftp/tftp_session.h"
 
 CClientDlg::CClientDlg(QWidget* pParent)
-    : CTemplateDialog(ClientDialogTemplate(), pParent),
-      m_editStatus(qobject_cast<QPlainTextEdit*>(Control(IDC_CLIENT_STATUS))),
+    : CTransferDialog(ClientDialogTemplate(), IDC_CLIENT_STATUS, pParent),
       m_btnUpload(qobject_cast<QPushButton*>(Control(IDC_UPLOAD))),
-      m_btnDownload(qobject_cast<QPushButton*>(Control(IDC_DOWNLOAD))),
-      m_hIcon(LoadIconResource(IDR_MAINFRAME)) {
+      m_btnDownload(qobject_cast<QPushButton*>(Control(IDC_DOWNLOAD))) {
     connect(m_btnUpload, &QPushButton::clicked, this, [this] { OnUpload(); });
     connect(m_btnDownload, &QPushButton::clicked, this, [this] { OnDownload(); });
     OnInitDialog();
@@ -38,14 +31,8 @@ void CClientDlg::DoDataExchange(bool bSaveAndValidate) {
 void CClientDlg::OnInitDialog() {
     setWindowIcon(m_hIcon);
     CheckRadioButton(IDC_BINARY, IDC_ASCII, IDC_BINARY);
-    m_pSession = std::make_unique<CTftpSession>(m_loop);
-    m_pSession->SetServerPort(ServerPortFromEnvironment());
+    CreateSession();
     UpdateData(false);
-}
-
-void CClientDlg::ShowStatus(const char* pszText) {
-    ReplaceSel(*m_editStatus, pszText);
-    LineScroll(*m_editStatus, 1);
 }
 
 void CClientDlg::EnableTransferButtons(bool bEnable) {
@@ -61,8 +48,8 @@ void CClientDlg::OnUpload() {
     }
     EnableTransferButtons(false);
     m_nFileType = UpgradeFileTypeOfPath(m_strLocalFile);
-    m_pSession->StartUpload(m_strRemoteHost.c_str(), m_strLocalFile.c_str(), m_nFileType,
-                            m_bPackage, this);
+    Session().StartUpload(m_strRemoteHost.c_str(), m_strLocalFile.c_str(), m_nFileType, m_bPackage,
+                          this);
 }
 
 void CClientDlg::OnDownload() {
@@ -72,8 +59,8 @@ void CClientDlg::OnDownload() {
         return;
     }
     EnableTransferButtons(false);
-    m_pSession->StartDownload(m_strRemoteHost.c_str(), m_strRemoteFile.c_str(),
-                              m_strDestDir.c_str(), this);
+    Session().StartDownload(m_strRemoteHost.c_str(), m_strRemoteFile.c_str(), m_strDestDir.c_str(),
+                            this);
 }
 
 void CClientDlg::OnTftpStatus(std::uint32_t wParam, const char* pszText, TftpOutcome /*eOutcome*/) {
@@ -81,20 +68,4 @@ void CClientDlg::OnTftpStatus(std::uint32_t wParam, const char* pszText, TftpOut
     if (wParam == TFTP_STATUS_FINAL) {
         EnableTransferButtons(true);
     }
-}
-
-void CClientDlg::OnTftpSocket(std::uint32_t lParam) {
-    if (m_pSession) {
-        m_pSession->OnSocketEvent(lParam);
-    }
-}
-
-void CClientDlg::closeEvent(QCloseEvent* pEvent) {
-    OnClose();
-    CTemplateDialog::closeEvent(pEvent);
-}
-
-void CClientDlg::OnClose() {
-    // Deleting the session ends a transfer under way, with no report and no later timer expiry.
-    m_pSession.reset();
 }

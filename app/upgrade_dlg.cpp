@@ -1,26 +1,19 @@
 #include "app/upgrade_dlg.h"
 
-#include <QCloseEvent>
 #include <QFileDialog>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 
 #include "app/browse_filter.h"
 #include "app/resource.h"
-#include "app/resources.h"
-#include "app/server_port.h"
-#include "app/status_box.h"
 #include "app/upgrade_app.h"
 #include "platform/file_checks.h"
 #include "platform/path.h"
 #include "tftp/tftp_session.h"
 
 CUpgradeDlg::CUpgradeDlg(QWidget* pParent)
-    : CTemplateDialog(UpgradeDialogTemplate(), pParent),
-      m_editStatus(qobject_cast<QPlainTextEdit*>(Control(IDC_UPGRADE_STATUS))),
-      m_btnStartUpgrade(qobject_cast<QPushButton*>(Control(IDC_START_UPGRADE))),
-      m_hIcon(LoadIconResource(IDR_MAINFRAME)) {
+    : CTransferDialog(UpgradeDialogTemplate(), IDC_UPGRADE_STATUS, pParent),
+      m_btnStartUpgrade(qobject_cast<QPushButton*>(Control(IDC_START_UPGRADE))) {
     connect(m_btnStartUpgrade, &QPushButton::clicked, this, [this] { OnStartUpgrade(); });
     connect(qobject_cast<QPushButton*>(Control(IDC_BROWSE)), &QPushButton::clicked, this,
             [this] { OnBrowse(); });
@@ -49,14 +42,8 @@ void CUpgradeDlg::OnInitDialog() {
     if (theApp.m_cmdInfo.m_bGatewayIPGiven) {
         m_strGatewayIP = theApp.m_cmdInfo.m_strGatewayIP;
     }
-    m_pSession = std::make_unique<CTftpSession>(m_loop);
-    m_pSession->SetServerPort(ServerPortFromEnvironment());
+    CreateSession();
     UpdateData(false);
-}
-
-void CUpgradeDlg::ShowStatus(const char* pszText) {
-    ReplaceSel(*m_editStatus, pszText);
-    LineScroll(*m_editStatus, 1);
 }
 
 void CUpgradeDlg::OnStartUpgrade() {
@@ -66,7 +53,7 @@ void CUpgradeDlg::OnStartUpgrade() {
         return;
     }
     m_btnStartUpgrade->setEnabled(false);
-    m_pSession->StartUpload(m_strGatewayIP.c_str(), m_strFilePath.c_str(), m_nFileType, true, this);
+    Session().StartUpload(m_strGatewayIP.c_str(), m_strFilePath.c_str(), m_nFileType, true, this);
 }
 
 void CUpgradeDlg::OnTftpStatus(std::uint32_t wParam, const char* pszText,
@@ -75,22 +62,6 @@ void CUpgradeDlg::OnTftpStatus(std::uint32_t wParam, const char* pszText,
     if (wParam == TFTP_STATUS_FINAL) {
         m_btnStartUpgrade->setEnabled(true);
     }
-}
-
-void CUpgradeDlg::OnTftpSocket(std::uint32_t lParam) {
-    if (m_pSession) {
-        m_pSession->OnSocketEvent(lParam);
-    }
-}
-
-void CUpgradeDlg::closeEvent(QCloseEvent* pEvent) {
-    OnClose();
-    CTemplateDialog::closeEvent(pEvent);
-}
-
-void CUpgradeDlg::OnClose() {
-    // Deleting the session ends a transfer under way, with no report and no later timer expiry.
-    m_pSession.reset();
 }
 
 void CUpgradeDlg::OnBrowse() {

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QIcon>
+
+#include <cstdint>
+#include <memory>
+
+#include "app/qt_event_loop.h"
+#include "app/template_dialog.h"
+#include "tftp/tftp_owner.h"
+
+class CTftpSession;
+class QCloseEvent;
+class QPlainTextEdit;
+
+// What the upgrade dialog and the client dialog share as owners of a transfer engine: the
+// session and its loop, the status box that shows every report, and the close that ends a
+// transfer under way before the window goes.
+class CTransferDialog : public CTemplateDialog, public ITftpOwner {
+public:
+    ~CTransferDialog() override;
+
+    void OnTftpSocket(std::uint32_t lParam) override;
+
+protected:
+    CTransferDialog(const CDialogTemplate& dialog, int nStatusId, QWidget* pParent);
+
+    // Creates the session, aimed at the server port of the environment.
+    void CreateSession();
+    CTftpSession& Session() { return *m_pSession; }
+
+    // Inserts the text at the status box's caret, replacing its selection, and scrolls one line.
+    void ShowStatus(const char* pszText);
+
+    void closeEvent(QCloseEvent* pEvent) override;
+
+    QIcon m_hIcon;
+
+private:
+    void OnClose();
+
+    QPlainTextEdit* m_editStatus;
+    // The session's loop: declared before the session, so that it outlives it.
+    CQtEventLoop m_loop;
+    std::unique_ptr<CTftpSession> m_pSession;
+};
