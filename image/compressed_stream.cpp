@@ -3,13 +3,10 @@
 #include <cstdint>
 
 #include "image/byte_order.h"
+#include "image/file_pair.h"
 #include "image/lzw_compress.h"
 
 namespace {
-
-// Fewer, larger reads and writes than the C library's default; the stream goes through them in
-// pieces of a block or less.
-constexpr std::size_t FILE_BUFFER_SIZE = 65536;
 
 // LzwCompress never writes more than the block's own length, but is given room to spare.
 constexpr int PACKED_BLOCK_SIZE = 10240;
@@ -43,17 +40,11 @@ int CompressStream(std::FILE* source, std::FILE* dest) {
 }
 
 int CompressFile(const char* sourcePath, const char* destPath) {
-    std::FILE* source = std::fopen(sourcePath, "rb");
-    if (source == nullptr) {
+    std::FILE* source = nullptr;
+    std::FILE* dest = nullptr;
+    if (!OpenFilePair(sourcePath, destPath, &source, &dest)) {
         return -1;
     }
-    std::FILE* dest = std::fopen(destPath, "wb");
-    if (dest == nullptr) {
-        std::fclose(source);
-        return -1;
-    }
-    std::setvbuf(source, nullptr, _IOFBF, FILE_BUFFER_SIZE);
-    std::setvbuf(dest, nullptr, _IOFBF, FILE_BUFFER_SIZE);
     const int nResult = CompressStream(source, dest);
     std::fclose(source);
     // Buffered bytes reach the disk only here, so a full disk may show at this point.

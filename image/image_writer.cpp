@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "image/date_label.h"
+#include "image/file_pair.h"
 #include "image/firmware_lead_in.h"
 #include "image/image_clock.h"
 #include "image/image_crc.h"
@@ -14,8 +15,6 @@
 namespace {
 
 constexpr std::size_t COPY_BUFFER_SIZE = 512;
-// Fewer, larger reads and writes than the C library's default behind the small copy buffer.
-constexpr std::size_t FILE_BUFFER_SIZE = 65536;
 
 std::uint8_t copyBuffer[COPY_BUFFER_SIZE];
 
@@ -80,17 +79,11 @@ int WriteImage(std::FILE* pSource, std::FILE* pImage, UpgradeFileType eType, con
 int WriteImageFile(const char* sourcePath, const char* imagePath, UpgradeFileType type) {
     const std::tm date = ReadImageClock();
     crcRegister = CRC_INITIAL;
-    std::FILE* pSource = std::fopen(sourcePath, "rb");
-    if (pSource == nullptr) {
+    std::FILE* pSource = nullptr;
+    std::FILE* pImage = nullptr;
+    if (!OpenFilePair(sourcePath, imagePath, &pSource, &pImage)) {
         return -1;
     }
-    std::FILE* pImage = std::fopen(imagePath, "wb");
-    if (pImage == nullptr) {
-        std::fclose(pSource);
-        return -1;
-    }
-    std::setvbuf(pSource, nullptr, _IOFBF, FILE_BUFFER_SIZE);
-    std::setvbuf(pImage, nullptr, _IOFBF, FILE_BUFFER_SIZE);
     const int nResult = WriteImage(pSource, pImage, type, date);
     // Buffered bytes reach the disk only here, so a full disk may show at this point.
     const int nClosed = std::fclose(pImage);

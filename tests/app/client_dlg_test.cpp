@@ -19,14 +19,6 @@
 
 namespace {
 
-std::string Contents(std::size_t uSize) {
-    std::string strContents;
-    for (std::size_t i = 0; i < uSize; ++i) {
-        strContents += static_cast<char>(i * 31 % 251);
-    }
-    return strContents;
-}
-
 // The status box text of a transfer that went well; the dots of a slow one are allowed.
 QRegularExpression CompletedPattern(const QString& strPort, const QString& strFinal) {
     return QRegularExpression(
@@ -125,7 +117,7 @@ TEST_F(ClientDlgTest, ChecksRefuseAMissingFileOrDestination) {
 
 TEST_F(ClientDlgTest, DownloadIntoAnExistingFileNameIsStarted) {
     CQtFakeServer server;
-    server->AddFile("remote.bin", Contents(100));
+    server->AddFile("remote.bin", PatternBytes(100, 31));
     const CScopedServerPort port(server->Port());
     Open();
     WriteFileBytes(m_folder / "not-a-folder", "x");
@@ -144,7 +136,7 @@ TEST_F(ClientDlgTest, PlainUploadSendsTheFileUnchangedUnderItsOwnName) {
     CQtFakeServer server;
     const CScopedServerPort port(server->Port());
     Open();
-    const std::string strContents = Contents(1300);
+    const std::string strContents = PatternBytes(1300, 31);
     WriteFileBytes(m_folder / "name.bin", strContents);
     Type(IDC_REMOTE_HOST, "127.0.0.1");
     Type(IDC_LOCAL_FILE, PathOf("name.bin"));
@@ -179,7 +171,7 @@ TEST_F(ClientDlgTest, PackagedUploadSendsTheImageUnderTheNameOfTheKindOfTheExten
         CQtFakeServer server;
         const CScopedServerPort port(server->Port());
         Open();
-        WriteFileBytes(m_folder / test.pszLocalName, Contents(1000));
+        WriteFileBytes(m_folder / test.pszLocalName, PatternBytes(1000, 31));
         Type(IDC_REMOTE_HOST, "127.0.0.1");
         Type(IDC_LOCAL_FILE, PathOf(test.pszLocalName));
         Click(IDC_PACKAGE);
@@ -198,7 +190,7 @@ TEST_F(ClientDlgTest, PackagedUploadSendsTheImageUnderTheNameOfTheKindOfTheExten
 
 TEST_F(ClientDlgTest, DownloadWritesTheRemoteFileIntoTheDestinationFolder) {
     CQtFakeServer server;
-    const std::string strContents = Contents(1000);
+    const std::string strContents = PatternBytes(1000, 31);
     server->AddFile("remote.bin", strContents);
     const CScopedServerPort port(server->Port());
     Open();
@@ -223,7 +215,7 @@ TEST_F(ClientDlgTest, UploadAndDownloadRoundTripOnARealServer) {
     ASSERT_TRUE(server.Start()) << server.Error();
     const CScopedServerPort port(server.Port());
     Open();
-    const std::string strContents = Contents(5000);
+    const std::string strContents = PatternBytes(5000, 31);
     WriteFileBytes(m_folder / "round.bin", strContents);
     Type(IDC_REMOTE_HOST, "127.0.0.1");
     Type(IDC_LOCAL_FILE, PathOf("round.bin"));
@@ -262,7 +254,7 @@ TEST_F(ClientDlgTest, OnlyAReportWithWParam1EnablesBothButtons) {
 
 TEST_F(ClientDlgTest, ClosingDuringATransferEndsItWithoutAnotherReport) {
     CQtFakeServer server;
-    server->AddFile("remote.bin", Contents(3000));
+    server->AddFile("remote.bin", PatternBytes(3000, 31));
     // ACK 1 goes unanswered: the download waits with both of its timers running.
     server->AddRule({2, FakeReply::GoSilent});
     const CScopedServerPort port(server->Port());

@@ -8,14 +8,6 @@
 
 namespace {
 
-std::string Pattern(std::size_t uSize) {
-    std::string strBytes(uSize, '\0');
-    for (std::size_t i = 0; i < uSize; ++i) {
-        strBytes[i] = static_cast<char>((i * 13 + i / 512) & 0xFF);
-    }
-    return strBytes;
-}
-
 std::string DownloadComplete(std::size_t uBytes) {
     return "\r\nFile download complete. Bytes received: " + std::to_string(uBytes) + ".\r\n";
 }
@@ -33,7 +25,7 @@ class DownloadSizeTest : public SessionTest, public ::testing::WithParamInterfac
 
 TEST_P(DownloadSizeTest, AcknowledgesEveryBlockOnceAndWritesTheFile) {
     const CSizeCase& test = GetParam();
-    const std::string strContents = Pattern(test.uSize);
+    const std::string strContents = PatternBytes(test.uSize, 13);
     m_server.AddFile("name.bin", strContents);
     StartDownload("name.bin", m_dir.Path().c_str());
     RunToEnd();
@@ -96,14 +88,14 @@ TEST_F(DownloadTest, ExistingLocalFileIsUntouchedUntilTheFirstBlock) {
 
 // A block that repeats one already written is neither written nor acknowledged again.
 TEST_F(DownloadTest, RepeatedBlockIsIgnored) {
-    m_server.AddFile("name.bin", Pattern(1500));
+    m_server.AddFile("name.bin", PatternBytes(1500, 13));
     m_server.AddRule({2, FakeReply::AnswerTwice});
     m_server.AddRule({3, FakeReply::AnswerStale});
     StartDownload("name.bin", m_dir.Path().c_str());
     RunToEnd();
     EXPECT_EQ(m_server.Transcript(),
               Texts({"0 RRQ name.bin octet", "0 ACK 1", "0 ACK 2", "0 ACK 3"}));
-    EXPECT_EQ(ReadFileBytes(m_dir / "name.bin"), Pattern(1500));
+    EXPECT_EQ(ReadFileBytes(m_dir / "name.bin"), PatternBytes(1500, 13));
     EXPECT_EQ(m_owner.Texts(), NormalTexts(DownloadComplete(1500)));
 }
 
@@ -132,7 +124,7 @@ TEST_F(DownloadTest, FirstDataWithAnotherBlockNumberOpensTheTransferButIsIgnored
 // Only a reset clears the count of expiries: three stretches of 5000 ms without data end the
 // download even when data came between them. Nothing is sent again on expiry.
 TEST_F(DownloadTest, ThirdSilentStretchAnywhereEndsTheDownload) {
-    m_server.AddFile("name.bin", Pattern(2000));
+    m_server.AddFile("name.bin", PatternBytes(2000, 13));
     m_server.AddRule({2, FakeReply::Answer, {}, FakeSource::TransferPort, 6000});
     m_server.AddRule({3, FakeReply::Answer, {}, FakeSource::TransferPort, 6000});
     m_server.AddRule({4, FakeReply::Answer, {}, FakeSource::TransferPort, 6000});
@@ -142,21 +134,21 @@ TEST_F(DownloadTest, ThirdSilentStretchAnywhereEndsTheDownload) {
               Texts({"0 RRQ name.bin octet", "0 ACK 1", "6000 ACK 2", "12000 ACK 3"}));
     EXPECT_EQ(m_owner.Last().strText, "\r\nInactivity timeout occurred during file transfer.\r\n");
     EXPECT_EQ(m_owner.Last().uTimeMs, 17000U);
-    EXPECT_EQ(ReadFileBytes(m_dir / "name.bin"), Pattern(2000).substr(0, 3 * 512));
+    EXPECT_EQ(ReadFileBytes(m_dir / "name.bin"), PatternBytes(2000, 13).substr(0, 3 * 512));
     // The server's block 4 is still on its way; it reaches a closed socket.
     m_loop.RunUntil([] { return false; }, 1000);
     ExpectNothingPending();
 }
 
 TEST_F(DownloadTest, AckEndsTheDownload) {
-    m_server.AddFile("name.bin", Pattern(1500));
+    m_server.AddFile("name.bin", PatternBytes(1500, 13));
     m_server.AddRule({2, FakeReply::SendInstead, TftpAck(1)});
     StartDownload("name.bin", m_dir.Path().c_str());
     RunToEnd();
     EXPECT_EQ(m_owner.Texts(),
               NormalTexts("\r\nUnexpected ACK packet received from TFTP server.\r\n"));
     EXPECT_EQ(m_owner.Last().eOutcome, TftpOutcome::Failed);
-    EXPECT_EQ(ReadFileBytes(m_dir / "name.bin"), Pattern(512));
+    EXPECT_EQ(ReadFileBytes(m_dir / "name.bin"), PatternBytes(512, 13));
     ExpectNothingPending();
 }
 

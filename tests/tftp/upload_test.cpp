@@ -9,15 +9,6 @@
 
 namespace {
 
-// Bytes that differ from block to block, so a block sent twice or out of order shows.
-std::string Pattern(std::size_t uSize) {
-    std::string strBytes(uSize, '\0');
-    for (std::size_t i = 0; i < uSize; ++i) {
-        strBytes[i] = static_cast<char>((i * 7 + i / 512) & 0xFF);
-    }
-    return strBytes;
-}
-
 std::string UploadComplete(std::size_t uBytes) {
     return "\r\nFile upload complete. Bytes sent: " + std::to_string(uBytes) + "\r\n";
 }
@@ -36,7 +27,7 @@ class UploadSizeTest : public SessionTest, public ::testing::WithParamInterface<
 // Only a short block ends the upload, so a multiple of 512 (0 included) ends with an empty one.
 TEST_P(UploadSizeTest, SendsEveryBlockOnceAndReportsTheBytesSent) {
     const CSizeCase& test = GetParam();
-    const std::string strContents = Pattern(test.uSize);
+    const std::string strContents = PatternBytes(test.uSize, 7);
     StartUpload("name.bin", strContents);
     RunToEnd();
     EXPECT_EQ(m_server.Transcript(), test.vecTranscript);
@@ -71,7 +62,7 @@ TEST_F(UploadTest, LostBlocksAreSentAgainUnchanged) {
     m_server.AddRule({3, FakeReply::Drop});
     m_server.AddRule({5, FakeReply::Drop});
     m_server.AddRule({6, FakeReply::Drop});
-    const std::string strContents = Pattern(600);
+    const std::string strContents = PatternBytes(600, 7);
     StartUpload("name.bin", strContents);
     RunToEnd();
     EXPECT_EQ(m_server.Transcript(),
@@ -86,7 +77,7 @@ TEST_F(UploadTest, LostBlocksAreSentAgainUnchanged) {
 
 TEST_F(UploadTest, ThirdExpiryWithoutAnAckEndsTheUpload) {
     m_server.AddRule({3, FakeReply::GoSilent});
-    StartUpload("name.bin", Pattern(2000));
+    StartUpload("name.bin", PatternBytes(2000, 7));
     RunToEnd();
     EXPECT_EQ(m_server.Transcript(), Texts({"0 WRQ name.bin octet", "0 DATA 1 512", "0 DATA 2 512",
                                             "5000 DATA 2 512", "10000 DATA 2 512"}));
@@ -112,7 +103,7 @@ class UploadStrayTest : public SessionTest, public ::testing::WithParamInterface
 // no report is made, and the upload goes on as if they had not come.
 TEST_P(UploadStrayTest, IsIgnoredWithoutResendOrReport) {
     m_server.AddRule(GetParam().rule);
-    const std::string strContents = Pattern(1500);
+    const std::string strContents = PatternBytes(1500, 7);
     StartUpload("name.bin", strContents);
     RunToEnd();
     EXPECT_EQ(m_server.Transcript(),
@@ -166,7 +157,7 @@ TEST_F(UploadTest, ProgressAndByteCountsDuringTheTransfer) {
             vecSent.push_back(m_pSession->BytesTransferred());
         }
     };
-    StartUpload("name.bin", Pattern(3600));
+    StartUpload("name.bin", PatternBytes(3600, 7));
     EXPECT_EQ(m_pSession->BytesExpected(), 3600);
     RunToEnd();
     // ACK 0 comes at 1000 and starts the dots; ACK 8, the last, at 9000.

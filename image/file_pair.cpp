@@ -1,0 +1,26 @@
+#include "image/file_pair.h"
+
+namespace {
+
+// Far fewer system calls than stdio's default; one file never needs more than this in memory.
+constexpr std::size_t FILE_BUFFER_SIZE = 65536;
+
+}  // namespace
+
+bool OpenFilePair(const char* pszSource, const char* pszDest, std::FILE** ppSource,
+                  std::FILE** ppDest) {
+    std::FILE* pSource = std::fopen(pszSource, "rb");
+    if (pSource == nullptr) {
+        return false;
+    }
+    std::FILE* pDest = std::fopen(pszDest, "wb");
+    if (pDest == nullptr) {
+        std::fclose(pSource);
+        return false;
+    }
+    std::setvbuf(pSource, nullptr, _IOFBF, FILE_BUFFER_SIZE);
+    std::setvbuf(pDest, nullptr, _IOFBF, FILE_BUFFER_SIZE);
+    *ppSource = pSource;
+    *ppDest = pDest;
+    return true;
+}
