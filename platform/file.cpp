@@ -15,16 +15,40 @@ constexpr std::size_t READ_AHEAD = 64 * 1024;
 
 }  // namespace
 
+const char* FileErrorText(int nError) {
+    return nError == FILE_NOT_REGULAR ? "Not a regular file" : std::strerror(nError);
+}
+
 CFile::~CFile() {
     Close();
 }
 
+// O_NONBLOCK keeps open(2) from waiting for the other end of a named pipe; on the regular files
+// that are kept, it changes nothing. O_TRUNC leaves pipes and devices as they are.
 bool CFile::Open(const char* pszPath, Mode eMode) {
     Close();
     const int nFlags = eMode == Mode::Read ? O_RDONLY : O_WRONLY | O_CREAT | O_TRUNC;
-    m_hFile = ::open(pszPath, nFlags | O_CLOEXEC, 0666);
-    if (m_hFile < 0) {
+    const int hFile = ::open(pszPath, nFlags | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (hFile < 0) {
         m_nError = errno;
+        return false;
+    }
+    if (!IsRegularFile(hFile)) {
+        ::close(hFile);
+        return false;
+    }
+    m_hFile = hFile;
+    return true;
+}
+
+bool CFile::IsRegularFile(int hFile) {
+    struct stat info {};
+    if (::fstat(hFile, &info) != 0) {
+        m_nError = errno;
+        return false;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        m_nError = S_ISDIR(info.st_mode) ? EISDIR : FILE_NOT_REGULAR;
         return false;
     }
     return true;
@@ -94,11 +118,16 @@ std::int64_t CFile::Size() {
     return st.st_size;
 }
 
-void CFile::Close() {
+bool CFile::Close() {
+    bool bClosed = true;
     if (m_hFile >= 0) {
-        ::close(m_hFile);
+        if (::close(m_hFile) != 0 && errno != EINTR) {
+            m_nError = errno;
+            bClosed = false;
+        }
         m_hFile = -1;
     }
     m_uReadPos = 0;
     m_uReadEnd = 0;
+    return bClosed;
 }

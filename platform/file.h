@@ -4,12 +4,21 @@
 #include <cstdint>
 #include <memory>
 
+// The error of a file that exists but is not a regular file (a pipe, a device, a socket). Beyond
+// every errno value.
+inline constexpr int FILE_NOT_REGULAR = -1;
+
+// strerror(nError), and "Not a regular file" for FILE_NOT_REGULAR.
+const char* FileErrorText(int nError);
+
 // A local file that reports failures as results instead of throwing. Closed by its destructor.
+// Only regular files are opened: a folder, a pipe or a device is refused, and opening never waits
+// for a pipe's other end.
 class CFile {
 public:
     enum class Mode : std::uint8_t {
         Read,         // an existing file, from its start
-        CreateWrite,  // created, or emptied when it exists
+        CreateWrite,  // created, or emptied when it is a regular file
     };
 
     CFile() = default;
@@ -30,14 +39,17 @@ public:
     // The size of the open file in bytes, -1 on failure.
     std::int64_t Size();
 
-    void Close();
+    // false when the system reports an error that it delayed until the close.
+    bool Close();
     bool IsOpen() const { return m_hFile >= 0; }
 
-    // The errno of the last failure.
+    // The errno of the last failure, or FILE_NOT_REGULAR.
     int Error() const { return m_nError; }
+    const char* ErrorText() const { return FileErrorText(m_nError); }
 
 private:
     bool FillReadBuffer();
+    bool IsRegularFile(int hFile);
 
     int m_hFile = -1;
     int m_nError = 0;

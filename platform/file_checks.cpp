@@ -1,22 +1,27 @@
 #include "platform/file_checks.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
+#include <cerrno>
+
+#include "platform/file.h"
 
 bool CanReadFile(const char* pszPath) {
-    // Without O_NONBLOCK a named pipe would hold the caller in open(2) until a writer appears.
-    const int hFile = open(pszPath, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (hFile < 0) {
-        return false;
-    }
-    struct stat info {};
-    const bool bRegular = fstat(hFile, &info) == 0 && S_ISREG(info.st_mode);
-    close(hFile);
-    return bRegular;
+    CFile file;
+    return file.Open(pszPath, CFile::Mode::Read);
 }
 
 bool PathExists(const char* pszPath) {
     struct stat info {};
     return stat(pszPath, &info) == 0;
+}
+
+const char* ReplacementRefusal(const char* pszPath) {
+    struct stat info {};
+    if (stat(pszPath, &info) != 0) {
+        return errno == ENOENT ? nullptr : FileErrorText(errno);
+    }
+    if (S_ISREG(info.st_mode)) {
+        return nullptr;
+    }
+    return FileErrorText(S_ISDIR(info.st_mode) ? EISDIR : FILE_NOT_REGULAR);
 }

@@ -9,3 +9,8 @@ bool CanReadFile(const char* pszPath);
 
 // true when anything of that name exists, a folder or a file.
 bool PathExists(const char* pszPath);
+
+// nullptr when a download or an extraction may put a file at pszPath: nothing of that name exists,
+// or a regular file does. Otherwise why not ("Is a directory", "Not a regular file"), so that a
+// folder, a pipe or a device is never replaced.
+const char* ReplacementRefusal(const char* pszPath);

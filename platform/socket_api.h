@@ -17,7 +17,8 @@ public:
                         const sockaddr_in& addrTo) = 0;
 
     // Takes one datagram of at most uCapacity bytes with its sender; its length, or -1 on failure.
-    // A longer datagram is consumed and is a failure with LastError() == EMSGSIZE.
+    // A longer datagram is consumed and is a failure with LastError() == EMSGSIZE; addrFrom then
+    // holds its sender.
     virtual long RecvFrom(int hSocket, void* pBuffer, std::size_t uCapacity,
                           sockaddr_in& addrFrom) = 0;
 

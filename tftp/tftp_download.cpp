@@ -1,5 +1,8 @@
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 
+#include "platform/file_checks.h"
 #include "platform/path.h"
 #include "tftp/tftp_protocol.h"
 #include "tftp/tftp_session.h"
@@ -34,6 +37,11 @@ void CTftpSession::OnDataPacket() {
     }
     const std::uint16_t nBlock = GetTftpWord(m_pRecvBuf.get() + 2);
     if (nBlock != m_nBlock) {
+        // The server sends a block again when our ACK of it was lost: acknowledging it again
+        // lets the transfer go on. It is not written twice.
+        if (m_nBlock > 1 && nBlock == m_nBlock - 1) {
+            SendAck(nBlock);
+        }
         return;
     }
     const std::size_t uDataLen = static_cast<std::size_t>(m_nRecvLen) - TFTP_HEADER_SIZE;
@@ -46,28 +54,53 @@ void CTftpSession::OnDataPacket() {
     CancelRetransmitTimer();
     if (!m_pFile->Write(m_pRecvBuf.get() + TFTP_HEADER_SIZE, uDataLen)) {
         ReportFailure("Unable to write file %s: %s.\r\n", m_strLocalPath.c_str(),
-                      std::strerror(m_pFile->Error()));
+                      m_pFile->ErrorText());
         return;
     }
     m_uBytesTransferred += uDataLen;
     ++m_nBlock;
     SendAck(nBlock);
     if (uDataLen < TFTP_BLOCK_SIZE) {
-        FormatStatus("File download complete. Bytes received: %d.\r\n",
-                     (nBlock - 1) * static_cast<int>(TFTP_BLOCK_SIZE) + static_cast<int>(uDataLen));
-        ReportStatus(true, false, TftpOutcome::Succeeded);
+        FinishDownload(nBlock, uDataLen);
     }
 }
 
+// The blocks go to NAME.part until the last has come; only then does the file take its name, so
+// a failed download never harms a file of that name, and what came stays in NAME.part.
 bool CTftpSession::CreateLocalFile() {
+    const char* pszRefusal = ReplacementRefusal(m_strLocalPath.c_str());
+    if (pszRefusal != nullptr) {
+        ReportFailure("Unable to create file %s: %s.\r\n", m_strLocalPath.c_str(), pszRefusal);
+        return false;
+    }
     auto pFile = std::make_unique<CFile>();
-    if (!pFile->Open(m_strLocalPath.c_str(), CFile::Mode::CreateWrite)) {
+    if (!pFile->Open(PartialPath().c_str(), CFile::Mode::CreateWrite)) {
         ReportFailure("Unable to create file %s: %s.\r\n", m_strLocalPath.c_str(),
-                      std::strerror(pFile->Error()));
+                      pFile->ErrorText());
         return false;
     }
     m_pFile = std::move(pFile);
     return true;
+}
+
+void CTftpSession::FinishDownload(std::uint16_t nLastBlock, std::size_t uLastLen) {
+    if (!m_pFile->Close()) {
+        ReportFailure("Unable to write file %s: %s.\r\n", m_strLocalPath.c_str(),
+                      m_pFile->ErrorText());
+        return;
+    }
+    if (std::rename(PartialPath().c_str(), m_strLocalPath.c_str()) != 0) {
+        ReportFailure("Unable to create file %s: %s.\r\n", m_strLocalPath.c_str(),
+                      std::strerror(errno));
+        return;
+    }
+    FormatStatus("File download complete. Bytes received: %d.\r\n",
+                 (nLastBlock - 1) * static_cast<int>(TFTP_BLOCK_SIZE) + static_cast<int>(uLastLen));
+    ReportStatus(true, false, TftpOutcome::Succeeded);
+}
+
+std::string CTftpSession::PartialPath() const {
+    return m_strLocalPath + PARTIAL_FILE_SUFFIX;
 }
 
 // The outcome of the send is not looked at: a lost ACK is a lost packet, and the retransmission

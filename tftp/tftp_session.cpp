@@ -75,8 +75,7 @@ bool CTftpSession::OpenSocket(const char* pszHost) {
 bool CTftpSession::SendRequest(std::uint16_t nOpcode, const char* pszName) {
     const std::size_t uNameLen = std::strlen(pszName);
     if (uNameLen > TFTP_MAX_REMOTE_NAME) {
-        ReportFailure("Remote file name too long (at most %zu characters).\r\n",
-                      TFTP_MAX_REMOTE_NAME);
+        ReportFailure("Remote file name too long (at most %zu bytes).\r\n", TFTP_MAX_REMOTE_NAME);
         return false;
     }
     std::uint8_t request[TFTP_REQUEST_SIZE];
@@ -178,16 +177,20 @@ void CTftpSession::ReceivePacket() {
         m_sockets.RecvFrom(m_hSocket, m_pRecvBuf.get(), TFTP_PACKET_SIZE, addrFrom);
     if (nReceived < 0) {
         const int nError = m_sockets.LastError();
-        // A notification may be spurious: finding no datagram is no failure.
-        if (nError != EAGAIN && nError != EWOULDBLOCK) {
-            ReportFailure("Error %d encountered receiving UDP packet.\r\n", nError);
+        // A notification may be spurious: finding no datagram is no failure. An oversized
+        // datagram ends the transfer only when the server sent it; anyone else's is a stray.
+        if (nError == EAGAIN || nError == EWOULDBLOCK ||
+            (nError == EMSGSIZE && !IsFromServer(addrFrom))) {
+            return;
         }
+        ReportFailure("Error %d encountered receiving UDP packet.\r\n", nError);
         return;
     }
     m_nRecvLen = static_cast<std::int32_t>(nReceived);
+    m_uRecvPort = addrFrom.sin_port;
     // A datagram too short to carry an opcode is not TFTP, and DATA or ACK without a block
     // number cannot be matched to a block: both are dropped like strays.
-    if (!AcceptSender(addrFrom) || m_nRecvLen < 2) {
+    if (!IsFromServer(addrFrom) || m_nRecvLen < 2) {
         return;
     }
     const std::uint16_t nOpcode = GetTftpWord(m_pRecvBuf.get());
@@ -217,21 +220,18 @@ void CTftpSession::ReceivePacket() {
     }
 }
 
-// The server answers from a port of its own; the first datagram from its address fixes that
-// port for the rest of the transfer.
-bool CTftpSession::AcceptSender(const sockaddr_in& addrFrom) {
-    if (addrFrom.sin_addr.s_addr != m_ulServerAddr) {
-        return false;
-    }
-    if (m_bServerPortFixed) {
-        return addrFrom.sin_port == m_addrServer.sin_port;
-    }
-    m_addrServer.sin_port = addrFrom.sin_port;
-    m_bServerPortFixed = true;
-    return true;
+// The server answers from a port of its own, which the first answer fixes (OnFirstAnswer); until
+// then any port of its address may be it.
+bool CTftpSession::IsFromServer(const sockaddr_in& addrFrom) const {
+    return addrFrom.sin_addr.s_addr == m_ulServerAddr &&
+           (!m_bServerPortFixed || addrFrom.sin_port == m_addrServer.sin_port);
 }
 
+// Only the answer that the transfer goes on with fixes the server's port: a stray that is dropped
+// must not capture the transfer.
 bool CTftpSession::OnFirstAnswer() {
+    m_addrServer.sin_port = m_uRecvPort;
+    m_bServerPortFixed = true;
     char szAddress[INET_ADDRSTRLEN] = "";
     const in_addr addrServer{m_ulServerAddr};
     inet_ntop(AF_INET, &addrServer, szAddress, sizeof szAddress);

@@ -19,6 +19,10 @@ enum class TransferMode : std::int32_t {
     Downloading = 2,
 };
 
+// Appended to a download's local path for the file that receives its blocks; a failed download
+// leaves what came under that name.
+inline constexpr const char* PARTIAL_FILE_SUFFIX = ".part";
+
 // The client end of one TFTP transfer at a time over one UDP socket. It has no thread of its own:
 // the owner's start calls, the socket notifications that the owner hands to OnSocketEvent and the
 // expiries of its two timers all run on the loop's thread. Every step is reported to the owner as
@@ -41,8 +45,9 @@ public:
                      ITftpOwner* hOwner);
 
     // Fetches pszRemote from pszHost into pszLocalDir, under the last component of pszRemote; with
-    // a null pszLocalDir the local path is pszRemote itself. The local file is created only when
-    // the first block arrives.
+    // a null pszLocalDir the local path is pszRemote itself. The blocks are written to the local
+    // path with PARTIAL_FILE_SUFFIX, created when the first block arrives and renamed to the local
+    // path when the last has come. A local path that is not a regular file is never replaced.
     void StartDownload(const char* pszHost, const char* pszRemote, const char* pszLocalDir,
                        ITftpOwner* hOwner);
 
@@ -66,7 +71,7 @@ private:
     void FormatStatus(const char* pszFormat, ...) __attribute__((format(printf, 2, 3)));
     void FormatStatusV(const char* pszFormat, va_list args);
     void ReceivePacket();
-    bool AcceptSender(const sockaddr_in& addrFrom);
+    bool IsFromServer(const sockaddr_in& addrFrom) const;
     bool OnFirstAnswer();
     void ArmRetransmitTimer();
     void CancelRetransmitTimer();
@@ -75,12 +80,16 @@ private:
     static void RetransmitTimerProc(TimerId uTimerId, std::uintptr_t dwUser);
     static void ProgressTimerProc(TimerId uTimerId, std::uintptr_t dwUser);
 
+    bool ImageCanBeSent(const char* pszPath, UpgradeFileType eType);
+    void ReportTooLargeToSend();
     bool OpenFileToSend(const char* pszPath);
     void OnAckPacket();
     void SendNextBlock();
 
     void OnDataPacket();
     bool CreateLocalFile();
+    void FinishDownload(std::uint16_t nLastBlock, std::size_t uLastLen);
+    std::string PartialPath() const;
     void SendAck(std::uint16_t nBlock);
 
     IEventLoop& m_loop;
@@ -105,8 +114,10 @@ private:
     in_addr_t m_ulServerAddr = 0;
 
     std::uint16_t m_uServerPort;
-    // Set once a datagram of this transfer has passed the sender check: the server's port is fixed.
+    // Set once the first answer of this transfer was accepted: the server's port is fixed.
     bool m_bServerPortFixed = false;
+    // The sender's port of the datagram in m_pRecvBuf, network order.
+    in_port_t m_uRecvPort = 0;
     std::uint64_t m_uBytesTransferred = 0;
     std::int64_t m_nBytesExpected = -1;
     // Counts the transfers started, so that a report whose owner started another one meanwhile

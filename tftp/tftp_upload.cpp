@@ -1,5 +1,6 @@
 #include <cstring>
 
+#include "image/image_header.h"
 #include "image/prepare_upgrade_file.h"
 #include "platform/path.h"
 #include "tftp/tftp_protocol.h"
@@ -18,6 +19,9 @@ void CTftpSession::StartUpload(const char* pszHost, const char* pszPath, Upgrade
         if (!ReportProgress("Compressing VOIP bin file. \r\n")) {
             return;
         }
+        if (pszRemote != nullptr && !ImageCanBeSent(pszPath, eType)) {
+            return;
+        }
         pszToSend = pszRemote != nullptr ? PrepareUpgradeFile(pszPath, eType) : nullptr;
         if (pszToSend == nullptr) {
             ReportFailure("Unable to make the upgrade image of %s.\r\n", pszPath);
@@ -31,23 +35,40 @@ void CTftpSession::StartUpload(const char* pszHost, const char* pszPath, Upgrade
     m_nMode = TransferMode::Uploading;
 }
 
+// An image whose body is the operator's file unchanged is too large exactly when the file is: it
+// is refused before an image of that size is written. A file that cannot be read is left to the
+// preparation, which fails on it.
+bool CTftpSession::ImageCanBeSent(const char* pszPath, UpgradeFileType eType) {
+    CFile file;
+    if (eType == UpgradeFileType::Firmware || !file.Open(pszPath, CFile::Mode::Read) ||
+        file.Size() + static_cast<std::int64_t>(IMAGE_HEADER_SIZE) <= TFTP_MAX_FILE_SIZE) {
+        return true;
+    }
+    ReportTooLargeToSend();
+    return false;
+}
+
+void CTftpSession::ReportTooLargeToSend() {
+    ReportFailure("Unable to send file larger than %lld bytes.\r\n",
+                  static_cast<long long>(TFTP_MAX_FILE_SIZE));
+}
+
 // The size is checked before anything goes on the network: a file that needs more blocks than
 // a block number can count would otherwise wrap to block 0 in the middle of the transfer.
 bool CTftpSession::OpenFileToSend(const char* pszPath) {
     m_strLocalPath = pszPath;
     auto pFile = std::make_unique<CFile>();
     if (!pFile->Open(pszPath, CFile::Mode::Read)) {
-        ReportFailure("Unable to open file %s: %s.\r\n", pszPath, std::strerror(pFile->Error()));
+        ReportFailure("Unable to open file %s: %s.\r\n", pszPath, pFile->ErrorText());
         return false;
     }
     const std::int64_t nSize = pFile->Size();
     if (nSize < 0) {
-        ReportFailure("Unable to read file %s: %s.\r\n", pszPath, std::strerror(pFile->Error()));
+        ReportFailure("Unable to read file %s: %s.\r\n", pszPath, pFile->ErrorText());
         return false;
     }
     if (nSize > TFTP_MAX_FILE_SIZE) {
-        ReportFailure("Unable to send file larger than %lld bytes.\r\n",
-                      static_cast<long long>(TFTP_MAX_FILE_SIZE));
+        ReportTooLargeToSend();
         return false;
     }
     m_pFile = std::move(pFile);
@@ -83,8 +104,7 @@ void CTftpSession::OnAckPacket() {
 void CTftpSession::SendNextBlock() {
     if (m_nBlock == TFTP_LAST_BLOCK) {
         // Only a file that grew after it was opened gets here.
-        ReportFailure("Unable to send file larger than %lld bytes.\r\n",
-                      static_cast<long long>(TFTP_MAX_FILE_SIZE));
+        ReportTooLargeToSend();
         return;
     }
     std::uint8_t* pPacket = m_pSendBuf.get();
@@ -94,7 +114,7 @@ void CTftpSession::SendNextBlock() {
     const long nRead = m_pFile->Read(pPacket + TFTP_HEADER_SIZE, TFTP_BLOCK_SIZE);
     if (nRead < 0) {
         ReportFailure("Unable to read file %s: %s.\r\n", m_strLocalPath.c_str(),
-                      std::strerror(m_pFile->Error()));
+                      m_pFile->ErrorText());
         return;
     }
     m_nSendLen = static_cast<std::int32_t>(TFTP_HEADER_SIZE + nRead);

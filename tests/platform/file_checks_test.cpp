@@ -31,6 +31,15 @@ TEST_F(FileChecksTest, OnlyARegularFileCanBeRead) {
     EXPECT_FALSE(CanReadFile("/dev/null"));
 }
 
+TEST_F(FileChecksTest, OnlyARegularFileOrNothingMayBeReplaced) {
+    EXPECT_EQ(ReplacementRefusal(m_dir.File("fw.bin").c_str()), nullptr);
+    EXPECT_EQ(ReplacementRefusal(m_dir.File("absent.bin").c_str()), nullptr);
+    EXPECT_STREQ(ReplacementRefusal(m_dir.Path().c_str()), "Is a directory");
+    EXPECT_STREQ(ReplacementRefusal(m_dir.File("pipe").c_str()), "Not a regular file");
+    EXPECT_STREQ(ReplacementRefusal("/dev/null"), "Not a regular file");
+    EXPECT_STREQ(ReplacementRefusal(m_dir.File("fw.bin/x").c_str()), "Not a directory");
+}
+
 TEST_F(FileChecksTest, AnythingOfThatNameExists) {
     EXPECT_TRUE(PathExists(m_dir.Path().c_str()));
     EXPECT_TRUE(PathExists(m_dir.File("fw.bin").c_str()));

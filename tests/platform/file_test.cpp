@@ -1,11 +1,13 @@
 #include "platform/file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <string>
 
 #include "tests/support/file_bytes.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -53,6 +55,30 @@ TEST_P(FileBlockReadTest, BlocksReadBackTheWholeFile) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, FileBlockReadTest,
                          ::testing::Values(0, 511, 65535, 65536, 65537, 200000));
+
+// Opened for reading, a pipe with no writer would hold open(2) for good; opened for writing with
+// no reader it fails at once. Either way it is refused.
+TEST(FileTest, NamedPipeIsRefusedWithoutWaitingForItsOtherEnd) {
+    CTempDir dir;
+    const std::string strPath = dir.File("pipe");
+    ASSERT_EQ(mkfifo(strPath.c_str(), 0600), 0);
+    CFile file;
+    EXPECT_FALSE(file.Open(strPath.c_str(), CFile::Mode::Read));
+    EXPECT_STREQ(file.ErrorText(), "Not a regular file");
+    EXPECT_FALSE(file.Open(strPath.c_str(), CFile::Mode::CreateWrite));
+    EXPECT_FALSE(file.IsOpen());
+}
+
+TEST(FileTest, WriteBeyondTheFileSizeLimitFailsWithItsCause) {
+    CTempDir dir;
+    CFile file;
+    ASSERT_TRUE(file.Open(dir.File("data.bin").c_str(), CFile::Mode::CreateWrite));
+    const CFileSizeLimit limit(1000);
+    const std::string strBlock(600, 'x');
+    EXPECT_TRUE(file.Write(strBlock.data(), strBlock.size()));
+    EXPECT_FALSE(file.Write(strBlock.data(), strBlock.size()));
+    EXPECT_EQ(file.Error(), EFBIG);
+}
 
 TEST(FileTest, CreateEmptiesAnExistingFile) {
     CTempDir dir;
@@ -109,9 +135,13 @@ INSTANTIATE_TEST_SUITE_P(
                       CFailureCase{"CreateAFolder", "/tmp", CFile::Mode::CreateWrite,
                                    CFailureCase::Step::Open, EISDIR},
                       CFailureCase{"ReadAFolder", "/tmp", CFile::Mode::Read,
-                                   CFailureCase::Step::Read, EISDIR},
-                      CFailureCase{"WriteAFullDevice", "/dev/full", CFile::Mode::CreateWrite,
-                                   CFailureCase::Step::Write, ENOSPC}),
+                                   CFailureCase::Step::Open, EISDIR},
+                      CFailureCase{"CreateOverADevice", "/dev/full", CFile::Mode::CreateWrite,
+                                   CFailureCase::Step::Open, FILE_NOT_REGULAR},
+                      CFailureCase{"ReadADevice", "/dev/zero", CFile::Mode::Read,
+                                   CFailureCase::Step::Open, FILE_NOT_REGULAR},
+                      CFailureCase{"ReadUnmappedMemory", "/proc/self/mem", CFile::Mode::Read,
+                                   CFailureCase::Step::Read, EIO}),
     [](const ::testing::TestParamInfo<CFailureCase>& info) { return info.param.pszName; });
 
 }  // namespace

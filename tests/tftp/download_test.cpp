@@ -1,9 +1,12 @@
 #include <sys/stat.h>
 
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "tests/support/file_bytes.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/tftp/session_fixture.h"
 
 namespace {
@@ -86,15 +89,17 @@ TEST_F(DownloadTest, ExistingLocalFileIsUntouchedUntilTheFirstBlock) {
     EXPECT_EQ(ReadFileBytes(m_dir / "name.bin"), "new");
 }
 
-// A block that repeats one already written is neither written nor acknowledged again.
-TEST_F(DownloadTest, RepeatedBlockIsIgnored) {
+// The server repeats the block whose ACK it has not seen: the repeat of the block just written is
+// acknowledged again, so a lost ACK is made good, but never written twice. An older block draws
+// nothing.
+TEST_F(DownloadTest, RepeatOfTheLastBlockIsAcknowledgedAgainButNotWritten) {
     m_server.AddFile("name.bin", PatternBytes(1500, 13));
     m_server.AddRule({2, FakeReply::AnswerTwice});
-    m_server.AddRule({3, FakeReply::AnswerStale});
+    m_server.AddRule({3, FakeReply::SendBefore, TftpData(1, PatternBytes(512, 13))});
     StartDownload("name.bin", m_dir.Path().c_str());
     RunToEnd();
     EXPECT_EQ(m_server.Transcript(),
-              Texts({"0 RRQ name.bin octet", "0 ACK 1", "0 ACK 2", "0 ACK 3"}));
+              Texts({"0 RRQ name.bin octet", "0 ACK 1", "0 ACK 2", "0 ACK 2", "0 ACK 3"}));
     EXPECT_EQ(ReadFileBytes(m_dir / "name.bin"), PatternBytes(1500, 13));
     EXPECT_EQ(m_owner.Texts(), NormalTexts(DownloadComplete(1500)));
 }
@@ -134,7 +139,8 @@ TEST_F(DownloadTest, ThirdSilentStretchAnywhereEndsTheDownload) {
               Texts({"0 RRQ name.bin octet", "0 ACK 1", "6000 ACK 2", "12000 ACK 3"}));
     EXPECT_EQ(m_owner.Last().strText, "\r\nInactivity timeout occurred during file transfer.\r\n");
     EXPECT_EQ(m_owner.Last().uTimeMs, 17000U);
-    EXPECT_EQ(ReadFileBytes(m_dir / "name.bin"), PatternBytes(2000, 13).substr(0, 3 * 512));
+    EXPECT_EQ(ReadFileBytes(m_dir / "name.bin.part"), PatternBytes(2000, 13).substr(0, 3 * 512));
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "name.bin"));
     // The server's block 4 is still on its way; it reaches a closed socket.
     m_loop.RunUntil([] { return false; }, 1000);
     ExpectNothingPending();
@@ -148,9 +154,76 @@ TEST_F(DownloadTest, AckEndsTheDownload) {
     EXPECT_EQ(m_owner.Texts(),
               NormalTexts("\r\nUnexpected ACK packet received from TFTP server.\r\n"));
     EXPECT_EQ(m_owner.Last().eOutcome, TftpOutcome::Failed);
-    EXPECT_EQ(ReadFileBytes(m_dir / "name.bin"), PatternBytes(512, 13));
+    EXPECT_EQ(ReadFileBytes(m_dir / "name.bin.part"), PatternBytes(512, 13));
     ExpectNothingPending();
 }
+
+// What a failed download received goes to NAME.part, in place of an older one; the file of that
+// name stays exactly as it was. A later download that completes takes the name.
+TEST_F(DownloadTest, FailedDownloadLeavesTheExistingFileAndKeepsWhatCameInPart) {
+    WriteFileBytes(m_dir / "name.bin", "the operator's file");
+    WriteFileBytes(m_dir / "name.bin.part", std::string(5000, 'o'));
+    m_server.AddFile("name.bin", PatternBytes(1500, 13));
+    m_server.AddRule({3, FakeReply::SendInstead, TftpError(3, "Disk full")});
+    StartDownload("name.bin", m_dir.Path().c_str());
+    RunToEnd();
+    EXPECT_EQ(m_owner.Last().strText, "\r\nRemote error: Disk full\r\n");
+    EXPECT_EQ(ReadFileBytes(m_dir / "name.bin"), "the operator's file");
+    EXPECT_EQ(ReadFileBytes(m_dir / "name.bin.part"), PatternBytes(1024, 13));
+
+    StartDownload("name.bin", m_dir.Path().c_str());
+    RunToEnd();
+    EXPECT_EQ(m_owner.Last().eOutcome, TftpOutcome::Succeeded);
+    EXPECT_EQ(ReadFileBytes(m_dir / "name.bin"), PatternBytes(1500, 13));
+    EXPECT_EQ(m_dir.Names(), Texts({"name.bin"}));
+}
+
+struct CDestinationCase {
+    const char* pszName;
+    std::function<void(const std::filesystem::path&)> fnMake;
+    const char* pszReason;
+};
+
+void PrintTo(const CDestinationCase& test, std::ostream* pStream) {
+    *pStream << test.pszName;
+}
+
+class DownloadDestinationTest : public SessionTest,
+                                public ::testing::WithParamInterface<CDestinationCase> {};
+
+// Only a regular file is ever replaced: a folder, a pipe or a device of the local file's name
+// ends the download at its first block, unacknowledged, and is left as it was. A pipe would
+// otherwise hold the program in open(2) for good.
+TEST_P(DownloadDestinationTest, IsRefusedAndLeftAsItWas) {
+    const CDestinationCase& test = GetParam();
+    const std::filesystem::path path = m_dir / "name.bin";
+    test.fnMake(path);
+    const auto eTypeBefore = std::filesystem::symlink_status(path).type();
+    m_server.AddFile("name.bin", "abc");
+    StartDownload("name.bin", m_dir.Path().c_str());
+    RunToEnd();
+    EXPECT_EQ(m_owner.Texts(),
+              Texts({"Starting TFTP session\r\n",
+                     "Unable to create file " + path.string() + ": " + test.pszReason + ".\r\n"}));
+    EXPECT_EQ(m_server.Transcript(), Texts({"0 RRQ name.bin octet"}));
+    EXPECT_EQ(std::filesystem::symlink_status(path).type(), eTypeBefore);
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "name.bin.part"));
+    ExpectNothingPending();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DownloadDestinationTest,
+    ::testing::Values(
+        CDestinationCase{"Folder",
+                         [](const auto& path) { std::filesystem::create_directory(path); },
+                         "Is a directory"},
+        CDestinationCase{"NamedPipe", [](const auto& path) { mkfifo(path.c_str(), 0600); },
+                         "Not a regular file"},
+        CDestinationCase{
+            "LinkToADevice",
+            [](const auto& path) { std::filesystem::create_symlink("/dev/null", path); },
+            "Not a regular file"}),
+    [](const ::testing::TestParamInfo<CDestinationCase>& info) { return info.param.pszName; });
 
 TEST_F(DownloadTest, LocalFileThatCannotBeCreatedEndsTheDownload) {
     WriteFileBytes(m_dir / "plain", "a file, not a folder");
@@ -168,20 +241,23 @@ TEST_F(DownloadTest, LocalFileThatCannotBeCreatedEndsTheDownload) {
 }
 
 TEST_F(DownloadTest, WriteErrorEndsTheDownloadWithoutAcknowledgingTheBlock) {
-    m_server.AddFile("full", "abc");
-    StartDownload("full", "/dev");
-    RunToEnd();
-    EXPECT_EQ(m_owner.Texts(),
-              NormalTexts("\r\nUnable to write file /dev/full: No space left on device.\r\n"));
+    m_server.AddFile("name.bin", PatternBytes(1500, 13));
+    {
+        const CFileSizeLimit limit(1000);
+        StartDownload("name.bin", m_dir.Path().c_str());
+        RunToEnd();
+    }
+    EXPECT_EQ(m_owner.Texts(), NormalTexts("\r\nUnable to write file " + LocalPath("name.bin") +
+                                           ": File too large.\r\n"));
     EXPECT_EQ(m_owner.Last().eOutcome, TftpOutcome::Failed);
-    EXPECT_EQ(m_server.Transcript(), Texts({"0 RRQ full octet"}));
+    EXPECT_EQ(m_server.Transcript(), Texts({"0 RRQ name.bin octet", "0 ACK 1"}));
     ExpectNothingPending();
 }
 
 TEST_F(DownloadTest, RemoteNameTooLongForTheRequestIsRefused) {
     StartDownload(std::string(44, 'n'), m_dir.Path().c_str());
     EXPECT_EQ(m_owner.Texts(), Texts({"Starting TFTP session\r\n",
-                                      "Remote file name too long (at most 43 characters).\r\n"}));
+                                      "Remote file name too long (at most 43 bytes).\r\n"}));
     EXPECT_TRUE(m_server.Packets().empty());
     ExpectNothingPending();
 }

@@ -36,7 +36,7 @@ TEST_F(LargeTransferTest, LargestFileComesDownInBlocks1To65535) {
 }
 
 // A full block 65535 would need a block 0 after it: the download ends there instead of
-// wrapping, with the 65534 blocks before it on disk.
+// wrapping, with the 65534 blocks before it in the partial file.
 TEST_F(LargeTransferTest, DownloadThatNeedsMoreThan65535BlocksEndsAtBlock65535) {
     m_server.AddFile("huge.bin", std::string(LARGEST_FILE + 1, 'z'));
     StartDownload("huge.bin", m_dir.Path().c_str());
@@ -45,7 +45,7 @@ TEST_F(LargeTransferTest, DownloadThatNeedsMoreThan65535BlocksEndsAtBlock65535) 
     EXPECT_EQ(m_owner.Last().eOutcome, TftpOutcome::Failed);
     ASSERT_EQ(m_server.Packets().size(), 65535U);
     EXPECT_EQ(DescribeTftpPacket(m_server.Packets().back().strBytes), "ACK 65534");
-    EXPECT_EQ(std::filesystem::file_size(m_dir / "huge.bin"), 65534U * 512U);
+    EXPECT_EQ(std::filesystem::file_size(m_dir / "huge.bin.part"), 65534U * 512U);
     ExpectNothingPending();
 }
 

@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,35 @@ TEST_F(PackagedImageTest, VoiceCoderFileOf1000BytesGoesOutAsAnImageOf1512) {
     EXPECT_EQ(m_owner.Last().strText, "\r\nFile upload complete. Bytes sent: 1512\r\n");
     EXPECT_EQ(m_server.Uploaded("ACBIN.HST").substr(512), std::string(1000, 'v'));
 }
+
+class OversizedBodyTest : public PackagedUploadTest {};
+
+// A body that is the file unchanged makes an image too large to send exactly when the file is
+// larger than the limit less the header: it is refused before an image of that size is written.
+// The largest that fits still goes out.
+TEST_P(OversizedBodyTest, IsRefusedBeforeAnyImageIsWritten) {
+    const CKindCase& test = GetParam();
+    const std::uintmax_t uLargest = 33553919U - 512U;
+    WriteFileBytes(m_dir / "big.bin", "");
+    std::filesystem::resize_file(m_dir / "big.bin", uLargest + 1);
+    StartPackaged("big.bin", test.eType);
+    EXPECT_EQ(m_owner.Texts(),
+              Texts({COMPRESSING, "Unable to send file larger than 33553919 bytes.\r\n"}));
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "big.~~~"));
+    EXPECT_EQ(m_sockets.nSends, 0);
+
+    m_owner.vecReports.clear();
+    std::filesystem::resize_file(m_dir / "big.bin", uLargest);
+    StartPackaged("big.bin", test.eType);
+    EXPECT_EQ(std::filesystem::file_size(m_dir / "big.~~~"), 33553919U);
+    m_pSession.reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, OversizedBodyTest,
+    ::testing::Values(CKindCase{"VoiceCoders", UpgradeFileType::VoiceCoders, "ACBIN.HST"},
+                      CKindCase{"H323Stack", UpgradeFileType::H323Stack, "H323.PDL"}),
+    [](const ::testing::TestParamInfo<CKindCase>& info) { return info.param.pszName; });
 
 struct CPreparationCase {
     const char* pszName;

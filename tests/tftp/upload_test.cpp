@@ -173,12 +173,31 @@ TEST_F(UploadTest, ProgressAndByteCountsDuringTheTransfer) {
     EXPECT_EQ(m_pSession->BytesTransferred(), 3600U);
 }
 
-TEST_F(UploadTest, MissingFileEndsWithAReportBeforeAnySocketIsOpened) {
-    const std::string strPath = LocalPath("missing.bin");
+struct CUnopenableCase {
+    const char* pszName;
+    int (*pfnMake)(const char* pszPath);  // nullptr: nothing of that name exists
+    const char* pszReason;
+};
+
+void PrintTo(const CUnopenableCase& test, std::ostream* pStream) {
+    *pStream << test.pszName;
+}
+
+class UnopenableFileTest : public SessionTest,
+                           public ::testing::WithParamInterface<CUnopenableCase> {};
+
+// Only a regular file is sent; a named pipe is refused at once instead of holding the program in
+// open(2) until something writes to it.
+TEST_P(UnopenableFileTest, EndsWithAReportBeforeAnySocketIsOpened) {
+    const CUnopenableCase& test = GetParam();
+    const std::string strPath = LocalPath("name.bin");
+    if (test.pfnMake != nullptr) {
+        ASSERT_EQ(test.pfnMake(strPath.c_str()), 0);
+    }
     m_pSession->StartUpload("127.0.0.1", strPath.c_str(), UpgradeFileType::Firmware, false,
                             &m_owner);
     EXPECT_EQ(m_owner.Texts(),
-              Texts({"Unable to open file " + strPath + ": No such file or directory.\r\n"}));
+              Texts({"Unable to open file " + strPath + ": " + test.pszReason + ".\r\n"}));
     EXPECT_EQ(m_owner.Last().wParam, TFTP_STATUS_FINAL);
     EXPECT_EQ(m_owner.Last().eOutcome, TftpOutcome::Failed);
     EXPECT_EQ(m_sockets.nSends, 0);
@@ -186,16 +205,25 @@ TEST_F(UploadTest, MissingFileEndsWithAReportBeforeAnySocketIsOpened) {
     EXPECT_TRUE(m_server.Packets().empty());
 }
 
-// Reading a folder fails, as any read error would, in the middle of the upload.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnopenableFileTest,
+    ::testing::Values(CUnopenableCase{"Missing", nullptr, "No such file or directory"},
+                      CUnopenableCase{"Folder", [](const char* psz) { return mkdir(psz, 0700); },
+                                      "Is a directory"},
+                      CUnopenableCase{"NamedPipe",
+                                      [](const char* psz) { return mkfifo(psz, 0600); },
+                                      "Not a regular file"}),
+    [](const ::testing::TestParamInfo<CUnopenableCase>& info) { return info.param.pszName; });
+
+// The memory of a process reads as a regular file whose first page is never mapped.
 TEST_F(UploadTest, ReadErrorEndsTheUpload) {
-    const std::string strPath = LocalPath("folder");
-    ASSERT_EQ(mkdir(strPath.c_str(), 0755), 0);
+    const std::string strPath = "/proc/self/mem";
     m_pSession->StartUpload("127.0.0.1", strPath.c_str(), UpgradeFileType::Firmware, false,
                             &m_owner);
     RunToEnd();
-    EXPECT_EQ(m_server.Transcript(), Texts({"0 WRQ folder octet"}));
+    EXPECT_EQ(m_server.Transcript(), Texts({"0 WRQ mem octet"}));
     EXPECT_EQ(m_owner.Texts(),
-              NormalTexts("\r\nUnable to read file " + strPath + ": Is a directory.\r\n"));
+              NormalTexts("\r\nUnable to read file " + strPath + ": Input/output error.\r\n"));
     EXPECT_EQ(m_owner.Last().eOutcome, TftpOutcome::Failed);
     ExpectNothingPending();
 }
@@ -216,7 +244,7 @@ TEST_F(UploadTest, FileTooLargeForBlockNumbersIsRefusedBeforeTheRequest) {
 TEST_F(UploadTest, RemoteNameTooLongForTheRequestIsRefused) {
     StartUpload(std::string(44, 'n'), "abc");
     EXPECT_EQ(m_owner.Texts(), Texts({"Starting TFTP session\r\n",
-                                      "Remote file name too long (at most 43 characters).\r\n"}));
+                                      "Remote file name too long (at most 43 bytes).\r\n"}));
     EXPECT_EQ(m_owner.Last().eOutcome, TftpOutcome::Failed);
     EXPECT_EQ(m_sockets.nSends, 0);
     ExpectNothingPending();
