@@ -1,11 +1,10 @@
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 #include "cli/cli_args.h"
 #include "cli/commands.h"
 #include "image/prepare_upgrade_file.h"
 #include "image/upgrade_type_names.h"
+#include "platform/file.h"
 
 int RunPackCommand(int argc, char** argv) {
     const std::optional<CCommandArgs> args = SplitArgs(argc, argv, {"--type"});
@@ -18,12 +17,12 @@ int RunPackCommand(int argc, char** argv) {
         return EXIT_USAGE;
     }
     const char* pszFile = args->positionals[0];
-    std::FILE* pFile = std::fopen(pszFile, "rb");
-    if (pFile == nullptr) {
-        std::fprintf(stderr, "pack: cannot open %s: %s\n", pszFile, std::strerror(errno));
+    CFile file;
+    if (!file.Open(pszFile, CFile::Mode::Read)) {
+        std::fprintf(stderr, "pack: cannot open %s: %s\n", pszFile, file.ErrorText());
         return EXIT_FAILED;
     }
-    std::fclose(pFile);
+    file.Close();
     const char* pszImage = PrepareUpgradeFile(pszFile, eType);
     if (pszImage == nullptr) {
         std::fprintf(stderr, "pack: could not make the %s image of %s\n", pszType, pszFile);

@@ -1,5 +1,7 @@
 #include "image/file_pair.h"
 
+#include "image/file_kind.h"
+
 namespace {
 
 // Far fewer system calls than stdio's default; one file never needs more than this in memory.
@@ -9,6 +11,9 @@ constexpr std::size_t FILE_BUFFER_SIZE = 65536;
 
 bool OpenFilePair(const char* pszSource, const char* pszDest, std::FILE** ppSource,
                   std::FILE** ppDest) {
+    if (KindOfFileAt(pszSource) != FileKind::Regular || !MayReplaceFileAt(pszDest)) {
+        return false;
+    }
     std::FILE* pSource = std::fopen(pszSource, "rb");
     if (pSource == nullptr) {
         return false;

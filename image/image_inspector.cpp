@@ -4,8 +4,13 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
 
+#include "image/file_kind.h"
 #include "image/image_crc.h"
+#include "image/new_file.h"
 
 namespace {
 
@@ -26,6 +31,12 @@ public:
     CImageInspector& operator=(const CImageInspector&) = delete;
 
     void Run(const char* pszImagePath) {
+        m_pszImagePath = pszImagePath;
+        const FileKind eKind = KindOfFileAt(pszImagePath);
+        if (eKind == FileKind::Folder || eKind == FileKind::Other) {
+            Problem("cannot open %s: %s", pszImagePath, DescribeUnopenableKind(eKind));
+            return;
+        }
         m_pImage = std::fopen(pszImagePath, "rb");
         if (m_pImage == nullptr) {
             Problem("cannot open %s: %s", pszImagePath, std::strerror(errno));
@@ -154,10 +165,18 @@ private:
         }
     }
 
+    // The body goes to a new file beside OUT, which takes OUT's name only once the whole image has
+    // proved valid: whatever stood at OUT before stays until then, and for good when the image
+    // is not valid.
     void Extract() {
-        std::FILE* pSink = std::fopen(m_pszExtractPath, "wb");
+        const char* pszRefusal = ExtractRefusal();
+        std::string strTemp;
+        std::FILE* pSink = pszRefusal == nullptr
+                               ? CreateNewFile(std::string(m_pszExtractPath) + ".tmp", &strTemp)
+                               : nullptr;
         if (pSink == nullptr) {
-            Problem("cannot create %s: %s", m_pszExtractPath, std::strerror(errno));
+            Problem("cannot create %s: %s", m_pszExtractPath,
+                    pszRefusal != nullptr ? pszRefusal : std::strerror(errno));
             CheckContent(nullptr);
             return;
         }
@@ -165,12 +184,30 @@ private:
         if (std::fclose(pSink) != 0) {
             Problem("cannot write %s", m_pszExtractPath);
         }
+        if (m_pInspection->IsValid() && std::rename(strTemp.c_str(), m_pszExtractPath) != 0) {
+            Problem("cannot create %s: %s", m_pszExtractPath, std::strerror(errno));
+        }
         if (!m_pInspection->IsValid()) {
-            std::remove(m_pszExtractPath);
+            std::remove(strTemp.c_str());
         }
     }
 
+    // Only a regular file is replaced, and never the image itself under any of its names.
+    const char* ExtractRefusal() const {
+        const FileKind eKind = KindOfFileAt(m_pszExtractPath);
+        if (eKind == FileKind::Folder || eKind == FileKind::Other) {
+            return DescribeUnopenableKind(eKind);
+        }
+        std::error_code error;
+        if (eKind == FileKind::Regular &&
+            std::filesystem::equivalent(m_pszImagePath, m_pszExtractPath, error)) {
+            return "it is the image itself";
+        }
+        return nullptr;
+    }
+
     const char* m_pszExtractPath;
+    const char* m_pszImagePath = nullptr;
     CImageInspection* m_pInspection;
     std::FILE* m_pImage = nullptr;
 };

@@ -25,8 +25,9 @@ struct CImageInspection {
 };
 
 // Checks the image at pszImagePath: the header (magic, reserved bytes, type codes, body length,
-// CRC) and, for firmware, the compressed stream of its body. With pszExtractPath, writes there the
-// decoded firmware body or the plain body of the other kinds, and removes it again if the image
-// turns out invalid. Returns IsValid().
+// CRC) and, for firmware, the compressed stream of its body. With pszExtractPath, puts there the
+// decoded firmware body or the plain body of the other kinds, through a new file beside it that
+// takes its name only when the image is valid; what stood there before is otherwise left as it
+// was. A folder, a pipe, a device or the image itself is never replaced. Returns IsValid().
 bool InspectImage(const char* pszImagePath, const char* pszExtractPath,
                   CImageInspection* pInspection);

@@ -2,10 +2,13 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "image/compressed_stream.h"
+#include "image/file_kind.h"
 #include "image/firmware_lead_in.h"
 #include "image/image_writer.h"
+#include "image/new_file.h"
 #include "image/upgrade_names.h"
 
 namespace {
@@ -37,12 +40,30 @@ void ReadFirmwareLeadIn() {
     }
 }
 
+// The compressed file is created here, as a new file, so that it never replaces a file of the
+// operator's: where the derived name is taken (by the operator's own file among others), a
+// numbered name beside it is used instead.
+bool ReserveCompressedName() {
+    std::string strCreated;
+    std::FILE* pFile = CreateNewFile(upgradeCompressedPath, &strCreated);
+    if (pFile == nullptr) {
+        return false;
+    }
+    std::fclose(pFile);
+    if (strCreated.size() >= UPGRADE_NAME_SIZE) {
+        std::remove(strCreated.c_str());
+        return false;
+    }
+    std::strcpy(upgradeCompressedPath, strCreated.c_str());
+    return true;
+}
+
 const char* PrepareFirmware() {
-    // An operator's file that already carries the temporary extension would be overwritten.
-    if (std::strcmp(upgradeCompressedPath, upgradeSourcePath) == 0) {
+    if (KindOfFileAt(upgradeSourcePath) != FileKind::Regular || !ReserveCompressedName()) {
         return nullptr;
     }
     if (CompressFile(upgradeSourcePath, upgradeCompressedPath) != 0) {
+        std::remove(upgradeCompressedPath);
         return nullptr;
     }
     ReadFirmwareLeadIn();

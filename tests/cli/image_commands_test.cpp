@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 
 #include <string>
 #include <vector>
@@ -93,6 +96,30 @@ TEST_F(ImageCommandsTest, PackOfAMissingFileFailsAndCreatesNothing) {
     EXPECT_TRUE(Contains(packed.strStderr, "cannot open")) << packed.strStderr;
     EXPECT_EQ(packed.strStdout, "");
     EXPECT_TRUE(m_dir.Names().empty());
+}
+
+// Extracting an image onto itself would empty or delete it while reporting it valid.
+TEST_F(ImageCommandsTest, ExtractOntoTheImageItselfFailsAndKeepsTheImage) {
+    WriteBytes(m_dir.File("coders.hst"), MakeSample(SampleKind::Text, 3000, 5));
+    ASSERT_EQ(RunCli({"pack", "--type", "voice-coders", m_dir.File("coders.hst")}).nExitStatus, 0);
+    const Bytes image = ReadBytes(m_dir.File("coders.~~~"));
+    const CProcessResult inspected =
+        RunCli({"inspect", m_dir.File("coders.~~~"), "--extract", m_dir.File("coders.~~~")});
+    EXPECT_EQ(inspected.nExitStatus, 1);
+    EXPECT_TRUE(Contains(inspected.strStderr, "it is the image itself")) << inspected.strStderr;
+    EXPECT_EQ(ReadBytes(m_dir.File("coders.~~~")), image);
+}
+
+// A pipe would hold pack for good, and a folder used to leave an empty image behind.
+TEST_F(ImageCommandsTest, PackOfNoRegularFileFailsAtOnceAndCreatesNothing) {
+    ASSERT_EQ(mkfifo(m_dir.File("pipe").c_str(), 0600), 0);
+    ASSERT_TRUE(std::filesystem::create_directory(m_dir / "folder"));
+    for (const char* pszName : {"pipe", "folder"}) {
+        const CProcessResult packed = RunCli({"pack", "--type", "firmware", m_dir.File(pszName)});
+        EXPECT_EQ(packed.nExitStatus, 1) << pszName;
+        EXPECT_TRUE(Contains(packed.strStderr, "cannot open")) << packed.strStderr;
+    }
+    EXPECT_EQ(m_dir.Names(), std::vector<std::string>({"folder", "pipe"}));
 }
 
 TEST_F(ImageCommandsTest, UsageErrorsExitWith2) {

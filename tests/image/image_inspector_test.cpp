@@ -1,10 +1,13 @@
 #include "image/image_inspector.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <ostream>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "image/image_crc.h"
 #include "image/prepare_upgrade_file.h"
@@ -122,6 +125,106 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 "ends inside a block"}),
     [](const testing::TestParamInfo<CDamage>& info) { return std::string(info.param.pszName); });
+
+struct CExtractCase {
+    const char* pszName;
+    // Makes what stands at OUT, beside the valid image at IMAGE, and returns OUT.
+    std::string (*pfnMake)(const CTempDir& dir);
+    const char* pszProblem;
+};
+
+void PrintTo(const CExtractCase& value, std::ostream* pOut) {
+    *pOut << value.pszName;
+}
+
+class ExtractTargetTest : public ImageInspectorTest,
+                          public testing::WithParamInterface<CExtractCase> {};
+
+// The image is inspected in full, but the extraction is refused, and neither the image nor what
+// stands at OUT changes.
+TEST_P(ExtractTargetTest, IsRefusedAndNothingIsHarmed) {
+    const CExtractCase& test = GetParam();
+    for (UpgradeFileType eType : {UpgradeFileType::Firmware, UpgradeFileType::VoiceCoders}) {
+        const Bytes image = MakeImage(MakeSample(SampleKind::Mixed, 20000, 5), eType);
+        WriteBytes(m_dir.File("image"), image);
+        const std::string strOut = test.pfnMake(m_dir);
+        const auto eKindBefore = std::filesystem::symlink_status(strOut).type();
+        CImageInspection inspection;
+        EXPECT_FALSE(InspectImage(m_dir.File("image").c_str(), strOut.c_str(), &inspection));
+        ASSERT_EQ(inspection.vecProblems.size(), 1U);
+        EXPECT_EQ(inspection.vecProblems[0], "cannot create " + strOut + ": " + test.pszProblem);
+        EXPECT_EQ(inspection.stream.nDecodedBytes,
+                  eType == UpgradeFileType::Firmware ? 20000U : 0U);
+        EXPECT_EQ(ReadBytes(m_dir.File("image")), image);
+        EXPECT_EQ(std::filesystem::symlink_status(strOut).type(), eKindBefore);
+        std::filesystem::remove(m_dir / "out");
+        std::filesystem::remove(m_dir / "link");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExtractTargetTest,
+    testing::Values(
+        CExtractCase{"TheImageItself", [](const CTempDir& dir) { return dir.File("image"); },
+                     "it is the image itself"},
+        CExtractCase{"TheImageUnderAnotherName",
+                     [](const CTempDir& dir) {
+                         return dir.File("../" + dir.Path().filename().string() + "/image");
+                     },
+                     "it is the image itself"},
+        CExtractCase{"AHardLinkToTheImage",
+                     [](const CTempDir& dir) {
+                         std::filesystem::create_hard_link(dir / "image", dir / "link");
+                         return dir.File("link");
+                     },
+                     "it is the image itself"},
+        CExtractCase{"AFolder",
+                     [](const CTempDir& dir) {
+                         std::filesystem::create_directory(dir / "out");
+                         return dir.File("out");
+                     },
+                     "Is a directory"},
+        CExtractCase{"ADevice", [](const CTempDir&) { return std::string("/dev/null"); },
+                     "Not a regular file"},
+        CExtractCase{"ANamedPipe",
+                     [](const CTempDir& dir) {
+                         mkfifo(dir.File("out").c_str(), 0600);
+                         return dir.File("out");
+                     },
+                     "Not a regular file"}),
+    [](const testing::TestParamInfo<CExtractCase>& info) {
+        return std::string(info.param.pszName);
+    });
+
+// What stood at OUT is replaced only by the body of a valid image, and a damaged image leaves it
+// and nothing else behind.
+TEST_F(ImageInspectorTest, ExistingExtractTargetChangesOnlyForAValidImage) {
+    const Bytes firmware = MakeSample(SampleKind::Mixed, 20000, 6);
+    Bytes image = MakeImage(firmware, UpgradeFileType::Firmware);
+    WriteBytes(m_dir.File("out"), BytesOf("an older extraction"));
+    image[700] ^= 0x01;
+    CImageInspection inspection;
+    EXPECT_FALSE(Inspect(image, &inspection, true));
+    EXPECT_EQ(ReadBytes(m_dir.File("out")), BytesOf("an older extraction"));
+    EXPECT_EQ(m_dir.Names(),
+              std::vector<std::string>({"image", "out", "source.bin", "source.~~~"}));
+
+    image[700] ^= 0x01;
+    EXPECT_TRUE(Inspect(image, &inspection, true));
+    EXPECT_EQ(ReadBytes(m_dir.File("out")), firmware);
+    EXPECT_EQ(m_dir.Names(),
+              std::vector<std::string>({"image", "out", "source.bin", "source.~~~"}));
+}
+
+TEST_F(ImageInspectorTest, ImageThatIsNoRegularFileIsNeverOpened) {
+    ASSERT_EQ(mkfifo(m_dir.File("pipe").c_str(), 0600), 0);
+    CImageInspection inspection;
+    EXPECT_FALSE(InspectImage(m_dir.File("pipe").c_str(), m_dir.File("out").c_str(), &inspection));
+    EXPECT_EQ(
+        inspection.vecProblems,
+        std::vector<std::string>({"cannot open " + m_dir.File("pipe") + ": Not a regular file"}));
+    EXPECT_FALSE(PathExists(m_dir.File("out")));
+}
 
 TEST_F(ImageInspectorTest, MissingImageIsReported) {
     CImageInspection inspection;

@@ -1,15 +1,19 @@
 #include "image/prepare_upgrade_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "image/image_inspector.h"
 #include "tests/image/image_test_clock.h"
 #include "tests/image/image_test_data.h"
 #include "tests/image/image_test_files.h"
+#include "tests/support/file_size_limit.h"
 
 namespace {
 
@@ -92,30 +96,92 @@ TEST_F(PrepareUpgradeFileTest, MissingSourceCreatesNothing) {
     }
 }
 
-// A full disk, met by the compressed file or by the image: the temporary file is gone either way.
+// A write error, met by the compressed file or by the image: the temporary file is gone either
+// way, and the operator's file is as it was.
 TEST_F(PrepareUpgradeFileTest, FailedWritesLeaveNoTemporaryFile) {
     const Bytes firmware = MakeSample(SampleKind::Random, 40000, 8);
-    ASSERT_EQ(symlink("/dev/full", m_dir.File("fw.CMP").c_str()), 0);
-    EXPECT_EQ(Prepare("fw.bin", firmware, UpgradeFileType::Firmware), "");
-    EXPECT_EQ(m_dir.Names(), std::vector<std::string>({"fw.bin"}));
-
-    ASSERT_EQ(symlink("/dev/full", m_dir.File("fw.~~~").c_str()), 0);
-    EXPECT_EQ(Prepare("fw.bin", firmware, UpgradeFileType::Firmware), "");
-    EXPECT_EQ(m_dir.Names(), std::vector<std::string>({"fw.bin", "fw.~~~"}));
-    EXPECT_EQ(ReadBytes(m_dir.File("fw.bin")), firmware);
+    const std::size_t uImageSize =
+        ReadBytes(Prepare("fw.bin", firmware, UpgradeFileType::Firmware)).size();
+    std::remove(m_dir.File("fw.~~~").c_str());
+    for (const std::size_t uLimit : {uImageSize - 1000, uImageSize - 1}) {
+        {
+            const CFileSizeLimit limit(uLimit);
+            EXPECT_EQ(PrepareUpgradeFile(m_dir.File("fw.bin").c_str(), UpgradeFileType::Firmware),
+                      nullptr);
+        }
+        std::remove(m_dir.File("fw.~~~").c_str());
+        EXPECT_EQ(m_dir.Names(), std::vector<std::string>({"fw.bin"})) << uLimit;
+        EXPECT_EQ(ReadBytes(m_dir.File("fw.bin")), firmware);
+    }
 }
 
-// An operator's file that already bears a derived name would be emptied before it is read.
+// The compressed file is always one the preparation created itself: a file of the operator's
+// that bears its name, or the numbered names after it, is neither replaced nor removed.
+TEST_F(PrepareUpgradeFileTest, OperatorsFilesUnderTheCompressedNameAreLeftAlone) {
+    const Bytes firmware = MakeSample(SampleKind::Mixed, 30000, 10);
+    WriteBytes(m_dir.File("fw.CMP"), BytesOf("the operator's own"));
+    WriteBytes(m_dir.File("fw.CMP.1"), BytesOf("and another"));
+    ASSERT_EQ(Prepare("fw.bin", firmware, UpgradeFileType::Firmware), m_dir.File("fw.~~~"));
+    EXPECT_EQ(m_dir.Names(), std::vector<std::string>({"fw.CMP", "fw.CMP.1", "fw.bin", "fw.~~~"}));
+    EXPECT_EQ(ReadBytes(m_dir.File("fw.CMP")), BytesOf("the operator's own"));
+    EXPECT_EQ(ReadBytes(m_dir.File("fw.CMP.1")), BytesOf("and another"));
+    CImageInspection inspection;
+    EXPECT_TRUE(InspectImage(m_dir.File("fw.~~~").c_str(), m_dir.File("out").c_str(), &inspection));
+    EXPECT_EQ(ReadBytes(m_dir.File("out")), firmware);
+}
+
+// A file that already bears the image's name would be emptied before it is read. One that bears
+// the compressed name is packed like any other.
 TEST_F(PrepareUpgradeFileTest, RefusesToOverwriteTheOperatorsFile) {
     const Bytes content = MakeSample(SampleKind::Text, 1000, 9);
-    EXPECT_EQ(Prepare("fw.CMP", content, UpgradeFileType::Firmware), "");
     EXPECT_EQ(Prepare("fw.~~~", content, UpgradeFileType::VoiceCoders), "");
-    EXPECT_EQ(m_dir.Names(), std::vector<std::string>({"fw.CMP", "fw.~~~"}));
-    EXPECT_EQ(ReadBytes(m_dir.File("fw.CMP")), content);
     EXPECT_EQ(ReadBytes(m_dir.File("fw.~~~")), content);
-    // The compressed name does not matter to the other kinds.
-    EXPECT_EQ(Prepare("codec.CMP", content, UpgradeFileType::H323Stack), m_dir.File("codec.~~~"));
+    EXPECT_EQ(Prepare("up.CMP", content, UpgradeFileType::Firmware), m_dir.File("up.~~~"));
+    EXPECT_EQ(m_dir.Names(), std::vector<std::string>({"fw.~~~", "up.CMP", "up.~~~"}));
+    EXPECT_EQ(ReadBytes(m_dir.File("up.CMP")), content);
 }
+
+struct CUnopenableCase {
+    const char* pszName;
+    const char* pszMade;  // what stands in the way, made by pfnMake
+    int (*pfnMake)(const char* pszPath);
+};
+
+void PrintTo(const CUnopenableCase& value, std::ostream* pOut) {
+    *pOut << value.pszName;
+}
+
+class UnopenableFileTest : public PrepareUpgradeFileTest,
+                           public testing::WithParamInterface<CUnopenableCase> {};
+
+// Only a regular file is read and only nothing or a regular file is replaced: a pipe never holds
+// the preparation, and nothing is created or removed.
+TEST_P(UnopenableFileTest, IsRefusedAndNothingIsCreated) {
+    const CUnopenableCase& test = GetParam();
+    if (std::string(test.pszMade) != "fw.bin") {
+        WriteBytes(m_dir.File("fw.bin"), BytesOf("firmware"));
+    }
+    ASSERT_EQ(test.pfnMake(m_dir.File(test.pszMade).c_str()), 0);
+    const std::vector<std::string> vecBefore = m_dir.Names();
+    for (UpgradeFileType eType : {UpgradeFileType::Firmware, UpgradeFileType::H323Stack}) {
+        EXPECT_EQ(PrepareUpgradeFile(m_dir.File("fw.bin").c_str(), eType), nullptr);
+        EXPECT_EQ(m_dir.Names(), vecBefore);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnopenableFileTest,
+    testing::Values(CUnopenableCase{"SourceIsAFolder", "fw.bin",
+                                    [](const char* p) { return mkdir(p, 0700); }},
+                    CUnopenableCase{"SourceIsANamedPipe", "fw.bin",
+                                    [](const char* p) { return mkfifo(p, 0600); }},
+                    CUnopenableCase{"ImageNameIsANamedPipe", "fw.~~~",
+                                    [](const char* p) { return mkfifo(p, 0600); }},
+                    CUnopenableCase{"ImageNameIsALinkToADevice", "fw.~~~",
+                                    [](const char* p) { return symlink("/dev/full", p); }}),
+    [](const testing::TestParamInfo<CUnopenableCase>& info) {
+        return std::string(info.param.pszName);
+    });
 
 TEST_F(PrepareUpgradeFileTest, ShorterPathAfterLongerGivesAFreshName) {
     ASSERT_EQ(Prepare("a-rather-long-name.firmware", BytesOf("abc"), UpgradeFileType::H323Stack),
