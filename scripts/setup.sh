@@ -14,26 +14,6 @@ PACKAGES=(
     xvfb xauth
 )
 
-missing_packages() {
-    local package
-    for package in "${PACKAGES[@]}"; do
-        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
-            echo "$package"
-    done
-}
-
-install_packages() {
-    local missing
-    missing=$(missing_packages)
-    [ -z "$missing" ] && return 0
-    local sudo=()
-    [ "$(id -u)" -ne 0 ] && sudo=(sudo)
-    echo "Installing: $(echo $missing)"
-    "${sudo[@]}" apt-get update -qq
-    # shellcheck disable=SC2086
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends $missing
-}
-
 build() {
     local dir=$1
     shift
@@ -41,7 +21,7 @@ build() {
     cmake --build "$dir" -j "$(nproc)"
 }
 
-install_packages
+"$ROOT/scripts/install-packages.sh" "${PACKAGES[@]}"
 if [ "${1:-}" != "--packages-only" ]; then
     build "${1:-$ROOT/build}" "${@:2}"
 fi

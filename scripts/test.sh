@@ -15,3 +15,4 @@ echo "== Tests (normal build)"
 ctest --test-dir "$ROOT/build" --output-on-failure -j 2
 echo "== Tests (AddressSanitizer + UndefinedBehaviorSanitizer)"
 ctest --test-dir "$ROOT/build-asan" --output-on-failure -j 2
+"$ROOT/scripts/fuzz.sh" 60

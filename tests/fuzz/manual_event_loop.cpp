@@ -1,0 +1,68 @@
+#include "tests/fuzz/manual_event_loop.h"
+
+#include <algorithm>
+
+TimerId CManualEventLoop::SetTimer(std::uint32_t uDelayMs, TimerKind eKind, TimerProc pfnProc,
+                                   std::uintptr_t dwUser) {
+    const TimerId uId = ++m_uLastTimerId;
+    // A period of 0 would keep the clock from ever passing the timer.
+    const std::uint32_t uPeriodMs = eKind == TimerKind::Periodic ? std::max(uDelayMs, 1U) : 0;
+    m_vecTimers.push_back({uId, m_uNowMs + uDelayMs, uPeriodMs, pfnProc, dwUser});
+    return uId;
+}
+
+void CManualEventLoop::KillTimer(TimerId uTimerId) {
+    std::erase_if(m_vecTimers, [uTimerId](const CTimer& timer) { return timer.uId == uTimerId; });
+}
+
+bool CManualEventLoop::WatchSocket(int hSocket, ISocketOwner* pOwner) {
+    if (bFailWatch || hSocket < 0) {
+        return false;
+    }
+    UnwatchSocket(hSocket);
+    if (pOwner != nullptr) {
+        m_vecWatches.push_back({hSocket, pOwner});
+    }
+    return true;
+}
+
+void CManualEventLoop::UnwatchSocket(int hSocket) {
+    std::erase_if(m_vecWatches,
+                  [hSocket](const CWatch& watch) { return watch.hSocket == hSocket; });
+}
+
+bool CManualEventLoop::IsWatched(int hSocket) const {
+    return std::any_of(m_vecWatches.begin(), m_vecWatches.end(),
+                       [hSocket](const CWatch& watch) { return watch.hSocket == hSocket; });
+}
+
+// Equal deadlines fire in the order the timers were set; the timer is re-armed or removed before
+// its callback runs, which may kill or set timers.
+bool CManualEventLoop::FireNextTimer() {
+    const auto it = std::min_element(
+        m_vecTimers.begin(), m_vecTimers.end(), [](const CTimer& a, const CTimer& b) {
+            return a.uDeadlineMs != b.uDeadlineMs ? a.uDeadlineMs < b.uDeadlineMs : a.uId < b.uId;
+        });
+    if (it == m_vecTimers.end()) {
+        return false;
+    }
+    const CTimer timer = *it;
+    m_uNowMs = timer.uDeadlineMs;
+    if (timer.uPeriodMs != 0) {
+        it->uDeadlineMs += timer.uPeriodMs;
+    } else {
+        m_vecTimers.erase(it);
+    }
+    timer.pfnProc(timer.uId, timer.dwUser);
+    return true;
+}
+
+// The owner may unwatch or watch sockets while it is notified, so it works on a copy.
+void CManualEventLoop::NotifyWatchers(std::uint32_t lParam) {
+    const std::vector<CWatch> vecWatches = m_vecWatches;
+    for (const CWatch& watch : vecWatches) {
+        if (IsWatched(watch.hSocket)) {
+            watch.pOwner->OnTftpSocket(lParam);
+        }
+    }
+}

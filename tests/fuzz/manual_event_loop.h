@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/event_loop.h"
+
+// An event loop that does nothing by itself: the fuzz script decides when the next timer fires
+// and when the watched socket is notified. Its time is virtual and moves only to a deadline.
+class CManualEventLoop final : public IEventLoop {
+public:
+    // WatchSocket refuses every socket.
+    bool bFailWatch = false;
+
+    TimerId SetTimer(std::uint32_t uDelayMs, TimerKind eKind, TimerProc pfnProc,
+                     std::uintptr_t dwUser) override;
+    void KillTimer(TimerId uTimerId) override;
+    bool WatchSocket(int hSocket, ISocketOwner* pOwner) override;
+    void UnwatchSocket(int hSocket) override;
+
+    // Moves time to the earliest deadline and fires that timer; false when no timer is set.
+    bool FireNextTimer();
+    // Hands lParam to the owner of every watched socket.
+    void NotifyWatchers(std::uint32_t lParam);
+
+    bool HasTimers() const { return !m_vecTimers.empty(); }
+    bool IsWatching() const { return !m_vecWatches.empty(); }
+    bool IsWatched(int hSocket) const;
+    std::uint64_t NowMs() const { return m_uNowMs; }
+
+private:
+    struct CTimer {
+        TimerId uId;
+        std::uint64_t uDeadlineMs;
+        std::uint32_t uPeriodMs;  // 0 for a one-shot timer
+        TimerProc pfnProc;
+        std::uintptr_t dwUser;
+    };
+    struct CWatch {
+        int hSocket;
+        ISocketOwner* pOwner;
+    };
+
+    std::uint64_t m_uNowMs = 0;
+    TimerId m_uLastTimerId = NO_TIMER;
+    std::vector<CTimer> m_vecTimers;
+    std::vector<CWatch> m_vecWatches;
+};
