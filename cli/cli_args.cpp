@@ -18,6 +18,10 @@ std::optional<CCommandArgs> SplitArgs(int argc, char** argv,
     CCommandArgs args;
     for (int i = 1; i < argc; ++i) {
         const std::string_view strArg = argv[i];
+        // An empty host, file or name is always a slip (an unset shell variable, say).
+        if (strArg.empty()) {
+            return std::nullopt;
+        }
         if (!strArg.starts_with("--")) {
             args.positionals.push_back(argv[i]);
             continue;

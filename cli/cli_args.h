@@ -13,8 +13,8 @@ struct CCommandArgs {
     const char* Option(std::string_view strName) const;
 };
 
-// Splits argv[1..] into options and positionals. An option that this command does not know, or
-// one without its value, makes the whole line a usage error (nullopt).
+// Splits argv[1..] into options and positionals. An option that this command does not know, one
+// without its value, or an empty positional makes the whole line a usage error (nullopt).
 std::optional<CCommandArgs> SplitArgs(int argc, char** argv,
                                       std::initializer_list<std::string_view> knownOptions);
 

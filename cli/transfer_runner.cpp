@@ -1,8 +1,12 @@
 #include "cli/transfer_runner.h"
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstring>
 
 #include "cli/commands.h"
+#include "cli/terminal_text.h"
 
 namespace {
 
@@ -11,7 +15,7 @@ constexpr std::uint32_t PROGRESS_REDRAW_MS = 250;
 }  // namespace
 
 CTransferRunner::CTransferRunner(std::uint16_t uServerPort)
-    : m_session(m_loop), m_progress(stderr) {
+    : m_session(m_loop), m_progress(stderr), m_bStdoutIsTerminal(isatty(STDOUT_FILENO) != 0) {
     m_session.SetServerPort(uServerPort);
 }
 
@@ -37,7 +41,10 @@ int CTransferRunner::RunToEnd() {
     m_loop.RunUntil([this] { return m_bFinished; });
     m_loop.KillTimer(m_uProgressTimer);
     m_progress.Erase();
-    if (!m_bFinished) {
+    if (m_loop.PollError() != 0) {
+        std::fprintf(stderr, "voipupgrade-cli: waiting for the network failed: %s\n",
+                     std::strerror(m_loop.PollError()));
+    } else if (!m_bFinished) {
         std::fputs("voipupgrade-cli: the transfer stopped without a final report\n", stderr);
     }
     return m_bSucceeded ? EXIT_DONE : EXIT_FAILED;
@@ -46,7 +53,7 @@ int CTransferRunner::RunToEnd() {
 void CTransferRunner::OnTftpStatus(std::uint32_t wParam, const char* pszText,
                                    TftpOutcome eOutcome) {
     m_progress.Erase();
-    std::fputs(pszText, stdout);
+    std::fputs(m_bStdoutIsTerminal ? EscapeForTerminal(pszText).c_str() : pszText, stdout);
     std::fflush(stdout);
     if (wParam == TFTP_STATUS_FINAL) {
         m_bFinished = true;

@@ -9,8 +9,9 @@
 #include "tftp/tftp_session.h"
 
 // Runs one transfer to its end on a real-time loop: every report goes to standard output exactly as
-// the engine words it, flushed as it comes, and a live progress line to standard error when that is
-// a terminal. The result is the process's exit status.
+// the engine words it (on a terminal, with its control bytes shown escaped), flushed as it comes,
+// and a live progress line to standard error when that is a terminal. The result is the process's
+// exit status.
 class CTransferRunner final : public ITftpOwner {
 public:
     explicit CTransferRunner(std::uint16_t uServerPort);
@@ -28,6 +29,7 @@ private:
     CPollEventLoop m_loop;
     CTftpSession m_session;
     CProgressLine m_progress;
+    bool m_bStdoutIsTerminal;
     TimerId m_uProgressTimer = NO_TIMER;
     std::uint64_t m_uStartMs = 0;
     bool m_bFinished = false;

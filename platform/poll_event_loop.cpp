@@ -1,6 +1,7 @@
 #include "platform/poll_event_loop.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 
 namespace {
@@ -81,7 +82,8 @@ void CPollEventLoop::UnwatchSocket(int hSocket) {
 bool CPollEventLoop::RunUntil(const std::function<bool()>& fnDone, std::uint64_t uLimitMs) {
     const std::uint64_t uStartMs = NowMs();
     const std::uint64_t uEndMs = uLimitMs > NEVER - uStartMs ? NEVER : uStartMs + uLimitMs;
-    while (!fnDone()) {
+    m_nPollError = 0;
+    while (!fnDone() && m_nPollError == 0) {
         if (FireDueTimer()) {
             continue;
         }
@@ -138,7 +140,11 @@ int CPollEventLoop::PollSockets(int nTimeoutMs) {
         m_vecPollSerials.push_back(watch.uSerial);
     }
     const int nReady = ::poll(m_vecPollFds.data(), m_vecPollFds.size(), nTimeoutMs);
-    return nReady < 0 ? 0 : nReady;
+    if (nReady < 0) {
+        m_nPollError = errno == EINTR ? 0 : errno;
+        return 0;
+    }
+    return nReady;
 }
 
 // A callback may unwatch any socket, close it and watch a new one under the same number; a

@@ -3,6 +3,7 @@
 #include <poll.h>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -30,17 +31,26 @@ public:
     void UnwatchSocket(int hSocket) override;
 
     // Delivers timer expiries and socket notifications until fnDone() is true, uLimitMs of loop
-    // time have passed since the call, or nothing is left that could ever happen (no timer and no
-    // watched socket). fnDone is asked before each delivery. What is ready when the limit comes is
-    // still delivered, so a limit of 0 takes in what has arrived without waiting. Returns
-    // fnDone(). Not to be called from inside a callback of this loop.
+    // time have passed since the call, nothing is left that could ever happen (no timer and no
+    // watched socket), or poll(2) fails (PollError()). fnDone is asked before each delivery. What
+    // is ready when the limit comes is still delivered, so a limit of 0 takes in what has arrived
+    // without waiting. Returns fnDone(). Not to be called from inside a callback of this loop.
     bool RunUntil(const std::function<bool()>& fnDone, std::uint64_t uLimitMs = UINT64_MAX);
+
+    // The errno of the poll(2) failure that ended the last RunUntil; 0 when none did. Only an
+    // interrupted poll is tried again: any other failure would fail again at once, for good.
+    int PollError() const { return m_nPollError; }
 
     // Loop time in milliseconds since construction.
     std::uint64_t NowMs() const;
 
     // Virtual time only: lets uMs pass at once, as if the work under way had taken that long.
     void AdvanceVirtualTime(std::uint64_t uMs);
+
+    // The timers set and the sockets watched now, so that a test can tell that whatever it ran
+    // left nothing behind that could still fire.
+    std::size_t TimerCount() const { return m_vecTimers.size(); }
+    std::size_t WatchCount() const { return m_vecWatches.size(); }
 
 private:
     struct CTimer {
@@ -66,6 +76,7 @@ private:
     Clock m_eClock;
     std::chrono::steady_clock::time_point m_tStart;
     std::uint64_t m_uVirtualNowMs = 0;
+    int m_nPollError = 0;
     TimerId m_uLastTimerId = NO_TIMER;
     std::uint64_t m_uLastWatchSerial = 0;
     std::vector<CTimer> m_vecTimers;

@@ -145,18 +145,22 @@ TEST_P(UsageTest, BadCommandLineIsAUsageError) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, UsageTest,
-    ::testing::Values(CUsageCase{"Nothing", {}}, CUsageCase{"UnknownCommand", {"send", "a", "b"}},
-                      CUsageCase{"PutWithoutFile", {"put", "127.0.0.1"}},
-                      CUsageCase{"PutWithExtra", {"put", "127.0.0.1", "a", "b"}},
-                      CUsageCase{"PortZero", {"put", "--port", "0", "127.0.0.1", "a"}},
-                      CUsageCase{"PortTooLarge", {"put", "--port", "65536", "127.0.0.1", "a"}},
-                      CUsageCase{"PortNotANumber", {"put", "--port", "tftp", "127.0.0.1", "a"}},
-                      CUsageCase{"PortWithoutValue", {"put", "127.0.0.1", "a", "--port"}},
-                      CUsageCase{"UnknownOption", {"put", "--mode", "octet", "127.0.0.1", "a"}},
-                      CUsageCase{"GetWithoutDir", {"get", "127.0.0.1", "a"}},
-                      CUsageCase{"UpgradeWithoutType", {"upgrade", "127.0.0.1", "a"}},
-                      CUsageCase{"UpgradeBadType",
-                                 {"upgrade", "--type", "kernel", "127.0.0.1", "a"}}),
+    ::testing::Values(
+        CUsageCase{"Nothing", {}}, CUsageCase{"UnknownCommand", {"send", "a", "b"}},
+        CUsageCase{"PutWithoutFile", {"put", "127.0.0.1"}},
+        CUsageCase{"PutWithExtra", {"put", "127.0.0.1", "a", "b"}},
+        CUsageCase{"PortZero", {"put", "--port", "0", "127.0.0.1", "a"}},
+        CUsageCase{"PortTooLarge", {"put", "--port", "65536", "127.0.0.1", "a"}},
+        CUsageCase{"PortNotANumber", {"put", "--port", "tftp", "127.0.0.1", "a"}},
+        CUsageCase{"PortWithoutValue", {"put", "127.0.0.1", "a", "--port"}},
+        CUsageCase{"UnknownOption", {"put", "--mode", "octet", "127.0.0.1", "a"}},
+        CUsageCase{"GetWithoutDir", {"get", "127.0.0.1", "a"}},
+        CUsageCase{"UpgradeWithoutType", {"upgrade", "127.0.0.1", "a"}},
+        CUsageCase{"UpgradeBadType", {"upgrade", "--type", "kernel", "127.0.0.1", "a"}},
+        CUsageCase{"EmptyHost", {"put", "", "a"}},
+        CUsageCase{"EmptyFile", {"put", "127.0.0.1", ""}},
+        CUsageCase{"EmptyRemote", {"get", "127.0.0.1", "", "."}},
+        CUsageCase{"EmptyUpgradeFile", {"upgrade", "--type", "firmware", "127.0.0.1", ""}}),
     [](const ::testing::TestParamInfo<CUsageCase>& info) { return info.param.pszName; });
 
 }  // namespace

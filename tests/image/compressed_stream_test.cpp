@@ -10,6 +10,7 @@
 #include "image/compressed_stream_reader.h"
 #include "tests/image/image_test_data.h"
 #include "tests/image/image_test_files.h"
+#include "tests/support/file_size_limit.h"
 
 namespace {
 
@@ -152,9 +153,14 @@ TEST_F(CompressedStreamTest, DestinationThatCannotBeCreatedFails) {
 // A full disk must not leave a truncated stream that looks complete.
 TEST_F(CompressedStreamTest, FailedWriteIsReportedAndRemovesTheStream) {
     WriteBytes(m_dir.File("source"), MakeSample(SampleKind::Random, 50000));
-    ASSERT_EQ(symlink("/dev/full", m_dir.File("stream").c_str()), 0);
-    EXPECT_EQ(CompressFile(m_dir.File("source").c_str(), m_dir.File("stream").c_str()), -1);
+    {
+        const CFileSizeLimit limit(20000);
+        EXPECT_EQ(CompressFile(m_dir.File("source").c_str(), m_dir.File("stream").c_str()), -1);
+    }
     EXPECT_FALSE(PathExists(m_dir.File("stream")));
+    // A device is never taken for the stream's file.
+    ASSERT_EQ(symlink("/dev/full", m_dir.File("device").c_str()), 0);
+    EXPECT_EQ(CompressFile(m_dir.File("source").c_str(), m_dir.File("device").c_str()), -1);
 
     std::FILE* pSource = std::fopen(m_dir.File("source").c_str(), "rb");
     std::FILE* pFull = std::fopen("/dev/full", "wb");

@@ -1,7 +1,10 @@
 #include "platform/poll_event_loop.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+
+#include <cerrno>
 
 #include <functional>
 #include <string>
@@ -254,6 +257,32 @@ TEST_F(SocketWatchTest, NullOwnerOrInvalidSocket) {
     // Nothing is watched, so there is nothing that could happen.
     socket.Poke();
     EXPECT_FALSE(m_loop.RunUntil([] { return false; }));
+}
+
+// poll(2) refuses more descriptors than the process may open. A loop that went on after such a
+// failure would spin without ever waiting; it stops and says why, and runs again once it can.
+TEST(RealTimeLoopTest, PollFailureEndsTheRunWithItsCause) {
+    CPollEventLoop loop;
+    CLoopbackSocket first;
+    CLoopbackSocket second;
+    CSocketLog owner;
+    loop.WatchSocket(first.Handle(), &owner);
+    loop.WatchSocket(second.Handle(), &owner);
+    rlimit limitBefore{};
+    getrlimit(RLIMIT_NOFILE, &limitBefore);
+    rlimit limit = limitBefore;
+    limit.rlim_cur = 1;
+    setrlimit(RLIMIT_NOFILE, &limit);
+    const bool bDone = loop.RunUntil([] { return false; }, 60000);
+    const int nError = loop.PollError();
+    setrlimit(RLIMIT_NOFILE, &limitBefore);
+    EXPECT_FALSE(bDone);
+    EXPECT_EQ(nError, EINVAL);
+    EXPECT_LT(loop.NowMs(), 60000U);
+
+    first.Poke();
+    EXPECT_TRUE(loop.RunUntil([&] { return !owner.vecParams.empty(); }, 60000));
+    EXPECT_EQ(loop.PollError(), 0);
 }
 
 TEST(RealTimeLoopTest, TimerFiresAfterItsDelay) {
