@@ -46,10 +46,12 @@ void CClientDlg::OnUpload() {
         ShowStatus("File not found\r\n");
         return;
     }
-    EnableTransferButtons(false);
     m_nFileType = UpgradeFileTypeOfPath(m_strLocalFile);
-    Session().StartUpload(m_strRemoteHost.c_str(), m_strLocalFile.c_str(), m_nFileType, m_bPackage,
-                          this);
+    StartTransfer([this] {
+        EnableTransferButtons(false);
+        Session().StartUpload(m_strRemoteHost.c_str(), m_strLocalFile.c_str(), m_nFileType,
+                              m_bPackage, this);
+    });
 }
 
 void CClientDlg::OnDownload() {
@@ -58,9 +60,11 @@ void CClientDlg::OnDownload() {
         ShowStatus("Target directory does not exist.\r\n");
         return;
     }
-    EnableTransferButtons(false);
-    Session().StartDownload(m_strRemoteHost.c_str(), m_strRemoteFile.c_str(), m_strDestDir.c_str(),
-                            this);
+    StartTransfer([this] {
+        EnableTransferButtons(false);
+        Session().StartDownload(m_strRemoteHost.c_str(), m_strRemoteFile.c_str(),
+                                m_strDestDir.c_str(), this);
+    });
 }
 
 void CClientDlg::OnTftpStatus(std::uint32_t wParam, const char* pszText, TftpOutcome /*eOutcome*/) {

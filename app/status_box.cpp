@@ -4,10 +4,11 @@
 #include <QScrollBar>
 #include <QTextCursor>
 
-void ReplaceSel(QPlainTextEdit& editBox, const char* pszText) {
+void AppendStatusText(QPlainTextEdit& editBox, const char* pszText) {
     QString strText = QString::fromLocal8Bit(pszText);
     strText.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     QTextCursor cursor = editBox.textCursor();
+    cursor.movePosition(QTextCursor::End);
     cursor.insertText(strText);
     editBox.setTextCursor(cursor);
     editBox.ensureCursorVisible();

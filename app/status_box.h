@@ -5,9 +5,10 @@ class QPlainTextEdit;
 // The status box of a dialog: a read-only multi-line edit box that receives the engine's texts,
 // which carry their own "\r\n" line ends.
 
-// Replaces the box's selection with pszText, or inserts it at the caret when nothing is selected;
-// the caret then stands right behind the inserted text.
-void ReplaceSel(QPlainTextEdit& editBox, const char* pszText);
+// Appends pszText at the end of the box, wherever the caret stands and whatever is selected: a
+// click into the box while a transfer runs must not splice later reports into earlier ones. The
+// caret then stands at the end.
+void AppendStatusText(QPlainTextEdit& editBox, const char* pszText);
 
 // Scrolls the content nLines lines further down.
 void LineScroll(QPlainTextEdit& editBox, int nLines);

@@ -1,5 +1,6 @@
 #include "app/transfer_dialog.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QPlainTextEdit>
 
@@ -22,8 +23,20 @@ void CTransferDialog::CreateSession() {
 }
 
 void CTransferDialog::ShowStatus(const char* pszText) {
-    ReplaceSel(*m_editStatus, pszText);
+    AppendStatusText(*m_editStatus, pszText);
     LineScroll(*m_editStatus, 1);
+    if (m_bStarting) {
+        repaint();
+    }
+}
+
+void CTransferDialog::StartTransfer(const std::function<void()>& fnStart) {
+    m_editStatus->setFocus();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_bStarting = true;
+    fnStart();
+    m_bStarting = false;
+    QApplication::restoreOverrideCursor();
 }
 
 void CTransferDialog::OnTftpSocket(std::uint32_t lParam) {

@@ -3,6 +3,7 @@
 #include <QIcon>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "app/qt_event_loop.h"
@@ -29,8 +30,15 @@ protected:
     void CreateSession();
     CTftpSession& Session() { return *m_pSession; }
 
-    // Inserts the text at the status box's caret, replacing its selection, and scrolls one line.
+    // Appends the text to the status box and scrolls one line. While a start runs, it is painted
+    // at once.
     void ShowStatus(const char* pszText);
+
+    // Starts a transfer with fnStart, which may prepare an image on this thread for a while: the
+    // focus goes to the status box first (the start button is about to be disabled, and the focus
+    // must not fall on a field whose text the next key would replace), a busy cursor shows, and
+    // every report meanwhile is on screen before the work goes on.
+    void StartTransfer(const std::function<void()>& fnStart);
 
     void closeEvent(QCloseEvent* pEvent) override;
 
@@ -40,6 +48,7 @@ private:
     void OnClose();
 
     QPlainTextEdit* m_editStatus;
+    bool m_bStarting = false;
     // The session's loop: declared before the session, so that it outlives it.
     CQtEventLoop m_loop;
     std::unique_ptr<CTftpSession> m_pSession;

@@ -52,8 +52,11 @@ void CUpgradeDlg::OnStartUpgrade() {
         ShowStatus("File not found\r\n");
         return;
     }
-    m_btnStartUpgrade->setEnabled(false);
-    Session().StartUpload(m_strGatewayIP.c_str(), m_strFilePath.c_str(), m_nFileType, true, this);
+    StartTransfer([this] {
+        m_btnStartUpgrade->setEnabled(false);
+        Session().StartUpload(m_strGatewayIP.c_str(), m_strFilePath.c_str(), m_nFileType, true,
+                              this);
+    });
 }
 
 void CUpgradeDlg::OnTftpStatus(std::uint32_t wParam, const char* pszText,

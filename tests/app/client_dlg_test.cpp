@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
@@ -151,6 +152,30 @@ TEST_F(ClientDlgTest, PlainUploadSendsTheFileUnchangedUnderItsOwnName) {
                     .hasMatch())
         << StatusText().toStdString();
     EXPECT_TRUE(BusyUntilFinal());
+}
+
+// The pressed button is disabled at once, and the focus must not fall on the next field with its
+// text selected, where the next key would replace the host's address.
+TEST_F(ClientDlgTest, FocusGoesToTheStatusBoxSoTheNextKeyChangesNoField) {
+    CQtFakeServer server;
+    server->AddFile("remote.bin", "abc");
+    const CScopedServerPort port(server->Port());
+    Open();
+    WriteFileBytes(m_folder / "name.bin", PatternBytes(1300, 31));
+    Type(IDC_REMOTE_HOST, "127.0.0.1");
+    Type(IDC_LOCAL_FILE, PathOf("name.bin"));
+    Type(IDC_REMOTE_FILE, "remote.bin");
+    Type(IDC_DEST_DIR, m_folder.Path().string());
+    for (const int nButton : {IDC_UPLOAD, IDC_DOWNLOAD}) {
+        SCOPED_TRACE(nButton);
+        Click(nButton);
+        EXPECT_EQ(QApplication::focusWidget(), StatusBoxOf(*m_pDlg, IDC_CLIENT_STATUS));
+        QTest::keyClicks(QApplication::focusWidget(), "x");
+        EXPECT_EQ(LineEditOf(*m_pDlg, IDC_REMOTE_HOST)->text(), "127.0.0.1");
+        ASSERT_TRUE(WaitUntilReady());
+    }
+    EXPECT_EQ(LineEditOf(*m_pDlg, IDC_LOCAL_FILE)->text().toStdString(), PathOf("name.bin"));
+    EXPECT_EQ(ReadFileBytes(m_folder / "remote.bin"), "abc");
 }
 
 struct CPackageCase {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QCursor>
+#include <QEvent>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -257,7 +260,9 @@ TEST_F(UpgradeDlgTest, OnlyAReportWithWParam1EnablesStartUpgrade) {
     EXPECT_EQ(StatusText(), strBefore + "progress\nprogress\nprogress\ndone\n");
 }
 
-TEST_F(UpgradeDlgTest, StatusBoxInsertsAtTheCaretOverTheSelection) {
+// A click into the box while a transfer runs moves the caret and may select text: the reports
+// still come in at the end, in order, and the box scrolls on to show each one.
+TEST_F(UpgradeDlgTest, StatusBoxAppendsAtTheEndWhateverTheCaretOrSelection) {
     Open({});
     m_pDlg->OnTftpStatus(0, "first line\r\n", TftpOutcome::Pending);
     m_pDlg->OnTftpStatus(0, "second\r\n", TftpOutcome::Pending);
@@ -268,17 +273,71 @@ TEST_F(UpgradeDlgTest, StatusBoxInsertsAtTheCaretOverTheSelection) {
         QTest::keyClick(pBox, Qt::Key_Right, Qt::ShiftModifier);
     }
     m_pDlg->OnTftpStatus(0, "1st", TftpOutcome::Pending);
+    QTest::keyClick(pBox, Qt::Key_Home, Qt::ControlModifier);
     m_pDlg->OnTftpStatus(1, "!\r\n", TftpOutcome::Failed);
-    EXPECT_EQ(StatusText(), "1st!\n line\nsecond\n");
+    EXPECT_EQ(StatusText(), "first line\nsecond\n1st!\n");
 
-    // Texts come in at the caret; at the end, each one scrolls the box on to show it.
-    QTest::keyClick(pBox, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(pBox, Qt::Key_Home, Qt::ControlModifier);
     for (int i = 0; i < 40; ++i) {
         m_pDlg->OnTftpStatus(0, "line\r\n", TftpOutcome::Pending);
     }
-    EXPECT_TRUE(StatusText().endsWith("second\n" + QString("line\n").repeated(40)));
+    EXPECT_TRUE(StatusText().endsWith("1st!\n" + QString("line\n").repeated(40)));
     EXPECT_GT(pBox->verticalScrollBar()->maximum(), 0);
     EXPECT_EQ(pBox->verticalScrollBar()->value(), pBox->verticalScrollBar()->maximum());
+}
+
+// What the operator sees each time the status box is painted.
+class CPaintWatch final : public QObject {
+public:
+    struct CSeen {
+        QString strStatus;
+        bool bStartEnabled;
+        bool bBusyCursor;
+    };
+
+    CPaintWatch(QPlainTextEdit* pBox, QAbstractButton* pStart) : m_pBox(pBox), m_pStart(pStart) {
+        pBox->viewport()->installEventFilter(this);
+    }
+
+    std::vector<CSeen> vecSeen;
+
+protected:
+    bool eventFilter(QObject* /*pWatched*/, QEvent* pEvent) override {
+        if (pEvent->type() == QEvent::Paint) {
+            const QCursor* pCursor = QApplication::overrideCursor();
+            vecSeen.push_back({m_pBox->toPlainText(), m_pStart->isEnabled(),
+                               pCursor != nullptr && pCursor->shape() == Qt::WaitCursor});
+        }
+        return false;
+    }
+
+private:
+    QPlainTextEdit* m_pBox;
+    QAbstractButton* m_pStart;
+};
+
+// The image of a large file takes a while to prepare on the dialog's thread: before that work
+// starts, the operator sees why the window is busy and that Start Upgrade is taken.
+TEST_F(UpgradeDlgTest, PreparationShowsItsReportAndABusyCursorBeforeItRuns) {
+    CQtFakeServer server;
+    const CScopedServerPort port(server->Port());
+    Open({"-H", "127.0.0.1"});
+    WriteFile("main.bin", 200000);
+    TypePath(PathOf("main.bin"));
+    CPaintWatch watch(StatusBoxOf(*m_pDlg, IDC_UPGRADE_STATUS),
+                      ButtonOf(*m_pDlg, IDC_START_UPGRADE));
+    Click(IDC_START_UPGRADE);
+    ASSERT_FALSE(watch.vecSeen.empty());
+    const CPaintWatch::CSeen& first = watch.vecSeen.front();
+    EXPECT_EQ(first.strStatus, "Compressing VOIP bin file. \n");
+    EXPECT_FALSE(first.bStartEnabled);
+    EXPECT_TRUE(first.bBusyCursor);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    ASSERT_TRUE(WaitUntilStartEnabled());
+    EXPECT_TRUE(StatusText().endsWith("File upload complete. Bytes sent: " +
+                                      QString::number(server->Uploaded("GATEFIRM.BIN").size()) +
+                                      "\n"))
+        << StatusText().toStdString();
 }
 
 struct CTrimCase {
