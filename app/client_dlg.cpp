@@ -5,6 +5,7 @@
 #include "app/resource.h"
 #include "app/upgrade_file_kind.h"
 #include "platform/file_checks.h"
+#include "tftp/refusal_texts.h"
 #include "tftp/tftp_session.h"
 
 CClientDlg::CClientDlg(QWidget* pParent)
@@ -43,7 +44,7 @@ void CClientDlg::EnableTransferButtons(bool bEnable) {
 void CClientDlg::OnUpload() {
     UpdateData(true);
     if (!CanReadFile(m_strLocalFile.c_str())) {
-        ShowStatus("File not found\r\n");
+        ShowStatus(FILE_NOT_FOUND_TEXT);
         return;
     }
     m_nFileType = UpgradeFileTypeOfPath(m_strLocalFile);
@@ -57,7 +58,7 @@ void CClientDlg::OnUpload() {
 void CClientDlg::OnDownload() {
     UpdateData(true);
     if (!PathExists(m_strDestDir.c_str())) {
-        ShowStatus("Target directory does not exist.\r\n");
+        ShowStatus(NO_TARGET_DIRECTORY_TEXT);
         return;
     }
     StartTransfer([this] {
@@ -67,9 +68,9 @@ void CClientDlg::OnDownload() {
     });
 }
 
-void CClientDlg::OnTftpStatus(std::uint32_t wParam, const char* pszText, TftpOutcome /*eOutcome*/) {
+void CClientDlg::OnTftpStatus(std::uint32_t /*wParam*/, const char* pszText, TftpOutcome eOutcome) {
     ShowStatus(pszText);
-    if (wParam == TFTP_STATUS_FINAL) {
+    if (IsFinalOutcome(eOutcome)) {
         EnableTransferButtons(true);
     }
 }

@@ -9,6 +9,7 @@
 #include "app/upgrade_app.h"
 #include "platform/file_checks.h"
 #include "platform/path.h"
+#include "tftp/refusal_texts.h"
 #include "tftp/tftp_session.h"
 
 CUpgradeDlg::CUpgradeDlg(QWidget* pParent)
@@ -49,7 +50,7 @@ void CUpgradeDlg::OnInitDialog() {
 void CUpgradeDlg::OnStartUpgrade() {
     UpdateData(true);
     if (!CanReadFile(m_strFilePath.c_str())) {
-        ShowStatus("File not found\r\n");
+        ShowStatus(FILE_NOT_FOUND_TEXT);
         return;
     }
     StartTransfer([this] {
@@ -59,10 +60,10 @@ void CUpgradeDlg::OnStartUpgrade() {
     });
 }
 
-void CUpgradeDlg::OnTftpStatus(std::uint32_t wParam, const char* pszText,
-                               TftpOutcome /*eOutcome*/) {
+void CUpgradeDlg::OnTftpStatus(std::uint32_t /*wParam*/, const char* pszText,
+                               TftpOutcome eOutcome) {
     ShowStatus(pszText);
-    if (wParam == TFTP_STATUS_FINAL) {
+    if (IsFinalOutcome(eOutcome)) {
         m_btnStartUpgrade->setEnabled(true);
     }
 }

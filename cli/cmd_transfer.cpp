@@ -5,15 +5,13 @@
 #include "cli/transfer_runner.h"
 #include "image/upgrade_type_names.h"
 #include "platform/file_checks.h"
+#include "tftp/refusal_texts.h"
 #include "tftp/tftp_protocol.h"
 
 // put, get and upgrade: one transfer each, with the same checks as the dialogs make before they
 // start one, and the same texts.
 
 namespace {
-
-constexpr const char* FILE_NOT_FOUND = "File not found\r\n";
-constexpr const char* NO_TARGET_DIRECTORY = "Target directory does not exist.\r\n";
 
 int Usage(const char* pszLine) {
     std::fprintf(stderr, "usage: voipupgrade-cli %s\n", pszLine);
@@ -49,7 +47,7 @@ int Upload(const CTransferLine& line, UpgradeFileType eType, bool bPackage) {
     const char* pszHost = line.args.positionals[0];
     const char* pszPath = line.args.positionals[1];
     if (!CanReadFile(pszPath)) {
-        return Refuse(FILE_NOT_FOUND);
+        return Refuse(FILE_NOT_FOUND_TEXT);
     }
     return CTransferRunner(line.uPort).Upload(pszHost, pszPath, eType, bPackage);
 }
@@ -82,7 +80,7 @@ int RunGetCommand(int argc, char** argv) {
     }
     const char* pszDir = line->args.positionals[2];
     if (!PathExists(pszDir)) {
-        return Refuse(NO_TARGET_DIRECTORY);
+        return Refuse(NO_TARGET_DIRECTORY_TEXT);
     }
     return CTransferRunner(line->uPort)
         .Download(line->args.positionals[0], line->args.positionals[1], pszDir);

@@ -50,12 +50,12 @@ int CTransferRunner::RunToEnd() {
     return m_bSucceeded ? EXIT_DONE : EXIT_FAILED;
 }
 
-void CTransferRunner::OnTftpStatus(std::uint32_t wParam, const char* pszText,
+void CTransferRunner::OnTftpStatus(std::uint32_t /*wParam*/, const char* pszText,
                                    TftpOutcome eOutcome) {
     m_progress.Erase();
     std::fputs(m_bStdoutIsTerminal ? EscapeForTerminal(pszText).c_str() : pszText, stdout);
     std::fflush(stdout);
-    if (wParam == TFTP_STATUS_FINAL) {
+    if (IsFinalOutcome(eOutcome)) {
         m_bFinished = true;
         m_bSucceeded = eOutcome == TftpOutcome::Succeeded;
     } else {

@@ -94,9 +94,9 @@ void CTftpSession::FinishDownload(std::uint16_t nLastBlock, std::size_t uLastLen
                       std::strerror(errno));
         return;
     }
-    FormatStatus("File download complete. Bytes received: %d.\r\n",
-                 (nLastBlock - 1) * static_cast<int>(TFTP_BLOCK_SIZE) + static_cast<int>(uLastLen));
-    ReportStatus(true, false, TftpOutcome::Succeeded);
+    ReportSuccess(
+        "File download complete. Bytes received: %d.\r\n",
+        (nLastBlock - 1) * static_cast<int>(TFTP_BLOCK_SIZE) + static_cast<int>(uLastLen));
 }
 
 std::string CTftpSession::PartialPath() const {

@@ -11,6 +11,11 @@ enum class TftpOutcome : std::uint8_t {
     Failed,     // the final report of any failure
 };
 
+// True for the outcome of the one report that ends a transfer.
+constexpr bool IsFinalOutcome(TftpOutcome eOutcome) {
+    return eOutcome != TftpOutcome::Pending;
+}
+
 inline constexpr std::uint32_t TFTP_STATUS_PROGRESS = 0;
 inline constexpr std::uint32_t TFTP_STATUS_FINAL = 1;
 

@@ -112,10 +112,8 @@ void CTftpSession::Reset() {
     m_bServerPortFixed = false;
 }
 
-// Returns true when the transfer goes on: false after a final report, and also when the owner,
-// while handling the report, destroyed the session or started another transfer, which the caller
-// must then leave alone.
-bool CTftpSession::ReportStatus(bool bFinal, bool bTick, TftpOutcome eOutcome) {
+bool CTftpSession::ReportStatus(TftpOutcome eOutcome, bool bTick) {
+    const bool bFinal = eOutcome != TftpOutcome::Pending;
     if (m_uProgressTimer != NO_TIMER && !bTick) {
         // Ends the row of progress dots before the new text.
         m_strStatus.insert(0, "\r\n");
@@ -136,33 +134,36 @@ bool CTftpSession::ReportStatus(bool bFinal, bool bTick, TftpOutcome eOutcome) {
     return true;
 }
 
-bool CTftpSession::ReportProgress(const char* pszText) {
-    m_strStatus = pszText;
-    return ReportStatus(false, false);
-}
-
-void CTftpSession::FormatStatusV(const char* pszFormat, va_list args) {
+bool CTftpSession::ReportV(TftpOutcome eOutcome, const char* pszFormat, va_list args) {
     va_list argsCopy;
     va_copy(argsCopy, args);
     const int nLength = std::vsnprintf(nullptr, 0, pszFormat, argsCopy);
     va_end(argsCopy);
     m_strStatus.resize(static_cast<std::size_t>(nLength < 0 ? 0 : nLength));
     std::vsnprintf(m_strStatus.data(), m_strStatus.size() + 1, pszFormat, args);
+    return ReportStatus(eOutcome, false);
 }
 
-void CTftpSession::FormatStatus(const char* pszFormat, ...) {
+bool CTftpSession::ReportProgress(const char* pszFormat, ...) {
     va_list args;
     va_start(args, pszFormat);
-    FormatStatusV(pszFormat, args);
+    const bool bGoesOn = ReportV(TftpOutcome::Pending, pszFormat, args);
+    va_end(args);
+    return bGoesOn;
+}
+
+void CTftpSession::ReportSuccess(const char* pszFormat, ...) {
+    va_list args;
+    va_start(args, pszFormat);
+    ReportV(TftpOutcome::Succeeded, pszFormat, args);
     va_end(args);
 }
 
 void CTftpSession::ReportFailure(const char* pszFormat, ...) {
     va_list args;
     va_start(args, pszFormat);
-    FormatStatusV(pszFormat, args);
+    ReportV(TftpOutcome::Failed, pszFormat, args);
     va_end(args);
-    ReportStatus(true, false, TftpOutcome::Failed);
 }
 
 void CTftpSession::OnSocketEvent(std::uint32_t lParam) {
@@ -235,8 +236,9 @@ bool CTftpSession::OnFirstAnswer() {
     char szAddress[INET_ADDRSTRLEN] = "";
     const in_addr addrServer{m_ulServerAddr};
     inet_ntop(AF_INET, &addrServer, szAddress, sizeof szAddress);
-    FormatStatus("Connected to IP %s, socket %d.\r\n", szAddress, ntohs(m_addrServer.sin_port));
-    if (!ReportStatus(false, false) || !ReportProgress("Transferring data.")) {
+    if (!ReportProgress("Connected to IP %s, socket %d.\r\n", szAddress,
+                        ntohs(m_addrServer.sin_port)) ||
+        !ReportProgress("Transferring data.")) {
         return false;
     }
     m_uProgressTimer = m_loop.SetTimer(TFTP_PROGRESS_MS, TimerKind::Periodic, ProgressTimerProc,
@@ -288,7 +290,7 @@ void CTftpSession::OnProgressTimer() {
     // Not `= "."`: GCC 12 at -O3 takes that for an overlapping copy (-Wrestrict) and the build
     // stops on the warning.
     m_strStatus.assign(1, '.');
-    ReportStatus(false, true);
+    ReportStatus(TftpOutcome::Pending, true);
 }
 
 void CTftpSession::RetransmitTimerProc(TimerId /*uTimerId*/, std::uintptr_t dwUser) {

@@ -65,11 +65,15 @@ private:
     bool OpenSocket(const char* pszHost);
     bool SendRequest(std::uint16_t nOpcode, const char* pszName);
     void Reset();
-    bool ReportStatus(bool bFinal, bool bTick, TftpOutcome eOutcome = TftpOutcome::Pending);
-    bool ReportProgress(const char* pszText);
+    // Every report ends here: one with an outcome other than Pending is the final one. Returns
+    // true when the transfer goes on: false after a final report, and also when the owner, while
+    // handling the report, destroyed the session or started another transfer, which the caller
+    // must then leave alone.
+    bool ReportStatus(TftpOutcome eOutcome, bool bTick);
+    bool ReportV(TftpOutcome eOutcome, const char* pszFormat, va_list args);
+    bool ReportProgress(const char* pszFormat, ...) __attribute__((format(printf, 2, 3)));
+    void ReportSuccess(const char* pszFormat, ...) __attribute__((format(printf, 2, 3)));
     void ReportFailure(const char* pszFormat, ...) __attribute__((format(printf, 2, 3)));
-    void FormatStatus(const char* pszFormat, ...) __attribute__((format(printf, 2, 3)));
-    void FormatStatusV(const char* pszFormat, va_list args);
     void ReceivePacket();
     bool IsFromServer(const sockaddr_in& addrFrom) const;
     bool OnFirstAnswer();

@@ -95,10 +95,9 @@ void CTftpSession::OnAckPacket() {
         SendNextBlock();
         return;
     }
-    FormatStatus("File upload complete. Bytes sent: %d\r\n",
-                 (m_nBlock - 1) * static_cast<int>(TFTP_BLOCK_SIZE) +
-                     (m_nSendLen - static_cast<int>(TFTP_HEADER_SIZE)));
-    ReportStatus(true, false, TftpOutcome::Succeeded);
+    ReportSuccess("File upload complete. Bytes sent: %d\r\n",
+                  (m_nBlock - 1) * static_cast<int>(TFTP_BLOCK_SIZE) +
+                      (m_nSendLen - static_cast<int>(TFTP_HEADER_SIZE)));
 }
 
 void CTftpSession::SendNextBlock() {
