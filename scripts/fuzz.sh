@@ -85,6 +85,10 @@ measure_coverage() {
 
 echo "== Fuzzing, ${SECONDS_PER_TARGET} s per target"
 build "$BUILD"
+# A target that crashes leaves its temporary files behind: they stay inside the build folder.
+export TMPDIR=$BUILD/tmp
+rm -rf "$TMPDIR"
+mkdir -p "$TMPDIR"
 export ASAN_OPTIONS=detect_leaks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 failed=0

@@ -8,9 +8,9 @@
 
 #include <arpa/inet.h>
 
-#include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "image/upgrade_names.h"
@@ -34,6 +34,7 @@ constexpr std::uint8_t FLAG_DOWNLOAD = 0x01;
 constexpr std::uint8_t FLAG_PACKAGE = 0x02;  // an upload sends the file's upgrade image
 constexpr std::uint8_t FLAG_FAIL_OPEN = 0x04;
 constexpr std::uint8_t FLAG_FAIL_WATCH = 0x08;
+constexpr std::uint8_t FLAG_FAIL_REQUEST = 0x10;  // the request cannot be sent
 
 // Up to a few blocks, so that sizes around each 512-byte boundary come up often.
 constexpr std::size_t MAX_UPLOAD_SIZE = 3 * TFTP_BLOCK_SIZE + 64;
@@ -83,6 +84,9 @@ public:
         const std::uint8_t uFlags = m_input.TakeByte();
         m_sockets.bFailOpen = (uFlags & FLAG_FAIL_OPEN) != 0;
         m_loop.bFailWatch = (uFlags & FLAG_FAIL_WATCH) != 0;
+        if ((uFlags & FLAG_FAIL_REQUEST) != 0) {
+            m_sockets.FailNextSend();
+        }
         m_bDownload = (uFlags & FLAG_DOWNLOAD) != 0;
         if (m_bDownload) {
             std::remove(Folder().File(REMOTE_NAME).c_str());
