@@ -28,13 +28,13 @@ CFile::~CFile() {
 bool CFile::Open(const char* pszPath, Mode eMode) {
     Close();
     const int nFlags = eMode == Mode::Read ? O_RDONLY : O_WRONLY | O_CREAT | O_TRUNC;
-    const int hFile = ::open(pszPath, nFlags | O_NONBLOCK | O_CLOEXEC, 0666);
+    const int hFile = m_files.Open(pszPath, nFlags | O_NONBLOCK | O_CLOEXEC, 0666);
     if (hFile < 0) {
         m_nError = errno;
         return false;
     }
     if (!IsRegularFile(hFile)) {
-        ::close(hFile);
+        m_files.Close(hFile);
         return false;
     }
     m_hFile = hFile;
@@ -43,7 +43,7 @@ bool CFile::Open(const char* pszPath, Mode eMode) {
 
 bool CFile::IsRegularFile(int hFile) {
     struct stat info {};
-    if (::fstat(hFile, &info) != 0) {
+    if (m_files.Stat(hFile, &info) != 0) {
         m_nError = errno;
         return false;
     }
@@ -80,7 +80,7 @@ bool CFile::FillReadBuffer() {
     m_uReadPos = 0;
     m_uReadEnd = 0;
     for (;;) {
-        const ssize_t nRead = ::read(m_hFile, m_pReadBuf.get(), READ_AHEAD);
+        const ssize_t nRead = m_files.Read(m_hFile, m_pReadBuf.get(), READ_AHEAD);
         if (nRead >= 0) {
             m_uReadEnd = static_cast<std::size_t>(nRead);
             return true;
@@ -96,7 +96,7 @@ bool CFile::Write(const void* pData, std::size_t uCount) {
     const auto* pBytes = static_cast<const char*>(pData);
     std::size_t uDone = 0;
     while (uDone < uCount) {
-        const ssize_t nWritten = ::write(m_hFile, pBytes + uDone, uCount - uDone);
+        const ssize_t nWritten = m_files.Write(m_hFile, pBytes + uDone, uCount - uDone);
         if (nWritten < 0) {
             if (errno == EINTR) {
                 continue;
@@ -111,7 +111,7 @@ bool CFile::Write(const void* pData, std::size_t uCount) {
 
 std::int64_t CFile::Size() {
     struct stat st {};
-    if (::fstat(m_hFile, &st) != 0) {
+    if (m_files.Stat(m_hFile, &st) != 0) {
         m_nError = errno;
         return -1;
     }
@@ -121,7 +121,7 @@ std::int64_t CFile::Size() {
 bool CFile::Close() {
     bool bClosed = true;
     if (m_hFile >= 0) {
-        if (::close(m_hFile) != 0 && errno != EINTR) {
+        if (m_files.Close(m_hFile) != 0 && errno != EINTR) {
             m_nError = errno;
             bClosed = false;
         }

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/file_api.h"
+
 // The error of a file that exists but is not a regular file (a pipe, a device, a socket). Beyond
 // every errno value.
 inline constexpr int FILE_NOT_REGULAR = -1;
@@ -21,7 +23,7 @@ public:
         CreateWrite,  // created, or emptied when it is a regular file
     };
 
-    CFile() = default;
+    explicit CFile(IFileApi& files = PosixFileApi()) : m_files(files) {}
     ~CFile();
     CFile(const CFile&) = delete;
     CFile& operator=(const CFile&) = delete;
@@ -51,6 +53,7 @@ private:
     bool FillReadBuffer();
     bool IsRegularFile(int hFile);
 
+    IFileApi& m_files;
     int m_hFile = -1;
     int m_nError = 0;
     std::unique_ptr<char[]> m_pReadBuf;

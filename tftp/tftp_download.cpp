@@ -73,7 +73,7 @@ bool CTftpSession::CreateLocalFile() {
         ReportFailure("Unable to create file %s: %s.\r\n", m_strLocalPath.c_str(), pszRefusal);
         return false;
     }
-    auto pFile = std::make_unique<CFile>();
+    auto pFile = std::make_unique<CFile>(m_files);
     if (!pFile->Open(PartialPath().c_str(), CFile::Mode::CreateWrite)) {
         ReportFailure("Unable to create file %s: %s.\r\n", m_strLocalPath.c_str(),
                       pFile->ErrorText());

@@ -17,9 +17,10 @@ constexpr std::size_t STATUS_RESERVE = 640;
 
 }  // namespace
 
-CTftpSession::CTftpSession(IEventLoop& loop, ISocketApi& sockets)
+CTftpSession::CTftpSession(IEventLoop& loop, ISocketApi& sockets, IFileApi& files)
     : m_loop(loop),
       m_sockets(sockets),
+      m_files(files),
       m_pSendBuf(std::make_unique<std::uint8_t[]>(TFTP_PACKET_SIZE)),
       m_pRecvBuf(std::make_unique<std::uint8_t[]>(TFTP_PACKET_SIZE)),
       m_nSendLen(TFTP_PACKET_SIZE),

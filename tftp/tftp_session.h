@@ -29,7 +29,8 @@ inline constexpr const char* PARTIAL_FILE_SUFFIX = ".part";
 // text, and every transfer ends with exactly one final report, after which the session is idle.
 class CTftpSession {
 public:
-    explicit CTftpSession(IEventLoop& loop, ISocketApi& sockets = PosixSocketApi());
+    explicit CTftpSession(IEventLoop& loop, ISocketApi& sockets = PosixSocketApi(),
+                          IFileApi& files = PosixFileApi());
     // Ends a transfer under way without a report.
     virtual ~CTftpSession();
     CTftpSession(const CTftpSession&) = delete;
@@ -98,6 +99,7 @@ private:
 
     IEventLoop& m_loop;
     ISocketApi& m_sockets;
+    IFileApi& m_files;
 
     TransferMode m_nMode = TransferMode::Idle;
     ITftpOwner* m_hOwnerWnd = nullptr;

@@ -39,7 +39,7 @@ void CTftpSession::StartUpload(const char* pszHost, const char* pszPath, Upgrade
 // is refused before an image of that size is written. A file that cannot be read is left to the
 // preparation, which fails on it.
 bool CTftpSession::ImageCanBeSent(const char* pszPath, UpgradeFileType eType) {
-    CFile file;
+    CFile file(m_files);
     if (eType == UpgradeFileType::Firmware || !file.Open(pszPath, CFile::Mode::Read) ||
         file.Size() + static_cast<std::int64_t>(IMAGE_HEADER_SIZE) <= TFTP_MAX_FILE_SIZE) {
         return true;
@@ -57,7 +57,7 @@ void CTftpSession::ReportTooLargeToSend() {
 // a block number can count would otherwise wrap to block 0 in the middle of the transfer.
 bool CTftpSession::OpenFileToSend(const char* pszPath) {
     m_strLocalPath = pszPath;
-    auto pFile = std::make_unique<CFile>();
+    auto pFile = std::make_unique<CFile>(m_files);
     if (!pFile->Open(pszPath, CFile::Mode::Read)) {
         ReportFailure("Unable to open file %s: %s.\r\n", pszPath, pFile->ErrorText());
         return false;

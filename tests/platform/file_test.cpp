@@ -5,7 +5,9 @@
 
 #include <cerrno>
 #include <string>
+#include <vector>
 
+#include "tests/support/faulty_file_api.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/temp_dir.h"
@@ -67,6 +69,50 @@ TEST(FileTest, NamedPipeIsRefusedWithoutWaitingForItsOtherEnd) {
     EXPECT_STREQ(file.ErrorText(), "Not a regular file");
     EXPECT_FALSE(file.Open(strPath.c_str(), CFile::Mode::CreateWrite));
     EXPECT_FALSE(file.IsOpen());
+}
+
+// Interrupted calls are made again and a short write goes on with the rest: the bytes that come
+// back are exactly those written.
+TEST(FileTest, InterruptedAndShortCallsLoseNothing) {
+    CTempDir dir;
+    std::string strContents(200000, '\0');
+    for (std::size_t i = 0; i < strContents.size(); ++i) {
+        strContents[i] = static_cast<char>(i * 7 + i / 512);
+    }
+    CFaultyFileApi files;
+    files.bInterrupt = true;
+    files.uWriteMax = 1000;
+    CFile file(files);
+    ASSERT_TRUE(file.Open(dir.File("data.bin").c_str(), CFile::Mode::CreateWrite));
+    ASSERT_TRUE(file.Write(strContents.data(), strContents.size()));
+    ASSERT_TRUE(file.Close());
+    EXPECT_EQ(ReadFileBytes(dir / "data.bin"), strContents);
+
+    ASSERT_TRUE(file.Open(dir.File("data.bin").c_str(), CFile::Mode::Read));
+    std::string strRead;
+    char buffer[512];
+    long nRead = 0;
+    while ((nRead = file.Read(buffer, sizeof buffer)) > 0) {
+        strRead.append(buffer, static_cast<std::size_t>(nRead));
+    }
+    EXPECT_EQ(nRead, 0);
+    EXPECT_EQ(strRead, strContents);
+    EXPECT_EQ(files.nWrites, 200);
+}
+
+// A read that fails after earlier ones went well fails the call that needs it, with its cause;
+// what came before was delivered whole.
+TEST(FileTest, ReadErrorAfterEarlierReadsIsReported) {
+    CTempDir dir;
+    WriteFileBytes(dir / "data.bin", std::string(100000, 'r'));
+    CFaultyFileApi files;
+    files.nFailReadNumber = 2;
+    CFile file(files);
+    ASSERT_TRUE(file.Open(dir.File("data.bin").c_str(), CFile::Mode::Read));
+    std::vector<char> buffer(65536);
+    EXPECT_EQ(file.Read(buffer.data(), buffer.size()), 65536);
+    EXPECT_EQ(file.Read(buffer.data(), buffer.size()), -1);
+    EXPECT_EQ(file.Error(), EIO);
 }
 
 TEST(FileTest, WriteBeyondTheFileSizeLimitFailsWithItsCause) {

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "tests/support/file_bytes.h"
-#include "tests/support/file_size_limit.h"
 #include "tests/tftp/session_fixture.h"
 
 namespace {
@@ -242,16 +241,26 @@ TEST_F(DownloadTest, LocalFileThatCannotBeCreatedEndsTheDownload) {
 
 TEST_F(DownloadTest, WriteErrorEndsTheDownloadWithoutAcknowledgingTheBlock) {
     m_server.AddFile("name.bin", PatternBytes(1500, 13));
-    {
-        const CFileSizeLimit limit(1000);
-        StartDownload("name.bin", m_dir.Path().c_str());
-        RunToEnd();
-    }
+    m_files.nFailWriteNumber = 2;
+    m_files.nError = ENOSPC;
+    StartDownload("name.bin", m_dir.Path().c_str());
+    RunToEnd();
     EXPECT_EQ(m_owner.Texts(), NormalTexts("\r\nUnable to write file " + LocalPath("name.bin") +
-                                           ": File too large.\r\n"));
+                                           ": No space left on device.\r\n"));
     EXPECT_EQ(m_owner.Last().eOutcome, TftpOutcome::Failed);
     EXPECT_EQ(m_server.Transcript(), Texts({"0 RRQ name.bin octet", "0 ACK 1"}));
+    EXPECT_EQ(ReadFileBytes(m_dir / "name.bin.part"), PatternBytes(512, 13));
     ExpectNothingPending();
+}
+
+TEST_F(DownloadTest, InterruptedAndShortWritesStillGiveTheWholeFile) {
+    m_server.AddFile("name.bin", PatternBytes(5000, 13));
+    m_files.bInterrupt = true;
+    m_files.uWriteMax = 100;
+    StartDownload("name.bin", m_dir.Path().c_str());
+    RunToEnd();
+    EXPECT_EQ(m_owner.Last().eOutcome, TftpOutcome::Succeeded);
+    EXPECT_EQ(ReadFileBytes(m_dir / "name.bin"), PatternBytes(5000, 13));
 }
 
 TEST_F(DownloadTest, RemoteNameTooLongForTheRequestIsRefused) {

@@ -82,7 +82,7 @@ SessionTest::SessionTest() : m_server(m_loop, [this] { return m_loop.NowMs(); })
 
 void SessionTest::SetUp() {
     ASSERT_TRUE(m_server.Start());
-    m_pSession = std::make_unique<CTftpSession>(m_loop, m_sockets);
+    m_pSession = std::make_unique<CTftpSession>(m_loop, m_sockets, m_files);
     m_pSession->SetServerPort(m_server.Port());
     m_owner.pSession = m_pSession.get();
     m_owner.fnNowMs = [this] { return m_loop.NowMs(); };

@@ -11,6 +11,7 @@
 #include "platform/poll_event_loop.h"
 #include "platform/socket_api.h"
 #include "tests/support/fake_tftp_server.h"
+#include "tests/support/faulty_file_api.h"
 #include "tests/support/temp_dir.h"
 #include "tftp/tftp_owner.h"
 #include "tftp/tftp_session.h"
@@ -90,6 +91,7 @@ protected:
     CPollEventLoop m_loop{CPollEventLoop::Clock::Virtual};
     CFakeTftpServer m_server;
     CFaultySocketApi m_sockets;
+    CFaultyFileApi m_files;
     std::unique_ptr<CTftpSession> m_pSession;
     CRecordingOwner m_owner;
 };

@@ -215,15 +215,15 @@ INSTANTIATE_TEST_SUITE_P(
                                       "Not a regular file"}),
     [](const ::testing::TestParamInfo<CUnopenableCase>& info) { return info.param.pszName; });
 
-// The memory of a process reads as a regular file whose first page is never mapped.
-TEST_F(UploadTest, ReadErrorEndsTheUpload) {
-    const std::string strPath = "/proc/self/mem";
-    m_pSession->StartUpload("127.0.0.1", strPath.c_str(), UpgradeFileType::Firmware, false,
-                            &m_owner);
+// The file is read ahead 64 KiB at a time: the second read fails after 128 blocks have gone out.
+TEST_F(UploadTest, ReadErrorAfterBlock128EndsTheUpload) {
+    m_files.nFailReadNumber = 2;
+    StartUpload("name.bin", PatternBytes(200000, 7));
     RunToEnd();
-    EXPECT_EQ(m_server.Transcript(), Texts({"0 WRQ mem octet"}));
-    EXPECT_EQ(m_owner.Texts(),
-              NormalTexts("\r\nUnable to read file " + strPath + ": Input/output error.\r\n"));
+    EXPECT_EQ(m_server.Transcript().back(), "0 DATA 128 512");
+    EXPECT_EQ(m_server.Transcript().size(), 129U);
+    EXPECT_EQ(m_owner.Texts(), NormalTexts("\r\nUnable to read file " + LocalPath("name.bin") +
+                                           ": Input/output error.\r\n"));
     EXPECT_EQ(m_owner.Last().eOutcome, TftpOutcome::Failed);
     ExpectNothingPending();
 }
