@@ -203,53 +203,6 @@ TEST_F(SocketWatchTest, RunOfZeroMsTakesInWhatIsReadyWithoutWaiting) {
     EXPECT_EQ(m_loop.NowMs(), 0U);
 }
 
-TEST_F(SocketWatchTest, UnwatchedSocketIsNotDeliveredEvenWhenReadyAtThatMoment) {
-    CLoopbackSocket first;
-    CLoopbackSocket second;
-    CSocketLog firstOwner;
-    CSocketLog secondOwner;
-    firstOwner.fnAction = [&] {
-        m_loop.UnwatchSocket(first.Handle());
-        m_loop.UnwatchSocket(second.Handle());
-        second.Close();
-    };
-    m_loop.WatchSocket(first.Handle(), &firstOwner);
-    m_loop.WatchSocket(second.Handle(), &secondOwner);
-    first.Poke();
-    second.Poke();
-    m_loop.RunUntil([] { return false; }, 100);
-    EXPECT_EQ(firstOwner.vecParams.size(), 1U);
-    EXPECT_TRUE(secondOwner.vecParams.empty());
-}
-
-TEST_F(SocketWatchTest, NewSocketWithTheSameNumberGetsNoStaleReadiness) {
-    CLoopbackSocket first;
-    auto pSecond = std::make_unique<CLoopbackSocket>();
-    std::unique_ptr<CLoopbackSocket> pReplacement;
-    CSocketLog firstOwner;
-    CSocketLog secondOwner;
-    CSocketLog replacementOwner;
-    const int hSecond = pSecond->Handle();
-    firstOwner.fnAction = [&] {
-        char byte = 0;
-        recv(first.Handle(), &byte, 1, 0);
-        m_loop.UnwatchSocket(hSecond);
-        pSecond.reset();
-        pReplacement = std::make_unique<CLoopbackSocket>();
-        m_loop.WatchSocket(pReplacement->Handle(), &replacementOwner);
-    };
-    m_loop.WatchSocket(first.Handle(), &firstOwner);
-    m_loop.WatchSocket(hSecond, &secondOwner);
-    first.Poke();
-    pSecond->Poke();
-    m_loop.RunUntil([] { return false; }, 100);
-    ASSERT_TRUE(pReplacement);
-    ASSERT_EQ(pReplacement->Handle(), hSecond);
-    EXPECT_EQ(firstOwner.vecParams.size(), 1U);
-    EXPECT_TRUE(secondOwner.vecParams.empty());
-    EXPECT_TRUE(replacementOwner.vecParams.empty());
-}
-
 TEST_F(SocketWatchTest, NullOwnerOrInvalidSocket) {
     CLoopbackSocket socket;
     EXPECT_TRUE(m_loop.WatchSocket(socket.Handle(), nullptr));

@@ -1,0 +1,243 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/event_loop.h"
+#include "tests/support/loopback_socket.h"
+#include "tests/support/socket_log.h"
+
+// The rules that every event loop keeps, checked on each loop by one suite. A driver type gives
+// the loop under test (Loop()) and a way to run it: Run(fnDone, uMaxMs) delivers until fnDone()
+// is true or uMaxMs of the loop's time have passed, and returns fnDone(). The rules speak of order
+// and counts only, so that they hold in real time as in virtual time.
+
+inline constexpr std::uint32_t CONTRACT_WAIT_MS = 5000;
+// How long a test lets the loop go on to see that nothing more is delivered.
+inline constexpr std::uint32_t CONTRACT_SETTLE_MS = 60;
+
+// Records the expiries of the timers that point at it; an optional action runs inside each.
+struct CTimerLog {
+    std::vector<TimerId> vecFired;
+    std::function<void(TimerId)> fnAction;
+
+    static void Proc(TimerId uTimerId, std::uintptr_t dwUser) {
+        auto* pLog = reinterpret_cast<CTimerLog*>(dwUser);
+        pLog->vecFired.push_back(uTimerId);
+        if (pLog->fnAction) {
+            pLog->fnAction(uTimerId);
+        }
+    }
+    std::uintptr_t User() { return reinterpret_cast<std::uintptr_t>(this); }
+    int Count(TimerId uTimerId) const {
+        return static_cast<int>(std::count(vecFired.begin(), vecFired.end(), uTimerId));
+    }
+};
+
+template <typename TDriver>
+class EventLoopContractTest : public ::testing::Test {
+protected:
+    IEventLoop& Loop() { return m_driver.Loop(); }
+    bool RunUntil(const std::function<bool()>& fnDone) {
+        return m_driver.Run(fnDone, CONTRACT_WAIT_MS);
+    }
+    void Settle() {
+        m_driver.Run([] { return false; }, CONTRACT_SETTLE_MS);
+    }
+    TimerId Set(CTimerLog& log, std::uint32_t uDelayMs, TimerKind eKind = TimerKind::OneShot) {
+        return Loop().SetTimer(uDelayMs, eKind, CTimerLog::Proc, log.User());
+    }
+
+    TDriver m_driver;
+};
+
+TYPED_TEST_SUITE_P(EventLoopContractTest);
+
+TYPED_TEST_P(EventLoopContractTest, OneShotTimerFiresOnce) {
+    CTimerLog log;
+    const TimerId uTimer = this->Set(log, 10);
+    EXPECT_NE(uTimer, NO_TIMER);
+    ASSERT_TRUE(this->RunUntil([&] { return !log.vecFired.empty(); }));
+    this->Settle();
+    EXPECT_EQ(log.vecFired, std::vector<TimerId>{uTimer});
+}
+
+TYPED_TEST_P(EventLoopContractTest, PeriodicTimerKilledInsideItsCallbackNeverFiresAgain) {
+    CTimerLog log;
+    log.fnAction = [&](TimerId uFired) {
+        if (log.Count(uFired) == 3) {
+            this->Loop().KillTimer(uFired);
+        }
+    };
+    const TimerId uTimer = this->Set(log, 5, TimerKind::Periodic);
+    ASSERT_TRUE(this->RunUntil([&] { return log.Count(uTimer) == 3; }));
+    this->Settle();
+    EXPECT_EQ(log.Count(uTimer), 3);
+}
+
+TYPED_TEST_P(EventLoopContractTest, TimersFireInTheOrderOfTheirDeadlines) {
+    CTimerLog log;
+    const TimerId uLate = this->Set(log, 40);
+    const TimerId uFirst = this->Set(log, 10);
+    const TimerId uSecond = this->Set(log, 20);
+    ASSERT_TRUE(this->RunUntil([&] { return log.vecFired.size() == 3; }));
+    EXPECT_EQ(log.vecFired, std::vector<TimerId>({uFirst, uSecond, uLate}));
+}
+
+TYPED_TEST_P(EventLoopContractTest, TimerKilledByAnotherCallbackDueAtTheSameTimeNeverFires) {
+    CTimerLog first;
+    CTimerLog second;
+    TimerId uSecond = NO_TIMER;
+    first.fnAction = [&](TimerId) { this->Loop().KillTimer(uSecond); };
+    this->Set(first, 20);
+    uSecond = this->Set(second, 20);
+    ASSERT_TRUE(this->RunUntil([&] { return !first.vecFired.empty(); }));
+    this->Settle();
+    EXPECT_TRUE(second.vecFired.empty());
+}
+
+TYPED_TEST_P(EventLoopContractTest, KillingAnExpiredOrUnknownIdLeavesNewerTimersAlone) {
+    CTimerLog log;
+    const TimerId uExpired = this->Set(log, 1);
+    ASSERT_TRUE(this->RunUntil([&] { return log.Count(uExpired) == 1; }));
+    const TimerId uNext = this->Set(log, 10);
+    EXPECT_NE(uNext, uExpired);
+    this->Loop().KillTimer(uExpired);
+    this->Loop().KillTimer(NO_TIMER);
+    this->Loop().KillTimer(uNext + 100);
+    ASSERT_TRUE(this->RunUntil([&] { return log.Count(uNext) == 1; }));
+}
+
+TYPED_TEST_P(EventLoopContractTest, TimerIdsAreNeverHandedOutTwice) {
+    CTimerLog log;
+    std::vector<TimerId> vecIds;
+    for (int i = 0; i < 20; ++i) {
+        const TimerId uTimer = this->Set(log, 1000);
+        EXPECT_EQ(std::count(vecIds.begin(), vecIds.end(), uTimer), 0);
+        vecIds.push_back(uTimer);
+        this->Loop().KillTimer(uTimer);
+    }
+}
+
+TYPED_TEST_P(EventLoopContractTest, CallbackMaySetANewTimer) {
+    CTimerLog log;
+    log.fnAction = [&](TimerId) {
+        if (log.vecFired.size() < 3) {
+            this->Set(log, 1);
+        }
+    };
+    this->Set(log, 1);
+    ASSERT_TRUE(this->RunUntil([&] { return log.vecFired.size() == 3; }));
+    this->Settle();
+    EXPECT_EQ(log.vecFired.size(), 3U);
+}
+
+TYPED_TEST_P(EventLoopContractTest, DestroyingTheTimersOwnerInsideACallbackIsSafe) {
+    struct COwner {
+        IEventLoop* pLoop;
+        TimerId uA = NO_TIMER;
+        TimerId uB = NO_TIMER;
+        ~COwner() {
+            pLoop->KillTimer(uA);
+            pLoop->KillTimer(uB);
+        }
+    };
+    auto pOwner = std::make_unique<COwner>(COwner{&this->Loop()});
+    CTimerLog a;
+    CTimerLog b;
+    a.fnAction = [&](TimerId) { pOwner.reset(); };
+    pOwner->uA = this->Set(a, 10, TimerKind::Periodic);
+    pOwner->uB = this->Set(b, 10);
+    ASSERT_TRUE(this->RunUntil([&] { return !a.vecFired.empty(); }));
+    this->Settle();
+    EXPECT_EQ(a.vecFired.size(), 1U);
+    EXPECT_TRUE(b.vecFired.empty());
+}
+
+TYPED_TEST_P(EventLoopContractTest, ReadableSocketIsReportedAsFdReadUntilItIsRead) {
+    CLoopbackSocket receiver;
+    CSocketLog owner;
+    owner.fnAction = [&] { receiver.Drain(); };
+    ASSERT_TRUE(this->Loop().WatchSocket(receiver.Handle(), &owner));
+    receiver.Poke();
+    ASSERT_TRUE(this->RunUntil([&] { return !owner.vecParams.empty(); }));
+    this->Settle();
+    EXPECT_EQ(owner.vecParams, std::vector<std::uint32_t>{MakeSocketParam(FD_READ, 0)});
+    this->Loop().UnwatchSocket(receiver.Handle());
+}
+
+TYPED_TEST_P(EventLoopContractTest, SocketUnwatchedByAnotherCallbackIsNotReported) {
+    CLoopbackSocket first;
+    CLoopbackSocket second;
+    CSocketLog firstOwner;
+    CSocketLog secondOwner;
+    // Whichever of the two is reported first unwatches and closes the other one.
+    firstOwner.fnAction = [&] {
+        this->Loop().UnwatchSocket(second.Handle());
+        second.Close();
+        first.Drain();
+    };
+    secondOwner.fnAction = [&] {
+        this->Loop().UnwatchSocket(first.Handle());
+        first.Close();
+        second.Drain();
+    };
+    ASSERT_TRUE(this->Loop().WatchSocket(first.Handle(), &firstOwner));
+    ASSERT_TRUE(this->Loop().WatchSocket(second.Handle(), &secondOwner));
+    first.Poke();
+    second.Poke();
+    ASSERT_TRUE(this->RunUntil(
+        [&] { return !firstOwner.vecParams.empty() || !secondOwner.vecParams.empty(); }));
+    this->Settle();
+    EXPECT_EQ(firstOwner.vecParams.size() + secondOwner.vecParams.size(), 1U);
+}
+
+TYPED_TEST_P(EventLoopContractTest, ReusedSocketNumberGetsNoNotificationOfTheOldSocket) {
+    auto pOld = std::make_unique<CLoopbackSocket>();
+    std::unique_ptr<CLoopbackSocket> pNew;
+    CSocketLog oldOwner;
+    CSocketLog newOwner;
+    newOwner.fnAction = [&] { pNew->Drain(); };
+    const int hOld = pOld->Handle();
+    // The old socket is still readable when it is replaced: its datagram is never read.
+    oldOwner.fnAction = [&] {
+        this->Loop().UnwatchSocket(hOld);
+        pOld.reset();
+        pNew = std::make_unique<CLoopbackSocket>();
+        this->Loop().WatchSocket(pNew->Handle(), &newOwner);
+    };
+    ASSERT_TRUE(this->Loop().WatchSocket(hOld, &oldOwner));
+    pOld->Poke();
+    ASSERT_TRUE(this->RunUntil([&] { return pNew != nullptr; }));
+    EXPECT_EQ(pNew->Handle(), hOld);
+    this->Settle();
+    EXPECT_EQ(oldOwner.vecParams.size(), 1U);
+    EXPECT_TRUE(newOwner.vecParams.empty());
+    pNew->Poke();
+    ASSERT_TRUE(this->RunUntil([&] { return !newOwner.vecParams.empty(); }));
+    this->Loop().UnwatchSocket(pNew->Handle());
+}
+
+TYPED_TEST_P(EventLoopContractTest, NullOwnerIsNotWatchedAndInvalidSocketIsRefused) {
+    CLoopbackSocket receiver;
+    EXPECT_TRUE(this->Loop().WatchSocket(receiver.Handle(), nullptr));
+    receiver.Poke();
+    this->Settle();
+    EXPECT_FALSE(this->Loop().WatchSocket(-1, nullptr));
+}
+
+REGISTER_TYPED_TEST_SUITE_P(EventLoopContractTest, OneShotTimerFiresOnce,
+                            PeriodicTimerKilledInsideItsCallbackNeverFiresAgain,
+                            TimersFireInTheOrderOfTheirDeadlines,
+                            TimerKilledByAnotherCallbackDueAtTheSameTimeNeverFires,
+                            KillingAnExpiredOrUnknownIdLeavesNewerTimersAlone,
+                            TimerIdsAreNeverHandedOutTwice, CallbackMaySetANewTimer,
+                            DestroyingTheTimersOwnerInsideACallbackIsSafe,
+                            ReadableSocketIsReportedAsFdReadUntilItIsRead,
+                            SocketUnwatchedByAnotherCallbackIsNotReported,
+                            ReusedSocketNumberGetsNoNotificationOfTheOldSocket,
+                            NullOwnerIsNotWatchedAndInvalidSocketIsRefused);
