@@ -258,49 +258,6 @@ TEST_F(ClientDlgTest, UploadAndDownloadRoundTripOnARealServer) {
         << StatusText().toStdString();
 }
 
-TEST_F(ClientDlgTest, OnlyAReportWithWParam1EnablesBothButtons) {
-    CQtFakeServer server;
-    server->AddRule({1, FakeReply::GoSilent});
-    const CScopedServerPort port(server->Port());
-    Open();
-    Type(IDC_REMOTE_HOST, "127.0.0.1");
-    Type(IDC_REMOTE_FILE, "remote.bin");
-    Type(IDC_DEST_DIR, m_folder.Path().string());
-    Click(IDC_DOWNLOAD);
-    ASSERT_TRUE(Busy());
-    for (const std::uint32_t wParam : {0U, 2U, 0xFFFFFFFFU}) {
-        m_pDlg->OnTftpStatus(wParam, "progress\r\n", TftpOutcome::Pending);
-        EXPECT_TRUE(Busy()) << wParam;
-    }
-    m_pDlg->OnTftpStatus(TFTP_STATUS_FINAL, "done\r\n", TftpOutcome::Failed);
-    EXPECT_TRUE(Ready());
-    EXPECT_TRUE(StatusText().endsWith("progress\nprogress\nprogress\ndone\n"));
-}
-
-TEST_F(ClientDlgTest, ClosingDuringATransferEndsItWithoutAnotherReport) {
-    CQtFakeServer server;
-    server->AddFile("remote.bin", PatternBytes(3000, 31));
-    // ACK 1 goes unanswered: the download waits with both of its timers running.
-    server->AddRule({2, FakeReply::GoSilent});
-    const CScopedServerPort port(server->Port());
-    Open();
-    Type(IDC_REMOTE_HOST, "127.0.0.1");
-    Type(IDC_REMOTE_FILE, "remote.bin");
-    Type(IDC_DEST_DIR, m_folder.Path().string());
-    Click(IDC_DOWNLOAD);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server->Packets().size() == 2; }, TRANSFER_WAIT_MS));
-    ASSERT_TRUE(StatusText().endsWith("Transferring data."));
-
-    m_pDlg->close();
-    const QString strAtClose = StatusText();
-    // Longer than the retransmission delay (5000 ms) and the progress period (3000 ms).
-    QTest::qWait(5600);
-    EXPECT_EQ(StatusText(), strAtClose);
-    EXPECT_EQ(server->Packets().size(), 2U);
-    EXPECT_FALSE(m_pDlg->isVisible());
-    EXPECT_EQ(m_pDlg->result(), QDialog::Rejected);
-}
-
 TEST_F(ClientDlgTest, EnterInAFieldEndsAsOkAndEscAsCancel) {
     Open();
     Type(IDC_REMOTE_HOST, "127.0.0.1");

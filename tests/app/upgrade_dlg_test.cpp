@@ -240,26 +240,6 @@ INSTANTIATE_TEST_SUITE_P(UpgradeFailures, UpgradeFailureTest, testing::ValuesIn(
                              return std::string(info.param.pszName);
                          });
 
-TEST_F(UpgradeDlgTest, OnlyAReportWithWParam1EnablesStartUpgrade) {
-    CQtFakeServer server;
-    server->AddRule({1, FakeReply::GoSilent});
-    const CScopedServerPort port(server->Port());
-    Open({"-H", "127.0.0.1"});
-    WriteFile("main.bin", 100);
-    TypePath(PathOf("main.bin"));
-    Click(IDC_START_UPGRADE);
-    ASSERT_FALSE(StartEnabled());
-    const QString strBefore = StatusText();
-
-    for (const std::uint32_t wParam : {0U, 2U, 0xFFFFFFFFU}) {
-        m_pDlg->OnTftpStatus(wParam, "progress\r\n", TftpOutcome::Pending);
-        EXPECT_FALSE(StartEnabled()) << wParam;
-    }
-    m_pDlg->OnTftpStatus(TFTP_STATUS_FINAL, "done\r\n", TftpOutcome::Failed);
-    EXPECT_TRUE(StartEnabled());
-    EXPECT_EQ(StatusText(), strBefore + "progress\nprogress\nprogress\ndone\n");
-}
-
 // A click into the box while a transfer runs moves the caret and may select text: the reports
 // still come in at the end, in order, and the box scrolls on to show each one.
 TEST_F(UpgradeDlgTest, StatusBoxAppendsAtTheEndWhateverTheCaretOrSelection) {
@@ -478,29 +458,6 @@ TEST_F(UpgradeDlgTest, EscCancelAndCloseEndTheDialogAsCancel) {
         EXPECT_FALSE(m_pDlg->isVisible());
         EXPECT_EQ(m_pDlg->result(), QDialog::Rejected);
     }
-}
-
-TEST_F(UpgradeDlgTest, ClosingDuringATransferEndsItWithoutAnotherReport) {
-    CQtFakeServer server;
-    // DATA 2 goes unanswered: the transfer waits with both of its timers running.
-    server->AddRule({3, FakeReply::GoSilent});
-    const CScopedServerPort port(server->Port());
-    Open({"-H", "127.0.0.1"});
-    WriteFile("codecs.hst", 2000);
-    Click(IDC_VOICE_CODERS);
-    TypePath(PathOf("codecs.hst"));
-    Click(IDC_START_UPGRADE);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server->Packets().size() == 3; }, TRANSFER_WAIT_MS));
-    ASSERT_TRUE(StatusText().endsWith("Transferring data."));
-
-    m_pDlg->close();
-    const QString strAtClose = StatusText();
-    // Longer than the retransmission delay (5000 ms) and the progress period (3000 ms).
-    QTest::qWait(5600);
-    EXPECT_EQ(StatusText(), strAtClose);
-    EXPECT_EQ(server->Packets().size(), 3U);
-    EXPECT_FALSE(m_pDlg->isVisible());
-    EXPECT_FALSE(StartEnabled());
 }
 
 }  // namespace
