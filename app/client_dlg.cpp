@@ -47,7 +47,7 @@ void CClientDlg::OnUpload() {
         ShowStatus(FILE_NOT_FOUND_TEXT);
         return;
     }
-    m_nFileType = UpgradeFileTypeOfPath(m_strLocalFile);
+    m_nFileType = UpgradeFileTypeOfPath(m_strLocalFile.c_str());
     StartTransfer([this] {
         EnableTransferButtons(false);
         Session().StartUpload(m_strRemoteHost.c_str(), m_strLocalFile.c_str(), m_nFileType,

@@ -7,8 +7,8 @@
 #include "app/browse_filter.h"
 #include "app/resource.h"
 #include "app/upgrade_app.h"
+#include "image/path_name.h"
 #include "platform/file_checks.h"
-#include "platform/path.h"
 #include "tftp/refusal_texts.h"
 #include "tftp/tftp_session.h"
 
@@ -104,8 +104,8 @@ void CUpgradeDlg::TrimFilePath() {
     if (nLength == 0) {
         return;
     }
-    const std::size_t nSeparator = m_strFilePath.rfind(PATH_SEPARATOR);
-    const std::size_t nNameStart = nSeparator == std::string::npos ? 0 : nSeparator + 1;
+    const std::size_t nNameStart =
+        static_cast<std::size_t>(LastPathComponent(m_strFilePath.c_str()) - m_strFilePath.c_str());
     if (nNameStart != nLength) {
         m_strFilePath.erase(nNameStart);
     }

@@ -3,13 +3,12 @@
 #include <strings.h>
 
 #include <string>
+#include <string_view>
 
-#include "platform/path.h"
+#include "image/path_name.h"
 
-UpgradeFileType UpgradeFileTypeOfPath(std::string_view strPath) {
-    const std::size_t nNameStart = strPath.rfind(PATH_SEPARATOR);
-    const std::string_view strName =
-        nNameStart == std::string_view::npos ? strPath : strPath.substr(nNameStart + 1);
+UpgradeFileType UpgradeFileTypeOfPath(const char* pszPath) {
+    const std::string_view strName = LastPathComponent(pszPath);
     const std::size_t nDot = strName.rfind('.');
     if (nDot == std::string_view::npos) {
         return UpgradeFileType::Firmware;

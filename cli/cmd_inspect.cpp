@@ -3,8 +3,8 @@
 
 #include "cli/cli_args.h"
 #include "cli/commands.h"
+#include "cli/inspection_report.h"
 #include "image/image_inspector.h"
-#include "image/inspection_report.h"
 
 int RunInspectCommand(int argc, char** argv) {
     const std::optional<CCommandArgs> args = SplitArgs(argc, argv, {"--extract"});

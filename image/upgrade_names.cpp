@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/path.h"
+#include "image/path_name.h"
 
 namespace {
 
@@ -13,8 +13,7 @@ constexpr std::size_t EXTENSION_LENGTH = 3;
 bool DeriveUpgradeName(const char* pszPath, const char* pszExtension, char* pszName,
                        std::size_t nSize) {
     const std::size_t nPathLength = std::strlen(pszPath);
-    const char* pszSeparator = std::strrchr(pszPath, PATH_SEPARATOR);
-    const char* pszComponent = pszSeparator != nullptr ? pszSeparator + 1 : pszPath;
+    const char* pszComponent = LastPathComponent(pszPath);
     const char* pszDot = std::strchr(pszComponent, '.');
     // Without a dot the extension goes after the whole path, with one.
     const std::size_t nStemLength =

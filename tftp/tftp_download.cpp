@@ -2,8 +2,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "image/path_name.h"
 #include "platform/file_checks.h"
-#include "platform/path.h"
 #include "tftp/tftp_protocol.h"
 #include "tftp/tftp_session.h"
 

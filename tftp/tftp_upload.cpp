@@ -1,8 +1,8 @@
 #include <cstring>
 
 #include "image/image_header.h"
+#include "image/path_name.h"
 #include "image/prepare_upgrade_file.h"
-#include "platform/path.h"
 #include "tftp/tftp_protocol.h"
 #include "tftp/tftp_session.h"
 #include "tftp/upgrade_remote_name.h"

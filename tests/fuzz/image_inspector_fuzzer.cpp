@@ -7,7 +7,7 @@
 #include <string>
 
 #include "image/image_inspector.h"
-#include "image/inspection_report.h"
+#include "cli/inspection_report.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

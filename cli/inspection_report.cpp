@@ -1,4 +1,4 @@
-#include "image/inspection_report.h"
+#include "cli/inspection_report.h"
 
 #include <cstdint>
 

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# The layers depend one way: platform/ and image/ include nothing of the others, tftp/ nothing of
+# the front ends, the two front ends nothing of each other, and only the desktop programs Qt.
+# Prints every include that points the wrong way and fails when there is one.
+set -u
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+
+status=0
+forbid() {
+    local folder=$1 pattern=$2 found
+    found=$(grep -nE "^#include [<\"]($pattern)" -r "$folder" --include='*.h' --include='*.cpp')
+    if [ -n "$found" ]; then
+        echo "$folder/ must not include $pattern:"
+        echo "$found"
+        status=1
+    fi
+}
+
+forbid platform 'image/|tftp/|cli/|app/|Q'
+forbid image 'platform/|tftp/|cli/|app/|Q'
+forbid tftp 'cli/|app/|Q'
+forbid cli 'app/|Q'
+forbid app 'cli/'
+exit "$status"
