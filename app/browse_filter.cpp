@@ -12,15 +12,3 @@ QStringList FileDialogFilters(const char* pszFilter) {
     }
     return filters;
 }
-
-const char* BrowseFilterOf(UpgradeFileType eType) {
-    switch (eType) {
-        case UpgradeFileType::Firmware:
-            return "bin files(*.bin)|*.bin|";
-        case UpgradeFileType::VoiceCoders:
-            return "hst files(*.hst)|*.hst|";
-        case UpgradeFileType::H323Stack:
-            return "pdl files(*.pdl)|*.pdl|";
-    }
-    return "";
-}

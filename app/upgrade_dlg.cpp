@@ -8,6 +8,7 @@
 #include "app/resource.h"
 #include "app/upgrade_app.h"
 #include "image/path_name.h"
+#include "image/upgrade_kinds.h"
 #include "platform/file_checks.h"
 #include "tftp/refusal_texts.h"
 #include "tftp/tftp_session.h"
@@ -73,7 +74,7 @@ void CUpgradeDlg::OnBrowse() {
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     // A typed name of a file that does not exist is accepted: Start Upgrade checks the file.
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilters(FileDialogFilters(BrowseFilterOf(m_nFileType)));
+    dialog.setNameFilters(FileDialogFilters(FindUpgradeKind(m_nFileType)->pszBrowseFilter));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return;
     }

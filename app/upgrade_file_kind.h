@@ -2,7 +2,6 @@
 
 #include "image/upgrade_file_type.h"
 
-// The kind of upgrade that a file's extension names, for the client dialog, which has no control
-// to choose one: ".hst" voice coders, ".pdl" the H.323 stack, in any case of letters; anything
-// else, ".bin" included, is firmware.
+// The kind of upgrade whose extension the file's name ends with, in any case of letters, for the
+// client dialog, which has no control to choose one; firmware when no kind's extension matches.
 UpgradeFileType UpgradeFileTypeOfPath(const char* pszPath);

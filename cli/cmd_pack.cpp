@@ -2,18 +2,15 @@
 
 #include "cli/cli_args.h"
 #include "cli/commands.h"
+#include "cli/kind_words.h"
 #include "image/prepare_upgrade_file.h"
-#include "image/upgrade_type_names.h"
 #include "platform/file.h"
 
 int RunPackCommand(int argc, char** argv) {
     const std::optional<CCommandArgs> args = SplitArgs(argc, argv, {"--type"});
-    UpgradeFileType eType = UpgradeFileType::Firmware;
-    const char* pszType = args ? args->Option("--type") : nullptr;
-    if (!args || args->positionals.size() != 1 || pszType == nullptr ||
-        !ParseUpgradeFileTypeName(pszType, &eType)) {
-        std::fputs("usage: voipupgrade-cli pack --type firmware|voice-coders|h323-stack FILE\n",
-                   stderr);
+    const CUpgradeKind* pKind = args ? KindOfTypeOption(args->Option("--type")) : nullptr;
+    if (!args || args->positionals.size() != 1 || pKind == nullptr) {
+        std::fprintf(stderr, "usage: voipupgrade-cli pack --type %s FILE\n", KindWords().c_str());
         return EXIT_USAGE;
     }
     const char* pszFile = args->positionals[0];
@@ -23,9 +20,9 @@ int RunPackCommand(int argc, char** argv) {
         return EXIT_FAILED;
     }
     file.Close();
-    const char* pszImage = PrepareUpgradeFile(pszFile, eType);
+    const char* pszImage = PrepareUpgradeFile(pszFile, pKind->eType);
     if (pszImage == nullptr) {
-        std::fprintf(stderr, "pack: could not make the %s image of %s\n", pszType, pszFile);
+        std::fprintf(stderr, "pack: could not make the %s image of %s\n", pKind->pszWord, pszFile);
         return EXIT_FAILED;
     }
     std::printf("%s\n", pszImage);

@@ -2,8 +2,8 @@
 
 #include "cli/cli_args.h"
 #include "cli/commands.h"
+#include "cli/kind_words.h"
 #include "cli/transfer_runner.h"
-#include "image/upgrade_type_names.h"
 #include "platform/file_checks.h"
 #include "tftp/refusal_texts.h"
 #include "tftp/tftp_protocol.h"
@@ -65,12 +65,11 @@ int RunPutCommand(int argc, char** argv) {
 int RunUpgradeCommand(int argc, char** argv) {
     const std::optional<CTransferLine> line =
         ParseTransferLine(argc, argv, {"--port", "--type"}, 2);
-    const char* pszType = line ? line->args.Option("--type") : nullptr;
-    UpgradeFileType eType = UpgradeFileType::Firmware;
-    if (pszType == nullptr || !ParseUpgradeFileTypeName(pszType, &eType)) {
-        return Usage("upgrade [--port N] --type firmware|voice-coders|h323-stack HOST FILE");
+    const CUpgradeKind* pKind = line ? KindOfTypeOption(line->args.Option("--type")) : nullptr;
+    if (pKind == nullptr) {
+        return Usage(("upgrade [--port N] --type " + KindWords() + " HOST FILE").c_str());
     }
-    return Upload(*line, eType, true);
+    return Upload(*line, pKind->eType, true);
 }
 
 int RunGetCommand(int argc, char** argv) {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "image/upgrade_type_names.h"
+#include "image/upgrade_kinds.h"
 
 namespace {
 
@@ -15,7 +15,8 @@ void WriteHexBytes(const std::uint8_t* pBytes, std::size_t nCount, std::FILE* pO
 void WriteLabel(const CImageInspection& inspection, std::FILE* pOut) {
     const ImageHeader& header = inspection.header;
     std::fputs("label:          ", pOut);
-    if (inspection.bKnownType && inspection.eType != UpgradeFileType::Firmware) {
+    const CUpgradeKind* pKind = inspection.bKnownType ? FindUpgradeKind(inspection.eType) : nullptr;
+    if (pKind != nullptr && !pKind->bCompressed) {
         std::fprintf(pOut, "\"%.*s\"\n", static_cast<int>(IMAGE_LABEL_SIZE), header.label);
         return;
     }
@@ -26,7 +27,7 @@ void WriteLabel(const CImageInspection& inspection, std::FILE* pOut) {
 void WriteHeaderFields(const CImageInspection& inspection, std::FILE* pOut) {
     const ImageHeader& header = inspection.header;
     std::fprintf(pOut, "kind:           %s\n",
-                 inspection.bKnownType ? UpgradeFileTypeName(inspection.eType) : "unknown");
+                 inspection.bKnownType ? FindUpgradeKind(inspection.eType)->pszWord : "unknown");
     std::fprintf(pOut, "type codes:     0x%08X 0x%08X 0x%08X\n", header.typeCode, header.typeParam1,
                  header.typeParam2);
     std::fprintf(pOut, "magic:          0x%04X\n", header.magic);

@@ -1,7 +1,9 @@
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "cli/commands.h"
+#include "cli/kind_words.h"
 
 namespace {
 
@@ -15,12 +17,16 @@ constexpr CCommand COMMANDS[] = {
     {"pack", RunPackCommand}, {"inspect", RunInspectCommand},
 };
 
-constexpr const char* USAGE =
-    "usage: voipupgrade-cli put [--port N] HOST FILE\n"
-    "       voipupgrade-cli get [--port N] HOST REMOTE DIR\n"
-    "       voipupgrade-cli upgrade [--port N] --type firmware|voice-coders|h323-stack HOST FILE\n"
-    "       voipupgrade-cli pack --type firmware|voice-coders|h323-stack FILE\n"
-    "       voipupgrade-cli inspect IMAGE [--extract OUT]\n";
+void PrintUsage() {
+    const std::string strKinds = KindWords();
+    std::fprintf(stderr,
+                 "usage: voipupgrade-cli put [--port N] HOST FILE\n"
+                 "       voipupgrade-cli get [--port N] HOST REMOTE DIR\n"
+                 "       voipupgrade-cli upgrade [--port N] --type %s HOST FILE\n"
+                 "       voipupgrade-cli pack --type %s FILE\n"
+                 "       voipupgrade-cli inspect IMAGE [--extract OUT]\n",
+                 strKinds.c_str(), strKinds.c_str());
+}
 
 }  // namespace
 
@@ -32,6 +38,6 @@ int main(int argc, char** argv) {
             }
         }
     }
-    std::fputs(USAGE, stderr);
+    PrintUsage();
     return EXIT_USAGE;
 }

@@ -2,22 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
-#include <iterator>
 
 #include "image/byte_order.h"
 
 namespace {
-
-struct CTypeRow {
-    UpgradeFileType eType;
-    CImageTypeCodes codes;
-};
-
-constexpr CTypeRow TYPE_ROWS[] = {
-    {UpgradeFileType::Firmware, {0x00021600, 0x00402000, 0x00402040}},
-    {UpgradeFileType::VoiceCoders, {0x00140200, 0, 0}},
-    {UpgradeFileType::H323Stack, {0x00160200, 0, 0}},
-};
 
 // The reserved ranges: [begin, end) pairs.
 constexpr std::size_t RESERVED_RANGES[][2] = {
@@ -27,22 +15,6 @@ constexpr std::size_t RESERVED_RANGES[][2] = {
 };
 
 }  // namespace
-
-CImageTypeCodes ImageTypeCodesOf(UpgradeFileType eType) {
-    const auto* pRow = std::find_if(std::begin(TYPE_ROWS), std::end(TYPE_ROWS),
-                                    [eType](const CTypeRow& row) { return row.eType == eType; });
-    return pRow != std::end(TYPE_ROWS) ? pRow->codes : CImageTypeCodes{0, 0, 0};
-}
-
-bool UpgradeFileTypeOfCode(std::uint32_t nTypeCode, UpgradeFileType* peType) {
-    for (const CTypeRow& row : TYPE_ROWS) {
-        if (row.codes.nTypeCode == nTypeCode) {
-            *peType = row.eType;
-            return true;
-        }
-    }
-    return false;
-}
 
 void EncodeImageHeader(const ImageHeader& header, std::uint8_t* pBytes) {
     std::memset(pBytes, 0, IMAGE_HEADER_SIZE);

@@ -3,8 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "image/upgrade_file_type.h"
-
 // The 512 bytes in front of every image body. Numbers are big-endian; every byte that no field
 // covers is zero.
 inline constexpr std::size_t IMAGE_HEADER_SIZE = 512;
@@ -35,18 +33,6 @@ struct ImageHeader {
     std::uint32_t typeParam1;
     std::uint32_t typeParam2;
 };
-
-// The codes that tell the gateway what kind of image it receives.
-struct CImageTypeCodes {
-    std::uint32_t nTypeCode;
-    std::uint32_t nTypeParam1;
-    std::uint32_t nTypeParam2;
-};
-
-CImageTypeCodes ImageTypeCodesOf(UpgradeFileType eType);
-
-// The kind whose type code this is; false when no kind has it.
-bool UpgradeFileTypeOfCode(std::uint32_t nTypeCode, UpgradeFileType* peType);
 
 void EncodeImageHeader(const ImageHeader& header, std::uint8_t* pBytes);
 

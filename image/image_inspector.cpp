@@ -11,6 +11,7 @@
 #include "image/file_kind.h"
 #include "image/image_crc.h"
 #include "image/new_file.h"
+#include "image/upgrade_kinds.h"
 
 namespace {
 
@@ -84,12 +85,14 @@ private:
     }
 
     void CheckTypeCodes(const ImageHeader& header) {
-        m_pInspection->bKnownType = UpgradeFileTypeOfCode(header.typeCode, &m_pInspection->eType);
-        if (!m_pInspection->bKnownType) {
+        m_pKind = FindUpgradeKindByTypeCode(header.typeCode);
+        m_pInspection->bKnownType = m_pKind != nullptr;
+        if (m_pKind == nullptr) {
             Problem("the type code 0x%08X names no kind of image", header.typeCode);
             return;
         }
-        const CImageTypeCodes codes = ImageTypeCodesOf(m_pInspection->eType);
+        m_pInspection->eType = m_pKind->eType;
+        const CImageTypeCodes& codes = m_pKind->codes;
         if (header.typeParam1 != codes.nTypeParam1 || header.typeParam2 != codes.nTypeParam2) {
             Problem("the type parameters 0x%08X 0x%08X do not belong to type code 0x%08X",
                     header.typeParam1, header.typeParam2, header.typeCode);
@@ -126,29 +129,29 @@ private:
         }
     }
 
-    // Decodes a firmware body, or copies another kind's, into pSink when there is one.
+    // Decodes a compressed body, or copies a plain one, into pSink when there is one.
     void CheckContent(std::FILE* pSink) {
-        if (!m_pInspection->bKnownType || std::fseek(m_pImage, IMAGE_HEADER_SIZE, SEEK_SET) != 0) {
+        if (m_pKind == nullptr || std::fseek(m_pImage, IMAGE_HEADER_SIZE, SEEK_SET) != 0) {
             return;
         }
-        if (m_pInspection->eType == UpgradeFileType::Firmware) {
-            DecodeFirmwareBody(pSink);
+        if (m_pKind->bCompressed) {
+            DecodeCompressedBody(pSink);
         } else if (pSink != nullptr) {
             CopyBody(pSink);
         }
     }
 
-    void DecodeFirmwareBody(std::FILE* pSink) {
+    void DecodeCompressedBody(std::FILE* pSink) {
         m_pInspection->bStreamDecoded = true;
         m_pInspection->eStreamStatus = DecodeCompressedStream(
             m_pImage, m_pInspection->nActualBodyLength, pSink, &m_pInspection->stream);
         if (m_pInspection->eStreamStatus == StreamDecodeStatus::BadCompressedBlock) {
-            Problem("firmware body: %s at body offset %llu: %s",
+            Problem("compressed body: %s at body offset %llu: %s",
                     DescribeStreamDecodeStatus(m_pInspection->eStreamStatus),
                     static_cast<unsigned long long>(m_pInspection->stream.nFailedBlockOffset),
                     DescribeLzwDecodeStatus(m_pInspection->stream.eBlockStatus));
         } else if (m_pInspection->eStreamStatus != StreamDecodeStatus::Done) {
-            Problem("firmware body: %s at body offset %llu",
+            Problem("compressed body: %s at body offset %llu",
                     DescribeStreamDecodeStatus(m_pInspection->eStreamStatus),
                     static_cast<unsigned long long>(m_pInspection->stream.nFailedBlockOffset));
         }
@@ -208,6 +211,7 @@ private:
 
     const char* m_pszExtractPath;
     const char* m_pszImagePath = nullptr;
+    const CUpgradeKind* m_pKind = nullptr;
     CImageInspection* m_pInspection;
     std::FILE* m_pImage = nullptr;
 };

@@ -16,7 +16,7 @@ struct CImageInspection {
     UpgradeFileType eType = UpgradeFileType::Firmware;
     std::uint64_t nActualBodyLength = 0;
     std::uint16_t nComputedCrc = 0;
-    bool bStreamDecoded = false;  // a firmware body was read as a compressed stream
+    bool bStreamDecoded = false;  // the body was read as a compressed stream
     StreamDecodeStatus eStreamStatus = StreamDecodeStatus::Done;
     CStreamSummary stream;
     std::vector<std::string> vecProblems;  // empty when the image is valid
@@ -25,8 +25,8 @@ struct CImageInspection {
 };
 
 // Checks the image at pszImagePath: the header (magic, reserved bytes, type codes, body length,
-// CRC) and, for firmware, the compressed stream of its body. With pszExtractPath, puts there the
-// decoded firmware body or the plain body of the other kinds, through a new file beside it that
+// CRC) and, for a kind whose body is compressed, the compressed stream. With pszExtractPath, puts
+// there the decoded body, or the plain body of the other kinds, through a new file beside it that
 // takes its name only when the image is valid; what stood there before is otherwise left as it
 // was. A folder, a pipe, a device or the image itself is never replaced. Returns IsValid().
 bool InspectImage(const char* pszImagePath, const char* pszExtractPath,

@@ -11,6 +11,7 @@
 #include "image/image_clock.h"
 #include "image/image_crc.h"
 #include "image/image_header.h"
+#include "image/upgrade_kinds.h"
 
 namespace {
 
@@ -34,18 +35,19 @@ long long CopyBody(std::FILE* pSource, std::FILE* pImage) {
     }
 }
 
-// Only firmware carries the operator's lead-in; the other kinds carry zeros in the lead words
-// and their date as the label, so that they never depend on an earlier firmware preparation.
-ImageHeader BuildHeader(UpgradeFileType eType, std::uint32_t nBodyLength, const std::tm& date) {
+// Only a compressed body's header carries the operator's lead-in; the other kinds carry zeros in
+// the lead words and their date as the label, so that they never depend on an earlier firmware
+// preparation.
+ImageHeader BuildHeader(const CUpgradeKind& kind, std::uint32_t nBodyLength, const std::tm& date) {
     ImageHeader header{};
-    const CImageTypeCodes codes = ImageTypeCodesOf(eType);
+    const CImageTypeCodes& codes = kind.codes;
     header.magic = IMAGE_MAGIC;
     header.crc = crcRegister;
     header.bodyLength = nBodyLength;
     header.typeCode = codes.nTypeCode;
     header.typeParam1 = codes.nTypeParam1;
     header.typeParam2 = codes.nTypeParam2;
-    if (eType == UpgradeFileType::Firmware) {
+    if (kind.bCompressed) {
         std::memcpy(header.leadWord0, FirmwareLeadIn, IMAGE_LEAD_WORD_SIZE);
         std::memcpy(header.leadWord1, FirmwareLeadIn + IMAGE_LEAD_WORD_SIZE, IMAGE_LEAD_WORD_SIZE);
         std::memcpy(header.label, FirmwareLeadIn + 2 * IMAGE_LEAD_WORD_SIZE, IMAGE_LABEL_SIZE);
@@ -55,7 +57,8 @@ ImageHeader BuildHeader(UpgradeFileType eType, std::uint32_t nBodyLength, const 
     return header;
 }
 
-int WriteImage(std::FILE* pSource, std::FILE* pImage, UpgradeFileType eType, const std::tm& date) {
+int WriteImage(std::FILE* pSource, std::FILE* pImage, const CUpgradeKind& kind,
+               const std::tm& date) {
     if (std::fseek(pImage, IMAGE_HEADER_SIZE, SEEK_SET) != 0) {
         return -1;
     }
@@ -69,7 +72,7 @@ int WriteImage(std::FILE* pSource, std::FILE* pImage, UpgradeFileType eType, con
         return -1;
     }
     std::uint8_t headerBytes[IMAGE_HEADER_SIZE];
-    EncodeImageHeader(BuildHeader(eType, static_cast<std::uint32_t>(nBodyLength), date),
+    EncodeImageHeader(BuildHeader(kind, static_cast<std::uint32_t>(nBodyLength), date),
                       headerBytes);
     return std::fwrite(headerBytes, 1, IMAGE_HEADER_SIZE, pImage) == IMAGE_HEADER_SIZE ? 0 : -1;
 }
@@ -77,6 +80,10 @@ int WriteImage(std::FILE* pSource, std::FILE* pImage, UpgradeFileType eType, con
 }  // namespace
 
 int WriteImageFile(const char* sourcePath, const char* imagePath, UpgradeFileType type) {
+    const CUpgradeKind* pKind = FindUpgradeKind(type);
+    if (pKind == nullptr) {
+        return -1;
+    }
     const std::tm date = ReadImageClock();
     crcRegister = CRC_INITIAL;
     std::FILE* pSource = nullptr;
@@ -84,7 +91,7 @@ int WriteImageFile(const char* sourcePath, const char* imagePath, UpgradeFileTyp
     if (!OpenFilePair(sourcePath, imagePath, &pSource, &pImage)) {
         return -1;
     }
-    const int nResult = WriteImage(pSource, pImage, type, date);
+    const int nResult = WriteImage(pSource, pImage, *pKind, date);
     // Buffered bytes reach the disk only here, so a full disk may show at this point.
     const int nClosed = std::fclose(pImage);
     std::fclose(pSource);

@@ -9,6 +9,7 @@
 #include "image/firmware_lead_in.h"
 #include "image/image_writer.h"
 #include "image/new_file.h"
+#include "image/upgrade_kinds.h"
 #include "image/upgrade_names.h"
 
 namespace {
@@ -58,7 +59,7 @@ bool ReserveCompressedName() {
     return true;
 }
 
-const char* PrepareFirmware() {
+const char* PrepareCompressed(UpgradeFileType eType) {
     if (KindOfFileAt(upgradeSourcePath) != FileKind::Regular || !ReserveCompressedName()) {
         return nullptr;
     }
@@ -67,8 +68,7 @@ const char* PrepareFirmware() {
         return nullptr;
     }
     ReadFirmwareLeadIn();
-    const int nResult =
-        WriteImageFile(upgradeCompressedPath, upgradeImagePath, UpgradeFileType::Firmware);
+    const int nResult = WriteImageFile(upgradeCompressedPath, upgradeImagePath, eType);
     std::remove(upgradeCompressedPath);
     return nResult == 0 ? upgradeImagePath : nullptr;
 }
@@ -83,8 +83,12 @@ const char* PrepareUpgradeFile(const char* pszPath, UpgradeFileType eType) {
     if (std::strcmp(upgradeImagePath, upgradeSourcePath) == 0) {
         return nullptr;
     }
-    if (eType == UpgradeFileType::Firmware) {
-        return PrepareFirmware();
+    const CUpgradeKind* pKind = FindUpgradeKind(eType);
+    if (pKind == nullptr) {
+        return nullptr;
+    }
+    if (pKind->bCompressed) {
+        return PrepareCompressed(eType);
     }
     return WriteImageFile(upgradeSourcePath, upgradeImagePath, eType) == 0 ? upgradeImagePath
                                                                            : nullptr;

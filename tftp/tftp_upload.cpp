@@ -3,6 +3,7 @@
 #include "image/image_header.h"
 #include "image/path_name.h"
 #include "image/prepare_upgrade_file.h"
+#include "image/upgrade_kinds.h"
 #include "tftp/tftp_protocol.h"
 #include "tftp/tftp_session.h"
 #include "tftp/upgrade_remote_name.h"
@@ -39,8 +40,9 @@ void CTftpSession::StartUpload(const char* pszHost, const char* pszPath, Upgrade
 // is refused before an image of that size is written. A file that cannot be read is left to the
 // preparation, which fails on it.
 bool CTftpSession::ImageCanBeSent(const char* pszPath, UpgradeFileType eType) {
+    const CUpgradeKind* pKind = FindUpgradeKind(eType);
     CFile file(m_files);
-    if (eType == UpgradeFileType::Firmware || !file.Open(pszPath, CFile::Mode::Read) ||
+    if (pKind == nullptr || pKind->bCompressed || !file.Open(pszPath, CFile::Mode::Read) ||
         file.Size() + static_cast<std::int64_t>(IMAGE_HEADER_SIZE) <= TFTP_MAX_FILE_SIZE) {
         return true;
     }

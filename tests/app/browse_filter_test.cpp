@@ -4,12 +4,6 @@
 
 namespace {
 
-TEST(BrowseFilterTest, EachKindOffersOnePatternOfItsOwn) {
-    EXPECT_STREQ(BrowseFilterOf(UpgradeFileType::Firmware), "bin files(*.bin)|*.bin|");
-    EXPECT_STREQ(BrowseFilterOf(UpgradeFileType::VoiceCoders), "hst files(*.hst)|*.hst|");
-    EXPECT_STREQ(BrowseFilterOf(UpgradeFileType::H323Stack), "pdl files(*.pdl)|*.pdl|");
-}
-
 struct CFilterCase {
     const char* pszFilter;
     QStringList filters;
