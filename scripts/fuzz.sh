@@ -37,7 +37,7 @@ build() {
     local dir=$1
     shift
     cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DVOIP_BUILD_FUZZERS=ON \
+        -DCMAKE_CXX_COMPILER=clang++ -DVOIP_BUILD_FUZZERS=ON \
         -DVOIP_BUILD_GUI=OFF -DVOIP_BUILD_TESTS=OFF -DVOIP_BUILD_BENCHMARKS=OFF "$@" >/dev/null
     cmake --build "$dir" -j 2 --target "${TARGETS[@]/%/_fuzzer}"
 }
