@@ -7,57 +7,57 @@ CQtEventLoop::CQtEventLoop() = default;
 
 CQtEventLoop::~CQtEventLoop() = default;
 
-CQtEventLoop::CTimerSlot& CQtEventLoop::FreeTimerSlot() {
-    for (const std::unique_ptr<CTimerSlot>& pSlot : m_vecTimerSlots) {
-        if (pSlot->m_uTimerId == NO_TIMER) {
-            return *pSlot;
+CQtEventLoop::CTimer& CQtEventLoop::FreeTimer() {
+    for (const std::unique_ptr<CTimer>& pTimerEntry : m_vecTimers) {
+        if (pTimerEntry->uId == NO_TIMER) {
+            return *pTimerEntry;
         }
     }
-    auto pSlot = std::make_unique<CTimerSlot>();
-    pSlot->m_pTimer = std::make_unique<QTimer>();
-    pSlot->m_pTimer->setTimerType(Qt::PreciseTimer);
-    CTimerSlot* pRawSlot = pSlot.get();
-    QObject::connect(pSlot->m_pTimer.get(), &QTimer::timeout, &m_context,
-                     [this, pRawSlot] { OnTimeout(*pRawSlot); });
-    m_vecTimerSlots.push_back(std::move(pSlot));
-    return *pRawSlot;
+    auto pTimerEntry = std::make_unique<CTimer>();
+    pTimerEntry->pTimer = std::make_unique<QTimer>();
+    pTimerEntry->pTimer->setTimerType(Qt::PreciseTimer);
+    CTimer* pRawTimer = pTimerEntry.get();
+    QObject::connect(pTimerEntry->pTimer.get(), &QTimer::timeout, &m_context,
+                     [this, pRawTimer] { OnTimeout(*pRawTimer); });
+    m_vecTimers.push_back(std::move(pTimerEntry));
+    return *pRawTimer;
 }
 
 TimerId CQtEventLoop::SetTimer(std::uint32_t uDelayMs, TimerKind eKind, TimerProc pfnProc,
                                std::uintptr_t dwUser) {
-    CTimerSlot& slot = FreeTimerSlot();
-    slot.m_uTimerId = ++m_uLastTimerId;
-    slot.m_eKind = eKind;
-    slot.m_pfnProc = pfnProc;
-    slot.m_dwUser = dwUser;
-    slot.m_pTimer->setSingleShot(eKind == TimerKind::OneShot);
-    slot.m_pTimer->start(static_cast<int>(uDelayMs));
-    return slot.m_uTimerId;
+    CTimer& timer = FreeTimer();
+    timer.uId = ++m_uLastTimerId;
+    timer.eKind = eKind;
+    timer.pfnProc = pfnProc;
+    timer.dwUser = dwUser;
+    timer.pTimer->setSingleShot(eKind == TimerKind::OneShot);
+    timer.pTimer->start(static_cast<int>(uDelayMs));
+    return timer.uId;
 }
 
 void CQtEventLoop::KillTimer(TimerId uTimerId) {
     if (uTimerId == NO_TIMER) {
         return;
     }
-    for (const std::unique_ptr<CTimerSlot>& pSlot : m_vecTimerSlots) {
-        if (pSlot->m_uTimerId == uTimerId) {
-            pSlot->m_pTimer->stop();
-            pSlot->m_uTimerId = NO_TIMER;
+    for (const std::unique_ptr<CTimer>& pTimerEntry : m_vecTimers) {
+        if (pTimerEntry->uId == uTimerId) {
+            pTimerEntry->pTimer->stop();
+            pTimerEntry->uId = NO_TIMER;
             return;
         }
     }
 }
 
-void CQtEventLoop::OnTimeout(CTimerSlot& slot) {
+void CQtEventLoop::OnTimeout(CTimer& timer) {
     // A timeout that Qt had already queued for a timer killed since then is dropped here.
-    const TimerId uTimerId = slot.m_uTimerId;
+    const TimerId uTimerId = timer.uId;
     if (uTimerId == NO_TIMER) {
         return;
     }
-    const TimerProc pfnProc = slot.m_pfnProc;
-    const std::uintptr_t dwUser = slot.m_dwUser;
-    if (slot.m_eKind == TimerKind::OneShot) {
-        slot.m_uTimerId = NO_TIMER;
+    const TimerProc pfnProc = timer.pfnProc;
+    const std::uintptr_t dwUser = timer.dwUser;
+    if (timer.eKind == TimerKind::OneShot) {
+        timer.uId = NO_TIMER;
     }
     pfnProc(uTimerId, dwUser);
 }
@@ -83,8 +83,8 @@ void CQtEventLoop::UnwatchSocket(int hSocket) {
     if (it == m_mapWatches.end()) {
         return;
     }
-    it->second.m_pNotifier->setEnabled(false);
-    it->second.m_pNotifier->deleteLater();
+    it->second.pNotifier->setEnabled(false);
+    it->second.pNotifier->deleteLater();
     m_mapWatches.erase(it);
 }
 
@@ -92,8 +92,8 @@ void CQtEventLoop::OnReadable(int hSocket, std::uint64_t uSerial) {
     // The serial tells a notification of the current watch from a late one of an earlier socket
     // that had the same number.
     const auto it = m_mapWatches.find(hSocket);
-    if (it == m_mapWatches.end() || it->second.m_uSerial != uSerial) {
+    if (it == m_mapWatches.end() || it->second.uSerial != uSerial) {
         return;
     }
-    it->second.m_pOwner->OnTftpSocket(MakeSocketParam(FD_READ, 0));
+    it->second.pOwner->OnTftpSocket(MakeSocketParam(FD_READ, 0));
 }

@@ -29,30 +29,30 @@ public:
     void UnwatchSocket(int hSocket) override;
 
 private:
-    // A QTimer with the timer it currently stands for; a slot is used again once its timer is
-    // killed or has fired, so that arming a timer per packet allocates nothing.
-    struct CTimerSlot {
-        std::unique_ptr<QTimer> m_pTimer;
-        TimerId m_uTimerId = NO_TIMER;
-        TimerKind m_eKind = TimerKind::OneShot;
-        TimerProc m_pfnProc = nullptr;
-        std::uintptr_t m_dwUser = 0;
+    // A QTimer with the timer it currently stands for; it is used again once its timer is killed
+    // or has fired, so that arming a timer per packet allocates nothing.
+    struct CTimer {
+        std::unique_ptr<QTimer> pTimer;
+        TimerId uId = NO_TIMER;
+        TimerKind eKind = TimerKind::OneShot;
+        TimerProc pfnProc = nullptr;
+        std::uintptr_t dwUser = 0;
     };
 
     struct CWatch {
-        QSocketNotifier* m_pNotifier;
-        ISocketOwner* m_pOwner;
-        std::uint64_t m_uSerial;
+        QSocketNotifier* pNotifier;
+        ISocketOwner* pOwner;
+        std::uint64_t uSerial;
     };
 
-    CTimerSlot& FreeTimerSlot();
-    void OnTimeout(CTimerSlot& slot);
+    CTimer& FreeTimer();
+    void OnTimeout(CTimer& timer);
     void OnReadable(int hSocket, std::uint64_t uSerial);
 
     // Parent of the socket notifiers, which are released with deleteLater: a notifier may be
     // unwatched from inside its own signal.
     QObject m_context;
-    std::vector<std::unique_ptr<CTimerSlot>> m_vecTimerSlots;
+    std::vector<std::unique_ptr<CTimer>> m_vecTimers;
     std::map<int, CWatch> m_mapWatches;
     TimerId m_uLastTimerId = NO_TIMER;
     std::uint64_t m_uLastWatchSerial = 0;

@@ -1,7 +1,8 @@
 #pragma once
 
 // Identifiers of the program's resources and of the controls in its dialog templates. The numbers
-// are those of the original resource script: tests and tools find controls by them.
+// are fixed: each control carries its number as its object name, and tests and tools find
+// controls by it.
 
 inline constexpr int IDOK = 1;
 inline constexpr int IDCANCEL = 2;

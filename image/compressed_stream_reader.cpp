@@ -87,11 +87,11 @@ private:
         if (m_pSummary->eBlockStatus != LzwDecodeStatus::Done) {
             return StreamDecodeStatus::BadCompressedBlock;
         }
-        if (nStored > stats.nOutputBytes) {
+        if (nStored > stats.uOutputBytes) {
             return StreamDecodeStatus::CompressedTooLong;
         }
         ++m_pSummary->nCompressedBlocks;
-        *pnDecoded = stats.nOutputBytes;
+        *pnDecoded = stats.uOutputBytes;
         return StreamDecodeStatus::Done;
     }
 

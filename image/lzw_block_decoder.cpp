@@ -67,8 +67,8 @@ LzwDecodeStatus CLzwBlockDecoder::Decode(const std::uint8_t* pBlock, std::size_t
     *pStats = CLzwBlockStats{};
     m_pStats = pStats;
     m_pOutput = pOutput;
-    m_nCapacity = nCapacity;
-    m_nOut = 0;
+    m_uCapacity = nCapacity;
+    m_uOut = 0;
     EmptyDictionary();
     CCodeReader reader(pBlock, nBlockLength);
     for (;;) {
@@ -113,36 +113,36 @@ void CLzwBlockDecoder::EmptyDictionary() {
 }
 
 LzwDecodeStatus CLzwBlockDecoder::PutString(int nCode) {
-    CEntry current{m_nOut, 0};
+    CEntry current{m_uOut, 0};
     if (nCode < LZW_END_CODE) {
-        current.nLength = 1;
+        current.uLength = 1;
     } else if (nCode < m_nNextEntry) {
-        current.nLength = m_pEntries[nCode].nLength;
+        current.uLength = m_pEntries[nCode].uLength;
     } else if (nCode == m_nNextEntry && m_bHavePrevious) {
-        current.nLength = m_previous.nLength + 1;
+        current.uLength = m_previous.uLength + 1;
     } else {
         return LzwDecodeStatus::InvalidCode;
     }
-    if (current.nLength > m_nCapacity - m_nOut) {
+    if (current.uLength > m_uCapacity - m_uOut) {
         return LzwDecodeStatus::OutputOverflow;
     }
-    std::uint8_t* pOut = m_pOutput + m_nOut;
+    std::uint8_t* pOut = m_pOutput + m_uOut;
     if (nCode < LZW_END_CODE) {
         *pOut = static_cast<std::uint8_t>(nCode);
     } else if (nCode < m_nNextEntry) {
-        std::memcpy(pOut, m_pOutput + m_pEntries[nCode].nStart, current.nLength);
+        std::memcpy(pOut, m_pOutput + m_pEntries[nCode].uStart, current.uLength);
     } else {
-        std::memcpy(pOut, m_pOutput + m_previous.nStart, m_previous.nLength);
-        pOut[m_previous.nLength] = m_pOutput[m_previous.nStart];
+        std::memcpy(pOut, m_pOutput + m_previous.uStart, m_previous.uLength);
+        pOut[m_previous.uLength] = m_pOutput[m_previous.uStart];
     }
     if (m_bHavePrevious) {
         if (m_nNextEntry > LZW_MAX_CODE) {
             return LzwDecodeStatus::InvalidCode;
         }
-        m_pEntries[m_nNextEntry++] = CEntry{m_previous.nStart, m_previous.nLength + 1};
+        m_pEntries[m_nNextEntry++] = CEntry{m_previous.uStart, m_previous.uLength + 1};
     }
-    m_nOut += current.nLength;
-    m_pStats->nOutputBytes = m_nOut;
+    m_uOut += current.uLength;
+    m_pStats->uOutputBytes = m_uOut;
     m_previous = current;
     m_bHavePrevious = true;
     return LzwDecodeStatus::Done;

@@ -19,7 +19,7 @@ const char* DescribeLzwDecodeStatus(LzwDecodeStatus eStatus);
 
 // What a decoded block held besides its bytes.
 struct CLzwBlockStats {
-    std::size_t nOutputBytes = 0;
+    std::size_t uOutputBytes = 0;
     int nResetCodes = 0;
     int nWidestCode = 0;  // the widest code width met, in bits
 };
@@ -38,8 +38,8 @@ private:
     // Every string of a block is a run of the block's own output: the previous string followed by
     // the first byte of the current one, which the output holds right behind it.
     struct CEntry {
-        std::size_t nStart;
-        std::size_t nLength;
+        std::size_t uStart;
+        std::size_t uLength;
     };
 
     // The state at the start of a block and after a reset code.
@@ -51,8 +51,8 @@ private:
 
     std::unique_ptr<CEntry[]> m_pEntries;
     std::uint8_t* m_pOutput = nullptr;
-    std::size_t m_nCapacity = 0;
-    std::size_t m_nOut = 0;
+    std::size_t m_uCapacity = 0;
+    std::size_t m_uOut = 0;
     int m_nWidth = 0;
     int m_nNextEntry = 0;
     bool m_bHavePrevious = false;

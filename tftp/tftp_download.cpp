@@ -35,7 +35,7 @@ void CTftpSession::OnDataPacket() {
             return;
         }
     }
-    const std::uint16_t nBlock = GetTftpWord(m_pRecvBuf.get() + 2);
+    const std::uint16_t nBlock = GetTftpWord(m_pRecvBuf.get() + TFTP_OPCODE_SIZE);
     if (nBlock != m_nBlock) {
         // The server sends a block again when our ACK of it was lost: acknowledging it again
         // lets the transfer go on. It is not written twice.
@@ -108,7 +108,7 @@ std::string CTftpSession::PartialPath() const {
 void CTftpSession::SendAck(std::uint16_t nBlock) {
     std::uint8_t ack[TFTP_HEADER_SIZE];
     PutTftpWord(ack, static_cast<std::uint16_t>(TftpOpcode::Ack));
-    PutTftpWord(ack + 2, nBlock);
+    PutTftpWord(ack + TFTP_OPCODE_SIZE, nBlock);
     m_sockets.SendTo(m_hSocket, ack, sizeof ack, m_addrServer);
     ArmRetransmitTimer();
 }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 // The part of TFTP (RFC 1350) that the engine speaks: octet mode, 512-byte blocks, no options.
 
@@ -14,16 +15,20 @@ enum class TftpOpcode : std::uint16_t {
 };
 
 inline constexpr std::uint16_t TFTP_SERVER_PORT = 69;
-inline constexpr const char* TFTP_MODE = "octet";
+inline constexpr std::string_view TFTP_MODE = "octet";
+
+// The opcode in front of every packet.
+inline constexpr std::size_t TFTP_OPCODE_SIZE = 2;
 
 // Opcode and block number (or error code) in front of every DATA, ACK and ERROR packet.
 inline constexpr std::size_t TFTP_HEADER_SIZE = 4;
 // A DATA packet with fewer data bytes is the last of its transfer.
 inline constexpr std::size_t TFTP_BLOCK_SIZE = 512;
 inline constexpr std::size_t TFTP_PACKET_SIZE = TFTP_HEADER_SIZE + TFTP_BLOCK_SIZE;
-// A request is built in a buffer of this size: opcode, name, 0, "octet", 0.
+// A request is built in a buffer of this size: opcode, name, 0, mode, 0.
 inline constexpr std::size_t TFTP_REQUEST_SIZE = 52;
-inline constexpr std::size_t TFTP_MAX_REMOTE_NAME = TFTP_REQUEST_SIZE - 9;
+inline constexpr std::size_t TFTP_MAX_REMOTE_NAME =
+    TFTP_REQUEST_SIZE - TFTP_OPCODE_SIZE - 1 - TFTP_MODE.size() - 1;
 
 // Block numbers are 16 bits wide and the first block is 1, so a transfer carries at most 65535
 // blocks and the last of them must be short.

@@ -80,11 +80,13 @@ bool CTftpSession::SendRequest(std::uint16_t nOpcode, const char* pszName) {
         return false;
     }
     std::uint8_t request[TFTP_REQUEST_SIZE];
-    const std::size_t uModeLen = std::strlen(TFTP_MODE);
     PutTftpWord(request, nOpcode);
-    std::memcpy(request + 2, pszName, uNameLen + 1);
-    std::memcpy(request + 3 + uNameLen, TFTP_MODE, uModeLen + 1);
-    const std::size_t uLength = 4 + uNameLen + uModeLen;
+    std::uint8_t* pName = request + TFTP_OPCODE_SIZE;
+    std::memcpy(pName, pszName, uNameLen + 1);
+    std::uint8_t* pMode = pName + uNameLen + 1;
+    std::memcpy(pMode, TFTP_MODE.data(), TFTP_MODE.size());
+    pMode[TFTP_MODE.size()] = 0;
+    const std::size_t uLength = static_cast<std::size_t>(pMode + TFTP_MODE.size() + 1 - request);
     if (m_sockets.SendTo(m_hSocket, request, uLength, m_addrServer) != static_cast<long>(uLength)) {
         ReportFailure("Unable to send write request on socket.\r\n");
         return false;
@@ -209,7 +211,8 @@ void CTftpSession::ReceivePacket() {
             }
             return;
         case TftpOpcode::Error: {
-            const char* pszText = reinterpret_cast<const char*>(m_pRecvBuf.get()) + 4;
+            const char* pszText =
+                reinterpret_cast<const char*>(m_pRecvBuf.get()) + TFTP_HEADER_SIZE;
             const std::size_t uMax = bHasBlock ? m_nRecvLen - TFTP_HEADER_SIZE : 0;
             ReportFailure("Remote error: %.*s\r\n", static_cast<int>(strnlen(pszText, uMax)),
                           pszText);

@@ -84,7 +84,7 @@ void CTftpSession::OnAckPacket() {
         return;
     }
     // A duplicate or stale ACK releases nothing and resends nothing: the timer covers a loss.
-    const std::uint16_t nAcked = GetTftpWord(m_pRecvBuf.get() + 2);
+    const std::uint16_t nAcked = GetTftpWord(m_pRecvBuf.get() + TFTP_OPCODE_SIZE);
     if (nAcked != m_nBlock) {
         return;
     }
@@ -111,7 +111,7 @@ void CTftpSession::SendNextBlock() {
     std::uint8_t* pPacket = m_pSendBuf.get();
     PutTftpWord(pPacket, static_cast<std::uint16_t>(TftpOpcode::Data));
     ++m_nBlock;
-    PutTftpWord(pPacket + 2, m_nBlock);
+    PutTftpWord(pPacket + TFTP_OPCODE_SIZE, m_nBlock);
     const long nRead = m_pFile->Read(pPacket + TFTP_HEADER_SIZE, TFTP_BLOCK_SIZE);
     if (nRead < 0) {
         ReportFailure("Unable to read file %s: %s.\r\n", m_strLocalPath.c_str(),

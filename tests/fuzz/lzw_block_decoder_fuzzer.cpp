@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t uSi
     const auto pOutput = std::make_unique<std::uint8_t[]>(STREAM_BLOCK_SIZE);
     CLzwBlockStats stats;
     decoder.Decode(pData, uSize, pOutput.get(), STREAM_BLOCK_SIZE, &stats);
-    if (stats.nOutputBytes > STREAM_BLOCK_SIZE || stats.nWidestCode < LZW_MIN_WIDTH ||
+    if (stats.uOutputBytes > STREAM_BLOCK_SIZE || stats.nWidestCode < LZW_MIN_WIDTH ||
         stats.nWidestCode > LZW_MAX_WIDTH) {
         __builtin_trap();
     }

@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t uSi
     CLzwBlockStats stats;
     const LzwDecodeStatus eStatus =
         decoder.Decode(pPacked.get(), uPacked, pDecoded.get(), uLength, &stats);
-    if (eStatus != LzwDecodeStatus::Done || stats.nOutputBytes != uLength ||
+    if (eStatus != LzwDecodeStatus::Done || stats.uOutputBytes != uLength ||
         std::memcmp(pDecoded.get(), pData, uLength) != 0) {
         __builtin_trap();
     }

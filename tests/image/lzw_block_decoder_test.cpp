@@ -26,7 +26,7 @@ CDecoded Decode(CLzwBlockDecoder* pDecoder, const Bytes& block, std::size_t nCap
     CLzwBlockStats stats;
     const LzwDecodeStatus eStatus =
         pDecoder->Decode(pBlock.get(), block.size(), output.data(), nCapacity, &stats);
-    output.resize(stats.nOutputBytes);
+    output.resize(stats.uOutputBytes);
     return {eStatus, output};
 }
 
