@@ -11,7 +11,7 @@ PACKAGES=(
     qt6-base-dev libgl-dev fonts-dejavu-core
     tftpd-hpa tftp-hpa busybox curl
     hyperfine ncompress gzip time strace python3
-    xvfb xauth
+    xvfb xauth scdoc
 )
 
 build() {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds, and runs every test twice: once in a normal build and once under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# AddressSanitizer and UndefinedBehaviorSanitizer. Then builds the Debian package, installs it,
+# checks it and removes it, and fuzzes.
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -15,4 +16,6 @@ echo "== Tests (normal build)"
 ctest --test-dir "$ROOT/build" --output-on-failure -j 2
 echo "== Tests (AddressSanitizer + UndefinedBehaviorSanitizer)"
 ctest --test-dir "$ROOT/build-asan" --output-on-failure -j 2
+echo "== Debian package: build, install, check, remove"
+"$ROOT/scripts/package-check.sh"
 "$ROOT/scripts/fuzz.sh" 60
