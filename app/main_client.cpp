@@ -1,8 +1,12 @@
 #include <QApplication>
 
 #include "app/client_dlg.h"
+#include "app/info_options.h"
 
 int main(int argc, char** argv) {
+    if (AnswerInfoOption(argc, argv, CLIENT_PROGRAM_INFO)) {
+        return 0;
+    }
     QApplication application(argc, argv);
     CClientDlg dlg;
     dlg.exec();

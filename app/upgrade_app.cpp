@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QMessageBox>
 
+#include "app/address_dlg.h"
 #include "app/resource.h"
 #include "app/resources.h"
 #include "app/upgrade_dlg.h"
@@ -39,6 +40,15 @@ bool CUpgradeApp::InitInstance(ISocketApi& sockets) {
         vecArgv.push_back(strArg.c_str());
     }
     ParseCommandLine(m_cmdInfo, static_cast<int>(vecArgv.size()), vecArgv.data());
+    // Started from a menu there is no -H: the address is asked for, and Cancel ends the program.
+    if (!m_cmdInfo.m_bGatewayIPGiven) {
+        const std::optional<std::string> address = AskGatewayAddress();
+        if (!address) {
+            return false;
+        }
+        m_cmdInfo.m_strGatewayIP = *address;
+        m_cmdInfo.m_bGatewayIPGiven = true;
+    }
     CUpgradeDlg dlg;
     dlg.exec();
     return false;

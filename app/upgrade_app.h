@@ -7,7 +7,8 @@
 #include "platform/socket_api.h"
 
 // The application: it checks that the network can be used, reads the gateway's address from the
-// command line and runs the upgrade dialog, its only main window, until the operator ends it.
+// command line (or, without -H, asks for it) and runs the upgrade dialog, its only main window,
+// until the operator ends it.
 class CUpgradeApp {
 public:
     // Keeps a copy of the command line as the process received it; to be called before

@@ -1,19 +1,22 @@
 #include <cstdio>
+#include <memory>
 #include <string>
 
-#include "cli/cli_args.h"
 #include "cli/commands.h"
 #include "cli/inspection_report.h"
+#include "cli/option_checks.h"
 #include "image/image_inspector.h"
 
-int RunInspectCommand(int argc, char** argv) {
-    const std::optional<CCommandArgs> args = SplitArgs(argc, argv, {"--extract"});
-    if (!args || args->positionals.size() != 1) {
-        std::fputs("usage: voipupgrade-cli inspect IMAGE [--extract OUT]\n", stderr);
-        return EXIT_USAGE;
-    }
-    const char* pszImage = args->positionals[0];
-    const char* pszExtract = args->Option("--extract");
+namespace {
+
+struct CInspectLine {
+    std::string strImage;
+    std::string strExtract;
+};
+
+int RunInspect(const CInspectLine& line) {
+    const char* pszImage = line.strImage.c_str();
+    const char* pszExtract = line.strExtract.empty() ? nullptr : line.strExtract.c_str();
     CImageInspection inspection;
     const bool bValid = InspectImage(pszImage, pszExtract, &inspection);
     WriteInspectionReport(pszImage, pszExtract, inspection, stdout);
@@ -21,4 +24,19 @@ int RunInspectCommand(int argc, char** argv) {
         std::fprintf(stderr, "inspect: %s\n", strProblem.c_str());
     }
     return bValid ? EXIT_DONE : EXIT_FAILED;
+}
+
+}  // namespace
+
+void AddInspectCommand(CLI::App& app, int* pnExit) {
+    auto pLine = std::make_shared<CInspectLine>();
+    CLI::App* pCommand =
+        app.add_subcommand("inspect", "Check an upgrade image: header, CRC and a compressed body");
+    pCommand->add_option("IMAGE", pLine->strImage, "The image file")->required()->check(NonEmpty());
+    pCommand
+        ->add_option("--extract", pLine->strExtract,
+                     "Write the decoded body to OUT, only when the image is valid")
+        ->type_name("OUT")
+        ->check(NonEmpty());
+    pCommand->callback([pLine, pnExit] { *pnExit = RunInspect(*pLine); });
 }

@@ -1,30 +1,49 @@
 #include <cstdio>
+#include <memory>
+#include <string>
 
-#include "cli/cli_args.h"
 #include "cli/commands.h"
 #include "cli/kind_words.h"
+#include "cli/option_checks.h"
 #include "image/prepare_upgrade_file.h"
 #include "platform/file.h"
 
-int RunPackCommand(int argc, char** argv) {
-    const std::optional<CCommandArgs> args = SplitArgs(argc, argv, {"--type"});
-    const CUpgradeKind* pKind = args ? KindOfTypeOption(args->Option("--type")) : nullptr;
-    if (!args || args->positionals.size() != 1 || pKind == nullptr) {
-        std::fprintf(stderr, "usage: voipupgrade-cli pack --type %s FILE\n", KindWords().c_str());
-        return EXIT_USAGE;
-    }
-    const char* pszFile = args->positionals[0];
+namespace {
+
+struct CPackLine {
+    std::string strType;
+    std::string strFile;
+};
+
+int RunPack(const CPackLine& line) {
+    const CUpgradeKind& kind = *KindOfTypeOption(line.strType.c_str());
+    const char* pszFile = line.strFile.c_str();
     CFile file;
     if (!file.Open(pszFile, CFile::Mode::Read)) {
         std::fprintf(stderr, "pack: cannot open %s: %s\n", pszFile, file.ErrorText());
         return EXIT_FAILED;
     }
     file.Close();
-    const char* pszImage = PrepareUpgradeFile(pszFile, pKind->eType);
+    const char* pszImage = PrepareUpgradeFile(pszFile, kind.eType);
     if (pszImage == nullptr) {
-        std::fprintf(stderr, "pack: could not make the %s image of %s\n", pKind->pszWord, pszFile);
+        std::fprintf(stderr, "pack: could not make the %s image of %s\n", kind.pszWord, pszFile);
         return EXIT_FAILED;
     }
     std::printf("%s\n", pszImage);
     return EXIT_DONE;
+}
+
+}  // namespace
+
+void AddPackCommand(CLI::App& app, int* pnExit) {
+    auto pLine = std::make_shared<CPackLine>();
+    CLI::App* pCommand = app.add_subcommand(
+        "pack", "Write the upgrade image of FILE beside it (NAME.~~~) and print its path");
+    pCommand->add_option("--type", pLine->strType, "The kind of upgrade")
+        ->required()
+        ->check(KindWord());
+    pCommand->add_option("FILE", pLine->strFile, "The operator's file")
+        ->required()
+        ->check(NonEmpty());
+    pCommand->callback([pLine, pnExit] { *pnExit = RunPack(*pLine); });
 }

@@ -1,8 +1,10 @@
 #include <cstdio>
+#include <memory>
+#include <string>
 
-#include "cli/cli_args.h"
 #include "cli/commands.h"
 #include "cli/kind_words.h"
+#include "cli/option_checks.h"
 #include "cli/transfer_runner.h"
 #include "platform/file_checks.h"
 #include "tftp/refusal_texts.h"
@@ -13,10 +15,13 @@
 
 namespace {
 
-int Usage(const char* pszLine) {
-    std::fprintf(stderr, "usage: voipupgrade-cli %s\n", pszLine);
-    return EXIT_USAGE;
-}
+struct CTransferLine {
+    std::uint16_t uPort = TFTP_SERVER_PORT;
+    std::string strType;
+    std::string strHost;
+    std::string strFile;    // put, upgrade: the local file; get: the remote name
+    std::string strFolder;  // get
+};
 
 int Refuse(const char* pszText) {
     std::fputs(pszText, stdout);
@@ -24,63 +29,66 @@ int Refuse(const char* pszText) {
     return EXIT_FAILED;
 }
 
-struct CTransferLine {
-    CCommandArgs args;
-    std::uint16_t uPort;
-};
-
-std::optional<CTransferLine> ParseTransferLine(int argc, char** argv,
-                                               std::initializer_list<std::string_view> options,
-                                               std::size_t uPositionals) {
-    std::optional<CCommandArgs> args = SplitArgs(argc, argv, options);
-    if (!args || args->positionals.size() != uPositionals) {
-        return std::nullopt;
-    }
-    const std::optional<std::uint16_t> port = ParsePort(args->Option("--port"), TFTP_SERVER_PORT);
-    if (!port) {
-        return std::nullopt;
-    }
-    return CTransferLine{*args, *port};
-}
-
 int Upload(const CTransferLine& line, UpgradeFileType eType, bool bPackage) {
-    const char* pszHost = line.args.positionals[0];
-    const char* pszPath = line.args.positionals[1];
-    if (!CanReadFile(pszPath)) {
+    if (!CanReadFile(line.strFile.c_str())) {
         return Refuse(FILE_NOT_FOUND_TEXT);
     }
-    return CTransferRunner(line.uPort).Upload(pszHost, pszPath, eType, bPackage);
+    return CTransferRunner(line.uPort)
+        .Upload(line.strHost.c_str(), line.strFile.c_str(), eType, bPackage);
+}
+
+int Download(const CTransferLine& line) {
+    if (!PathExists(line.strFolder.c_str())) {
+        return Refuse(NO_TARGET_DIRECTORY_TEXT);
+    }
+    return CTransferRunner(line.uPort)
+        .Download(line.strHost.c_str(), line.strFile.c_str(), line.strFolder.c_str());
+}
+
+// The options and arguments that every transfer command has, in the order of its usage line.
+CLI::App* AddTransferCommand(CLI::App& app, const char* pszName, const char* pszDescription,
+                             CTransferLine& line) {
+    CLI::App* pCommand = app.add_subcommand(pszName, pszDescription);
+    pCommand->add_option("--port", line.uPort, "The server's UDP port (default 69)")
+        ->type_name("N")
+        ->check(PortNumber());
+    pCommand->add_option("HOST", line.strHost, "The gateway's or server's IPv4 address")
+        ->required()
+        ->check(NonEmpty());
+    return pCommand;
 }
 
 }  // namespace
 
-int RunPutCommand(int argc, char** argv) {
-    const std::optional<CTransferLine> line = ParseTransferLine(argc, argv, {"--port"}, 2);
-    if (!line) {
-        return Usage("put [--port N] HOST FILE");
-    }
-    return Upload(*line, UpgradeFileType::Firmware, false);
-}
+void AddTransferCommands(CLI::App& app, int* pnExit) {
+    auto pPut = std::make_shared<CTransferLine>();
+    CLI::App* pCommand =
+        AddTransferCommand(app, "put", "Send FILE unchanged under its own name", *pPut);
+    pCommand->add_option("FILE", pPut->strFile, "The file to send")->required()->check(NonEmpty());
+    pCommand->callback(
+        [pPut, pnExit] { *pnExit = Upload(*pPut, UpgradeFileType::Firmware, false); });
 
-int RunUpgradeCommand(int argc, char** argv) {
-    const std::optional<CTransferLine> line =
-        ParseTransferLine(argc, argv, {"--port", "--type"}, 2);
-    const CUpgradeKind* pKind = line ? KindOfTypeOption(line->args.Option("--type")) : nullptr;
-    if (pKind == nullptr) {
-        return Usage(("upgrade [--port N] --type " + KindWords() + " HOST FILE").c_str());
-    }
-    return Upload(*line, pKind->eType, true);
-}
+    auto pGet = std::make_shared<CTransferLine>();
+    pCommand = AddTransferCommand(app, "get", "Fetch REMOTE into the folder DIR", *pGet);
+    pCommand->add_option("REMOTE", pGet->strFile, "The name of the file on the server")
+        ->required()
+        ->check(NonEmpty());
+    pCommand->add_option("DIR", pGet->strFolder, "The folder that receives it")
+        ->required()
+        ->check(NonEmpty());
+    pCommand->callback([pGet, pnExit] { *pnExit = Download(*pGet); });
 
-int RunGetCommand(int argc, char** argv) {
-    const std::optional<CTransferLine> line = ParseTransferLine(argc, argv, {"--port"}, 3);
-    if (!line) {
-        return Usage("get [--port N] HOST REMOTE DIR");
-    }
-    const char* pszDir = line->args.positionals[2];
-    if (!PathExists(pszDir)) {
-        return Refuse(NO_TARGET_DIRECTORY_TEXT);
-    }
-    return CTransferRunner(line->uPort)
-        .Download(line->args.positionals[0], line->args.positionals[1], pszDir);
+    auto pUpgrade = std::make_shared<CTransferLine>();
+    pCommand = AddTransferCommand(
+        app, "upgrade", "Make the upgrade image of FILE and send it under the name of its kind",
+        *pUpgrade);
+    pCommand->add_option("--type", pUpgrade->strType, "The kind of upgrade")
+        ->required()
+        ->check(KindWord());
+    pCommand->add_option("FILE", pUpgrade->strFile, "The operator's file")
+        ->required()
+        ->check(NonEmpty());
+    pCommand->callback([pUpgrade, pnExit] {
+        *pnExit = Upload(*pUpgrade, KindOfTypeOption(pUpgrade->strType.c_str())->eType, true);
+    });
 }

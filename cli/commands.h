@@ -1,14 +1,15 @@
 #pragma once
 
-// The commands of voipupgrade-cli. Each takes its own argument vector, argv[0] being the command
-// word, and returns the process's exit status: 0 done, 1 failed, 2 usage error.
+#include <CLI/CLI.hpp>
+
+// The commands of voipupgrade-cli. Each adds itself to the command line with its options; once
+// the line is parsed, the command that was named runs and leaves the process's exit status in
+// *pnExit: 0 done, 1 failed. A line that does not parse is a usage error, 2.
 
 inline constexpr int EXIT_DONE = 0;
 inline constexpr int EXIT_FAILED = 1;
 inline constexpr int EXIT_USAGE = 2;
 
-int RunPutCommand(int argc, char** argv);
-int RunGetCommand(int argc, char** argv);
-int RunUpgradeCommand(int argc, char** argv);
-int RunPackCommand(int argc, char** argv);
-int RunInspectCommand(int argc, char** argv);
+void AddTransferCommands(CLI::App& app, int* pnExit);
+void AddPackCommand(CLI::App& app, int* pnExit);
+void AddInspectCommand(CLI::App& app, int* pnExit);

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds, and runs every test twice: once in a normal build and once under
-# AddressSanitizer and UndefinedBehaviorSanitizer. Then builds the Debian package, installs it,
+# Installs what is needed, builds, and runs every test twice: once in a normal build with GCC and
+# once under AddressSanitizer and UndefinedBehaviorSanitizer built with Clang, so that both
+# compilers stay warning-clean (warnings are errors here). Then builds the Debian package, installs it,
 # checks it and removes it, and fuzzes.
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
-"$ROOT/scripts/setup.sh" "$ROOT/build"
-"$ROOT/scripts/setup.sh" "$ROOT/build-asan" -DVOIP_SANITIZE=ON -DVOIP_BUILD_BENCHMARKS=OFF
+"$ROOT/scripts/setup.sh" "$ROOT/build" -DVOIP_WERROR=ON
+"$ROOT/scripts/setup.sh" "$ROOT/build-asan" -DCMAKE_CXX_COMPILER=clang++ -DVOIP_WERROR=ON \
+    -DVOIP_SANITIZE=ON -DVOIP_BUILD_BENCHMARKS=OFF
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <string>
 #include <vector>
 
+#include "app/address_dlg.h"
 #include "app/resource.h"
 #include "app/upgrade_app.h"
 #include "app/upgrade_dlg.h"
@@ -27,6 +32,9 @@ public:
 // Ends every modal dialog that start-up opens, after noting what it showed.
 class CModalRecorder {
 public:
+    // Types this into the address prompt and presses OK while it is enabled; empty: Cancel.
+    QString strAddressToType;
+
     struct CSeen {
         bool bMessageBox;
         QString strTitle;
@@ -45,6 +53,11 @@ private:
         if (pModal == nullptr || !pModal->isVisible()) {
             return;
         }
+        if (auto* pPrompt = dynamic_cast<CAddressDlg*>(pModal)) {
+            m_vecSeen.push_back({false, pPrompt->windowTitle(), "address prompt"});
+            AnswerPrompt(pPrompt);
+            return;
+        }
         if (auto* pBox = qobject_cast<QMessageBox*>(pModal)) {
             m_vecSeen.push_back({true, pBox->windowTitle(), pBox->text()});
         } else if (auto* pDlg = dynamic_cast<CUpgradeDlg*>(pModal)) {
@@ -52,6 +65,22 @@ private:
                                  qobject_cast<QLabel*>(pDlg->Control(IDC_GATEWAY_IP))->text()});
         }
         pModal->reject();
+    }
+
+    void AnswerPrompt(CAddressDlg* pPrompt) {
+        auto* pOk = pPrompt->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+        if (strAddressToType.isEmpty()) {
+            pPrompt->reject();
+            return;
+        }
+        auto* pEdit = pPrompt->findChild<QLineEdit*>();
+        // Each character is typed; OK stays disabled until the address is whole.
+        for (const QChar cTyped : strAddressToType) {
+            EXPECT_FALSE(pOk->isEnabled()) << pEdit->text().toStdString();
+            QTest::keyClicks(pEdit, QString(cTyped));
+        }
+        EXPECT_TRUE(pOk->isEnabled());
+        QTest::mouseClick(pOk, Qt::LeftButton);
     }
 
     QTimer m_timer;
@@ -86,7 +115,7 @@ TEST_F(UpgradeAppTest, RunsTheUpgradeDialogWithTheAddressOfTheCommandLine) {
     const CCase CASES[] = {
         {{"voipupgrade", "-H", "10.0.0.5"}, "10.0.0.5"},
         {{"voipupgrade", "-style", "fusion", "-H", "-reverse"}, "reverse"},
-        {{"voipupgrade"}, ""},
+        {{"voipupgrade", "-H"}, ""},
     };
     for (const CCase& test : CASES) {
         theApp.m_cmdInfo = CUpgradeCommandLineInfo();
@@ -97,6 +126,48 @@ TEST_F(UpgradeAppTest, RunsTheUpgradeDialogWithTheAddressOfTheCommandLine) {
         EXPECT_FALSE(recorder.Seen()[0].bMessageBox);
         EXPECT_EQ(recorder.Seen()[0].strTitle, "VOIP Upgrade");
         EXPECT_EQ(recorder.Seen()[0].strText, test.pszShown);
+    }
+}
+
+// Started from a menu, without -H: the address is asked for first, and OK is offered only for a
+// whole dotted IPv4 address; Cancel ends the program without the upgrade dialog.
+TEST_F(UpgradeAppTest, WithoutAnAddressAsksForOneFirst) {
+    const char* ARGV[] = {"voipupgrade"};
+    for (const char* pszTyped : {"", "10.0.0.5"}) {
+        theApp.m_cmdInfo = CUpgradeCommandLineInfo();
+        theApp.SetCommandLine(1, ARGV);
+        CModalRecorder recorder;
+        recorder.strAddressToType = pszTyped;
+        EXPECT_FALSE(theApp.InitInstance());
+        ASSERT_GE(recorder.Seen().size(), 1U);
+        EXPECT_EQ(recorder.Seen()[0].strText, "address prompt");
+        if (*pszTyped == '\0') {
+            EXPECT_EQ(recorder.Seen().size(), 1U);
+            continue;
+        }
+        ASSERT_EQ(recorder.Seen().size(), 2U);
+        EXPECT_EQ(recorder.Seen()[1].strTitle, "VOIP Upgrade");
+        EXPECT_EQ(recorder.Seen()[1].strText, pszTyped);
+    }
+}
+
+TEST(AddressDlgTest, OffersOkOnlyForADottedIPv4Address) {
+    const std::pair<const char*, bool> CASES[] = {
+        {"192.168.0.10", true},
+        {" 10.0.0.1 ", true},
+        {"255.255.255.255", true},
+        {"", false},
+        {"10.0.0", false},
+        {"10.0.0.256", false},
+        {"gateway", false},
+        {"10.0.0.1.2", false},
+        {"::1", false},
+    };
+    CAddressDlg dlg;
+    auto* pOk = dlg.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+    for (const auto& [pszText, bAccepted] : CASES) {
+        dlg.findChild<QLineEdit*>()->setText(pszText);
+        EXPECT_EQ(pOk->isEnabled(), bAccepted) << pszText;
     }
 }
 

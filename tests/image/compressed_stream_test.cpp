@@ -195,8 +195,9 @@ TEST_P(BadStreamTest, IsReported) {
 }
 
 Bytes FullStoredBlockThen(const Bytes& tail) {
-    Bytes stream = {0xE0, 0x00};
-    stream.resize(2 + 8192, 'x');
+    Bytes stream(2 + 8192, 'x');
+    stream[0] = 0xE0;
+    stream[1] = 0x00;
     return Concat(stream, tail);
 }
 

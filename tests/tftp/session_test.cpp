@@ -68,51 +68,55 @@ TEST_P(SenderCheckTest, ForeignDatagramChangesNothing) {
     ExpectNothingPending();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SenderCheckTest,
-    ::testing::Values(
-        CSenderCase{"AckFromAnotherPort",
-                    {2, FakeReply::SendInstead, TftpAck(1), FakeSource::OtherPort},
-                    {"0 WRQ name.bin octet", "0 DATA 1 512", "5000 DATA 1 512", "5000 DATA 2 512",
-                     "5000 DATA 3 476"},
-                    {}},
-        CSenderCase{"AckFromAnotherAddress",
-                    {3, FakeReply::SendInstead, TftpAck(2), FakeSource::OtherAddress},
-                    {"0 WRQ name.bin octet", "0 DATA 1 512", "0 DATA 2 512", "5000 DATA 2 512",
-                     "5000 DATA 3 476"},
-                    {}},
-        CSenderCase{"ErrorFromAnotherPort",
-                    {2, FakeReply::SendBefore, TftpError(0, "stray"), FakeSource::OtherPort},
-                    NORMAL_TRANSCRIPT_1500,
-                    {}},
-        // Nothing that the session drops may fix the server's port, nor end the
-        // transfer, whatever its size.
-        CSenderCase{"RuntFromAnotherPortBeforeTheFirstAnswer",
-                    {1, FakeReply::SendBefore, std::string(1, '\0'), FakeSource::OtherPort},
-                    NORMAL_TRANSCRIPT_1500,
-                    {}},
-        CSenderCase{"ShortAckFromAnotherPortBeforeTheFirstAnswer",
-                    {1, FakeReply::SendBefore, std::string("\0\4\0", 3), FakeSource::OtherPort},
-                    NORMAL_TRANSCRIPT_1500,
-                    {}},
-        CSenderCase{"StaleAckFromAnotherPortBeforeTheFirstAnswer",
-                    {1, FakeReply::SendBefore, TftpAck(7), FakeSource::OtherPort},
-                    NORMAL_TRANSCRIPT_1500,
-                    {}},
-        CSenderCase{
-            "OversizedFromAnotherPort",
-            {3, FakeReply::SendBefore, TftpData(2, std::string(596, 'x')), FakeSource::OtherPort},
-            NORMAL_TRANSCRIPT_1500,
-            {}},
-        CSenderCase{"OversizedFromAnotherAddressBeforeTheFirstAnswer",
-                    {1, FakeReply::SendBefore, std::string(600, '\0'), FakeSource::OtherAddress},
-                    NORMAL_TRANSCRIPT_1500,
-                    {}},
-        CSenderCase{"FirstAnswerFromAnotherAddress",
-                    {1, FakeReply::SendInstead, TftpAck(0), FakeSource::OtherAddress},
-                    {"0 WRQ name.bin octet"},
-                    {"Starting TFTP session\r\n", CONNECTION_TIMEOUT}}),
-    [](const ::testing::TestParamInfo<CSenderCase>& info) { return info.param.pszName; });
+// Built once, outside the test generator: GCC 12 at -O3 takes the strings of these rules, built
+// in place among the generator's arguments, for uninitialized.
+const CSenderCase SENDER_CASES[] = {
+    CSenderCase{"AckFromAnotherPort",
+                {2, FakeReply::SendInstead, TftpAck(1), FakeSource::OtherPort},
+                {"0 WRQ name.bin octet", "0 DATA 1 512", "5000 DATA 1 512", "5000 DATA 2 512",
+                 "5000 DATA 3 476"},
+                {}},
+    CSenderCase{"AckFromAnotherAddress",
+                {3, FakeReply::SendInstead, TftpAck(2), FakeSource::OtherAddress},
+                {"0 WRQ name.bin octet", "0 DATA 1 512", "0 DATA 2 512", "5000 DATA 2 512",
+                 "5000 DATA 3 476"},
+                {}},
+    CSenderCase{"ErrorFromAnotherPort",
+                {2, FakeReply::SendBefore, TftpError(0, "stray"), FakeSource::OtherPort},
+                NORMAL_TRANSCRIPT_1500,
+                {}},
+    // Nothing that the session drops may fix the server's port, nor end the
+    // transfer, whatever its size.
+    CSenderCase{"RuntFromAnotherPortBeforeTheFirstAnswer",
+                {1, FakeReply::SendBefore, std::string(1, '\0'), FakeSource::OtherPort},
+                NORMAL_TRANSCRIPT_1500,
+                {}},
+    CSenderCase{"ShortAckFromAnotherPortBeforeTheFirstAnswer",
+                {1, FakeReply::SendBefore, std::string("\0\4\0", 3), FakeSource::OtherPort},
+                NORMAL_TRANSCRIPT_1500,
+                {}},
+    CSenderCase{"StaleAckFromAnotherPortBeforeTheFirstAnswer",
+                {1, FakeReply::SendBefore, TftpAck(7), FakeSource::OtherPort},
+                NORMAL_TRANSCRIPT_1500,
+                {}},
+    CSenderCase{
+        "OversizedFromAnotherPort",
+        {3, FakeReply::SendBefore, TftpData(2, std::string(596, 'x')), FakeSource::OtherPort},
+        NORMAL_TRANSCRIPT_1500,
+        {}},
+    CSenderCase{"OversizedFromAnotherAddressBeforeTheFirstAnswer",
+                {1, FakeReply::SendBefore, std::string(600, '\0'), FakeSource::OtherAddress},
+                NORMAL_TRANSCRIPT_1500,
+                {}},
+    CSenderCase{"FirstAnswerFromAnotherAddress",
+                {1, FakeReply::SendInstead, TftpAck(0), FakeSource::OtherAddress},
+                {"0 WRQ name.bin octet"},
+                {"Starting TFTP session\r\n", CONNECTION_TIMEOUT}}};
+
+INSTANTIATE_TEST_SUITE_P(Cases, SenderCheckTest, ::testing::ValuesIn(SENDER_CASES),
+                         [](const ::testing::TestParamInfo<CSenderCase>& info) {
+                             return info.param.pszName;
+                         });
 
 struct CEndingCase {
     const char* pszName;

@@ -1,0 +1,57 @@
+#include "cli/command_line.h"
+
+#include <cstdio>
+#include <string>
+
+#include "cli/commands.h"
+#include "cli/kind_words.h"
+
+namespace {
+
+// One line a command, in the order of the commands.
+std::string UsageLines() {
+    const std::string strKinds = KindWords();
+    return "usage: voipupgrade-cli put [--port N] HOST FILE\n"
+           "       voipupgrade-cli get [--port N] HOST REMOTE DIR\n"
+           "       voipupgrade-cli upgrade [--port N] --type " +
+           strKinds +
+           " HOST FILE\n"
+           "       voipupgrade-cli pack --type " +
+           strKinds +
+           " FILE\n"
+           "       voipupgrade-cli inspect IMAGE [--extract OUT]\n"
+           "       voipupgrade-cli --help | --version | COMMAND --help\n";
+}
+
+int UsageError(const CLI::ParseError& error) {
+    std::fprintf(stderr, "voipupgrade-cli: %s\n%s", error.what(), UsageLines().c_str());
+    return EXIT_USAGE;
+}
+
+}  // namespace
+
+int RunCommandLine(int argc, char** argv) {
+    CLI::App app(
+        "Upgrades the software of a VoIP gateway over TFTP, and packs and inspects "
+        "upgrade images.",
+        "voipupgrade-cli");
+    app.set_version_flag("--version", std::string("voipupgrade-cli ") + VOIP_VERSION);
+    app.require_subcommand(1);
+    app.footer("Exit status: 0 done, 1 failed (the last line says why), 2 usage error.");
+    int nExit = EXIT_DONE;
+    AddTransferCommands(app, &nExit);
+    AddPackCommand(app, &nExit);
+    AddInspectCommand(app, &nExit);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& help) {
+        return app.exit(help);
+    } catch (const CLI::CallForAllHelp& help) {
+        return app.exit(help);
+    } catch (const CLI::CallForVersion& version) {
+        return app.exit(version);
+    } catch (const CLI::ParseError& error) {
+        return UsageError(error);
+    }
+    return nExit;
+}

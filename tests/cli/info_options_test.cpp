@@ -1,0 +1,34 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/process_runner.h"
+
+namespace {
+
+struct CInfoCase {
+    std::vector<std::string> vecArgs;
+    const char* pszStart;  // how standard output begins
+};
+
+// --help and --version answer on standard output and exit 0; so does each command's help.
+TEST(CliInfoOptionsTest, HelpAndVersionGoToStandardOutput) {
+    const CInfoCase CASES[] = {
+        {{"--version"}, "voipupgrade-cli " VOIP_VERSION "\n"},
+        {{"--help"}, "Upgrades the software of a VoIP gateway"},
+        {{"upgrade", "--help"}, "Make the upgrade image of FILE"},
+        {{"get", "--help"}, "Fetch REMOTE into the folder DIR"},
+        {{"inspect", "--help"}, "Check an upgrade image"},
+    };
+    for (const CInfoCase& test : CASES) {
+        std::vector<std::string> vecCommand = {VOIPUPGRADE_CLI};
+        vecCommand.insert(vecCommand.end(), test.vecArgs.begin(), test.vecArgs.end());
+        const CProcessResult result = RunProcess(vecCommand);
+        EXPECT_EQ(result.nExitStatus, 0) << test.vecArgs.back();
+        EXPECT_TRUE(result.strStdout.starts_with(test.pszStart)) << result.strStdout;
+        EXPECT_EQ(result.strStderr, "");
+    }
+}
+
+}  // namespace
