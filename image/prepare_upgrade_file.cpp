@@ -31,14 +31,19 @@ bool DeriveNames(const char* pszPath) {
                              UPGRADE_NAME_SIZE);
 }
 
-// Cleared first, so that a short or unreadable file never passes on bytes of an earlier firmware.
+// Cleared first, so that a short or unreadable file never passes on bytes of an earlier firmware;
+// a read that fails part way passes on none of its bytes either.
 void ReadFirmwareLeadIn() {
     std::memset(FirmwareLeadIn, 0, FIRMWARE_LEAD_IN_SIZE);
     std::FILE* pFile = std::fopen(upgradeSourcePath, "rb");
-    if (pFile != nullptr) {
-        std::fread(FirmwareLeadIn, 1, FIRMWARE_LEAD_IN_SIZE, pFile);
-        std::fclose(pFile);
+    if (pFile == nullptr) {
+        return;
     }
+    const std::size_t uRead = std::fread(FirmwareLeadIn, 1, FIRMWARE_LEAD_IN_SIZE, pFile);
+    if (uRead < FIRMWARE_LEAD_IN_SIZE && std::ferror(pFile) != 0) {
+        std::memset(FirmwareLeadIn, 0, FIRMWARE_LEAD_IN_SIZE);
+    }
+    std::fclose(pFile);
 }
 
 // The compressed file is created here, as a new file, so that it never replaces a file of the
