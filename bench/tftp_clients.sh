@@ -18,11 +18,11 @@ done
 WORK=$(mktemp -d)
 SERVED=$WORK/served
 mkdir "$SERVED"
-PORT=$(python3 -c 'import socket; s=socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-/usr/sbin/in.tftpd -L -c -s -p -u root -a "127.0.0.1:$PORT" -P "$WORK/tftpd.pid" "$SERVED" &
-SERVER=$!
-trap 'kill $SERVER 2>/dev/null; wait $SERVER 2>/dev/null; rm -rf "$WORK"' EXIT
-sleep 0.5
+# shellcheck source=scripts/tftpd.sh
+source "$ROOT/scripts/tftpd.sh"
+trap 'stop_tftpd; rm -rf "$WORK"' EXIT
+start_tftpd "$SERVED"
+PORT=$TFTPD_PORT
 
 FILE=$WORK/upload.bin
 head -c "$SIZE" /dev/urandom >"$FILE"

@@ -11,12 +11,12 @@ CLI=$BUILD/cli/voipupgrade-cli
 
 WORK=$(mktemp -d)
 mkdir "$WORK/gateway"
-PORT=$(python3 -c 'import socket; s=socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-/usr/sbin/in.tftpd -L -c -s -p -u root -a "127.0.0.1:$PORT" -P "$WORK/tftpd.pid" "$WORK/gateway" &
-SERVER=$!
-trap 'kill $SERVER 2>/dev/null; wait $SERVER 2>/dev/null; rm -rf "$WORK"' EXIT
+# shellcheck source=scripts/tftpd.sh
+source "$ROOT/scripts/tftpd.sh"
+trap 'stop_tftpd; rm -rf "$WORK"' EXIT
+start_tftpd "$WORK/gateway"
+PORT=$TFTPD_PORT
 "$ROOT/bench/make_mixed_file.sh" "$WORK/firmware.bin" 32
-sleep 0.2
 
 for ((round = 1; round <= ROUNDS; round++)); do
     rm -f "$WORK/gateway/"*

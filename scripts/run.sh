@@ -17,15 +17,13 @@ if [ $# -ge 1 ]; then
     exec "$APP" -H "$1"
 fi
 
+# shellcheck source=scripts/tftpd.sh
+source "$ROOT/scripts/tftpd.sh"
 WORK=$(mktemp -d)
 mkdir "$WORK/gateway" "$WORK/operator"
-PORT=$(python3 -c 'import socket; s=socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-SUDO=()
-[ "$(id -u)" -ne 0 ] && SUDO=(sudo)
-"${SUDO[@]}" /usr/sbin/in.tftpd -L -c -s -p -u root -a "127.0.0.1:$PORT" -P "$WORK/tftpd.pid" \
-    "$WORK/gateway" &
-SERVER=$!
-trap '"${SUDO[@]}" kill $SERVER 2>/dev/null; wait $SERVER 2>/dev/null; "${SUDO[@]}" rm -rf "$WORK"' EXIT
+trap 'stop_tftpd; "${TFTPD_SUDO[@]}" rm -rf "$WORK"' EXIT
+start_tftpd "$WORK/gateway"
+PORT=$TFTPD_PORT
 
 SAMPLE=$WORK/operator/sample-firmware.bin
 "$ROOT/scripts/make-sample-firmware.sh" "$SAMPLE"

@@ -237,7 +237,7 @@ TEST_F(ClientDlgTest, DownloadWritesTheRemoteFileIntoTheDestinationFolder) {
 
 TEST_F(ClientDlgTest, UploadAndDownloadRoundTripOnARealServer) {
     CTftpdServer server;
-    ASSERT_TRUE(server.Start()) << server.Error();
+    START_TFTPD_OR_SKIP(server);
     const CScopedServerPort port(server.Port());
     Open();
     const std::string strContents = PatternBytes(5000, 31);

@@ -160,7 +160,7 @@ TEST_F(UpgradeDlgTest, CompleteUpgradeOnTheFakeServer) {
 
 TEST_F(UpgradeDlgTest, CompleteFirmwareUpgradeOnARealServer) {
     CTftpdServer server;
-    ASSERT_TRUE(server.Start()) << server.Error();
+    START_TFTPD_OR_SKIP(server);
     const CScopedServerPort port(server.Port());
     Open({"-H", "127.0.0.1"});
     WriteFile("main.bin", 20000);

@@ -37,7 +37,7 @@ std::string CompletedTransfer(const std::string& strFinal) {
 class TransferCommandsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(m_server.Start()) << m_server.Error();
+        START_TFTPD_OR_SKIP(m_server);
         m_local = m_tempDir.Path();
     }
 

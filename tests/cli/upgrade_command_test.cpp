@@ -39,7 +39,7 @@ struct CKindCase {
 
 class UpgradeCommandTest : public ::testing::TestWithParam<CKindCase> {
 protected:
-    void SetUp() override { ASSERT_TRUE(m_server.Start()) << m_server.Error(); }
+    void SetUp() override { START_TFTPD_OR_SKIP(m_server); }
 
     CProcessResult Cli(std::vector<std::string> args) const {
         args.insert(args.begin(), VOIPUPGRADE_CLI);

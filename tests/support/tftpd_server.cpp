@@ -21,6 +21,7 @@ extern char** environ;
 namespace {
 
 constexpr const char* TFTPD_PATH = "/usr/sbin/in.tftpd";
+constexpr const char* SUDO_PATH = "/usr/bin/sudo";
 constexpr auto START_TIMEOUT = std::chrono::seconds(10);
 
 sockaddr_in LoopbackAddress(std::uint16_t uPort) {
@@ -67,16 +68,31 @@ CTftpdServer::~CTftpdServer() {
     Stop();
 }
 
-bool CTftpdServer::Start() {
+bool CTftpdServer::IsRoot() {
+    return geteuid() == 0;
+}
+
+bool CTftpdServer::CanRunHere(std::string* pstrWhyNot) {
     if (access(TFTPD_PATH, X_OK) != 0) {
-        m_strError = std::string(TFTPD_PATH) + " is missing: install the package tftpd-hpa";
+        *pstrWhyNot = std::string(TFTPD_PATH) + " is missing: install the package tftpd-hpa";
         return false;
     }
-    if (geteuid() != 0) {
-        m_strError = "in.tftpd must run as root to answer requests";
+    if (!IsRoot() && std::system("/usr/bin/sudo -n true >/dev/null 2>&1") != 0) {
+        *pstrWhyNot =
+            "in.tftpd must run as root to answer requests: run the tests as root, or "
+            "let sudo run in.tftpd without a password";
         return false;
     }
-    return MakeFolder() && Launch() && WaitUntilListening();
+    return true;
+}
+
+bool CTftpdServer::MustRun() {
+    const char* pszCi = std::getenv("CI");
+    return pszCi != nullptr && std::strcmp(pszCi, "true") == 0;
+}
+
+bool CTftpdServer::Start() {
+    return CanRunHere(&m_strError) && MakeFolder() && Launch() && WaitUntilListening();
 }
 
 bool CTftpdServer::MakeFolder() {
@@ -100,12 +116,16 @@ bool CTftpdServer::Launch() {
     const std::string strPidFile = m_strFolder + ".pid";
     std::vector<std::string> args = {TFTPD_PATH, "-L", "-c",       "-s", "-p",       "-u",
                                      "root",     "-a", strAddress, "-P", strPidFile, m_strFolder};
+    if (!IsRoot()) {
+        // sudo passes the stop signal on to the server.
+        args.insert(args.begin(), {SUDO_PATH, "-n"});
+    }
     std::vector<char*> argv;
     for (std::string& strArg : args) {
         argv.push_back(strArg.data());
     }
     argv.push_back(nullptr);
-    const int nError = posix_spawn(&m_nPid, TFTPD_PATH, nullptr, nullptr, argv.data(), environ);
+    const int nError = posix_spawn(&m_nPid, argv[0], nullptr, nullptr, argv.data(), environ);
     if (nError != 0) {
         m_nPid = -1;
         m_strError = std::string("cannot start in.tftpd: ") + std::strerror(nError);

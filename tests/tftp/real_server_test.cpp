@@ -25,7 +25,7 @@ std::string RandomBytes(std::size_t uSize) {
 class RealServerTest : public ::testing::TestWithParam<std::size_t> {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(m_server.Start()) << m_server.Error();
+        START_TFTPD_OR_SKIP(m_server);
         m_session.SetServerPort(m_server.Port());
         m_owner.pSession = &m_session;
         m_owner.fnNowMs = [this] { return m_loop.NowMs(); };
