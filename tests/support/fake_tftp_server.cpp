@@ -9,6 +9,8 @@
 #include <memory>
 #include <utility>
 
+#include "tests/support/udp_bind.h"
+
 namespace {
 
 constexpr std::uint16_t OP_RRQ = 1;
@@ -34,27 +36,6 @@ std::string_view TextAt(std::string_view bytes, std::size_t uOffset) {
     }
     const std::string_view rest = bytes.substr(uOffset);
     return rest.substr(0, rest.find('\0'));
-}
-
-// A non-blocking UDP socket bound to an ephemeral port of pszAddress; -1 on failure.
-int BindSocket(const char* pszAddress, std::uint16_t* pPort) {
-    const int hSocket = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (hSocket < 0) {
-        return -1;
-    }
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = inet_addr(pszAddress);
-    socklen_t uLength = sizeof addr;
-    if (bind(hSocket, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-        getsockname(hSocket, reinterpret_cast<sockaddr*>(&addr), &uLength) != 0) {
-        close(hSocket);
-        return -1;
-    }
-    if (pPort != nullptr) {
-        *pPort = ntohs(addr.sin_port);
-    }
-    return hSocket;
 }
 
 void CloseSocket(int& hSocket) {
@@ -111,6 +92,7 @@ CFakeTftpServer::CFakeTftpServer(IEventLoop& loop, std::function<std::uint64_t()
 }
 
 CFakeTftpServer::~CFakeTftpServer() {
+    StopRetransmission();
     for (const auto& pPending : m_vecPending) {
         m_loop.KillTimer(pPending->uTimer);
     }
@@ -124,15 +106,20 @@ CFakeTftpServer::~CFakeTftpServer() {
 }
 
 bool CFakeTftpServer::Start() {
-    m_hListen = BindSocket("127.0.0.1", &m_uListenPort);
-    m_hOtherPort = BindSocket("127.0.0.1", nullptr);
-    m_hOtherAddress = BindSocket("127.0.0.2", nullptr);
+    m_hListen = BindUdpSocket("127.0.0.1", 0, &m_uListenPort);
+    m_hOtherPort = BindUdpSocket("127.0.0.1", 0, nullptr);
+    m_hOtherAddress = BindUdpSocket("127.0.0.2", 0, nullptr);
     return m_hListen >= 0 && m_hOtherPort >= 0 && m_hOtherAddress >= 0 &&
            m_loop.WatchSocket(m_hListen, this);
 }
 
 void CFakeTftpServer::AddFile(const std::string& strName, std::string strContents) {
     m_mapFiles[strName] = std::move(strContents);
+}
+
+void CFakeTftpServer::SetRetransmission(std::uint32_t uAfterMs, unsigned nTimes) {
+    m_uRetransmitMs = uAfterMs;
+    m_nMaxRetransmits = nTimes;
 }
 
 void CFakeTftpServer::AddRule(CFakeRule rule) {
@@ -225,6 +212,7 @@ std::string CFakeTftpServer::AnswerRequest(const std::string& strPacket) {
     }
     const std::uint16_t uOpcode = WordAt(strPacket, 0);
     OpenTransferSocket();
+    StopRetransmission();
     m_strName = std::string(TextAt(strPacket, 2));
     m_nBlock = 0;
     m_bLastSent = false;
@@ -233,10 +221,14 @@ std::string CFakeTftpServer::AnswerRequest(const std::string& strPacket) {
         m_bUpload = true;
         m_mapUploads[m_strName].clear();
         m_strLastAnswer = TftpAck(0);
+        RestartRetransmission();
+    } else if (uOpcode == OP_RRQ && m_mapFiles.count(m_strName) != 0) {
+        m_bUpload = false;
+        m_strLastAnswer = NextDataBlock();
+        RestartRetransmission();
     } else if (uOpcode == OP_RRQ) {
         m_bUpload = false;
-        m_strLastAnswer =
-            m_mapFiles.count(m_strName) != 0 ? NextDataBlock() : TftpError(1, "File not found");
+        m_strLastAnswer = TftpError(1, "File not found");
     }
     return m_strLastAnswer;
 }
@@ -253,10 +245,14 @@ std::string CFakeTftpServer::AnswerTransfer(const std::string& strPacket) {
         m_mapUploads[m_strName] += strPacket.substr(4);
         m_nBlock = nBlock;
         strAnswer = TftpAck(nBlock);
+        RestartRetransmission();
     } else if (m_bUpload && uOpcode == OP_DATA && nBlock == m_nBlock) {
         strAnswer = TftpAck(nBlock);
     } else if (!m_bUpload && uOpcode == OP_ACK && nBlock == m_nBlock && !m_bLastSent) {
         strAnswer = NextDataBlock();
+        RestartRetransmission();
+    } else if (!m_bUpload && uOpcode == OP_ACK && nBlock == m_nBlock) {
+        StopRetransmission();
     }
     if (!strAnswer.empty()) {
         m_strLastAnswer = strAnswer;
@@ -275,7 +271,7 @@ std::string CFakeTftpServer::NextDataBlock() {
 
 void CFakeTftpServer::OpenTransferSocket() {
     CloseTransferSocket();
-    m_hTransfer = BindSocket("127.0.0.1", &m_uTransferPort);
+    m_hTransfer = BindUdpSocket("127.0.0.1", 0, &m_uTransferPort);
     if (m_hTransfer >= 0) {
         m_loop.WatchSocket(m_hTransfer, &m_transferOwner);
     }
@@ -313,6 +309,28 @@ void CFakeTftpServer::PendingSendProc(TimerId /*uTimerId*/, std::uintptr_t dwUse
     std::erase_if(pServer->m_vecPending, [pPending](const std::unique_ptr<CPendingSend>& p) {
         return p.get() == pPending;
     });
+}
+
+void CFakeTftpServer::RestartRetransmission() {
+    StopRetransmission();
+    if (m_uRetransmitMs != 0 && m_nMaxRetransmits != 0) {
+        m_nRetransmits = 0;
+        m_uRetransmitTimer = m_loop.SetTimer(m_uRetransmitMs, TimerKind::Periodic, RetransmitProc,
+                                             reinterpret_cast<std::uintptr_t>(this));
+    }
+}
+
+void CFakeTftpServer::StopRetransmission() {
+    m_loop.KillTimer(m_uRetransmitTimer);
+    m_uRetransmitTimer = NO_TIMER;
+}
+
+void CFakeTftpServer::RetransmitProc(TimerId /*uTimerId*/, std::uintptr_t dwUser) {
+    auto* pServer = reinterpret_cast<CFakeTftpServer*>(dwUser);
+    if (++pServer->m_nRetransmits >= pServer->m_nMaxRetransmits) {
+        pServer->StopRetransmission();
+    }
+    pServer->SendNow(pServer->m_strLastAnswer, FakeSource::TransferPort);
 }
 
 void CFakeTftpServer::SendNow(const std::string& strDatagram, FakeSource eSource) {

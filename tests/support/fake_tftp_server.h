@@ -76,6 +76,12 @@ public:
     void AddRule(CFakeRule rule);
     // Every answer leaves this much loop time after the packet it answers.
     void SetAnswerDelay(std::uint32_t uDelayMs) { m_uAnswerDelayMs = uDelayMs; }
+    // Sends the last DATA or ACK of the transfer under way again every uAfterMs until the transfer
+    // moves on, at most nTimes in a row, as a server on a lossy network must: the engine resends a
+    // DATA only after a time-out of its own and never resends an ACK. The ACK of an upload's last
+    // block is resent too, since the client cannot tell its loss from the loss of that block; the
+    // ACK of a download's last block leaves nothing to resend.
+    void SetRetransmission(std::uint32_t uAfterMs, unsigned nTimes);
 
     const std::vector<CFakePacket>& Packets() const { return m_vecPackets; }
     // DescribeTftpPacket of each packet received, with its loop time in front: "5000 DATA 1 512".
@@ -105,6 +111,9 @@ private:
     void Send(std::vector<std::pair<std::string, FakeSource>> vecDatagrams, std::uint32_t uDelayMs);
     void SendNow(const std::string& strDatagram, FakeSource eSource);
     static void PendingSendProc(TimerId uTimerId, std::uintptr_t dwUser);
+    void RestartRetransmission();
+    void StopRetransmission();
+    static void RetransmitProc(TimerId uTimerId, std::uintptr_t dwUser);
 
     IEventLoop& m_loop;
     std::function<std::uint64_t()> m_fnNowMs;
@@ -121,6 +130,10 @@ private:
     std::map<std::string, std::string> m_mapUploads;
     std::vector<CFakeRule> m_vecRules;
     std::uint32_t m_uAnswerDelayMs = 0;
+    std::uint32_t m_uRetransmitMs = 0;  // 0: never
+    unsigned m_nMaxRetransmits = 0;
+    unsigned m_nRetransmits = 0;
+    TimerId m_uRetransmitTimer = NO_TIMER;
     std::vector<CFakePacket> m_vecPackets;
     std::vector<std::unique_ptr<CPendingSend>> m_vecPending;
     bool m_bSilent = false;

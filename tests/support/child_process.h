@@ -1,0 +1,34 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "tests/support/process_runner.h"
+
+// A program started in the background with no standard input and both output streams captured,
+// so that a test can run several at once, read what one has printed so far, and stop it.
+class CChildProcess {
+public:
+    CChildProcess() = default;
+    // Kills a child that is still running.
+    ~CChildProcess();
+    CChildProcess(const CChildProcess&) = delete;
+    CChildProcess& operator=(const CChildProcess&) = delete;
+
+    // false when the program could not be started.
+    bool Start(const std::vector<std::string>& args);
+    // What it has written to standard output so far.
+    std::string OutputSoFar() const;
+    // Asks it to end (SIGTERM).
+    void Terminate() const;
+    // Waits for its end; one that has not ended after watchdog is killed and reported hung.
+    CProcessResult Wait(std::chrono::milliseconds watchdog = std::chrono::milliseconds::max());
+
+private:
+    pid_t m_nPid = -1;
+    std::string m_strOut;
+    std::string m_strErr;
+};
