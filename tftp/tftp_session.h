@@ -8,6 +8,7 @@
 #include <string>
 
 #include "image/upgrade_file_type.h"
+#include "image/upgrade_kinds.h"
 #include "platform/event_loop.h"
 #include "platform/file.h"
 #include "platform/socket_api.h"
@@ -85,7 +86,7 @@ private:
     static void RetransmitTimerProc(TimerId uTimerId, std::uintptr_t dwUser);
     static void ProgressTimerProc(TimerId uTimerId, std::uintptr_t dwUser);
 
-    bool ImageCanBeSent(const char* pszPath, UpgradeFileType eType);
+    bool ImageCanBeSent(const char* pszPath, const CUpgradeKind& kind);
     void ReportTooLargeToSend();
     bool OpenFileToSend(const char* pszPath);
     void OnAckPacket();

@@ -6,7 +6,6 @@
 #include "image/upgrade_kinds.h"
 #include "tftp/tftp_protocol.h"
 #include "tftp/tftp_session.h"
-#include "tftp/upgrade_remote_name.h"
 
 void CTftpSession::StartUpload(const char* pszHost, const char* pszPath, UpgradeFileType eType,
                                bool bPackage, ITftpOwner* hOwner) {
@@ -16,18 +15,19 @@ void CTftpSession::StartUpload(const char* pszHost, const char* pszPath, Upgrade
     if (bPackage) {
         // The gateway tells the kind of upgrade by the name alone; the image goes out instead of
         // the operator's file, which stays as it was.
-        pszRemote = UpgradeRemoteName(eType);
+        const CUpgradeKind* pKind = FindUpgradeKind(eType);
         if (!ReportProgress("Compressing VOIP bin file. \r\n")) {
             return;
         }
-        if (pszRemote != nullptr && !ImageCanBeSent(pszPath, eType)) {
+        if (pKind != nullptr && !ImageCanBeSent(pszPath, *pKind)) {
             return;
         }
-        pszToSend = pszRemote != nullptr ? PrepareUpgradeFile(pszPath, eType) : nullptr;
+        pszToSend = pKind != nullptr ? PrepareUpgradeFile(pszPath, eType) : nullptr;
         if (pszToSend == nullptr) {
             ReportFailure("Unable to make the upgrade image of %s.\r\n", pszPath);
             return;
         }
+        pszRemote = pKind->pszRemoteName;
     }
     if (!OpenFileToSend(pszToSend) || !OpenSocket(pszHost) ||
         !SendRequest(static_cast<std::uint16_t>(TftpOpcode::Wrq), pszRemote)) {
@@ -39,10 +39,9 @@ void CTftpSession::StartUpload(const char* pszHost, const char* pszPath, Upgrade
 // An image whose body is the operator's file unchanged is too large exactly when the file is: it
 // is refused before an image of that size is written. A file that cannot be read is left to the
 // preparation, which fails on it.
-bool CTftpSession::ImageCanBeSent(const char* pszPath, UpgradeFileType eType) {
-    const CUpgradeKind* pKind = FindUpgradeKind(eType);
+bool CTftpSession::ImageCanBeSent(const char* pszPath, const CUpgradeKind& kind) {
     CFile file(m_files);
-    if (pKind == nullptr || pKind->bCompressed || !file.Open(pszPath, CFile::Mode::Read) ||
+    if (kind.bCompressed || !file.Open(pszPath, CFile::Mode::Read) ||
         file.Size() + static_cast<std::int64_t>(IMAGE_HEADER_SIZE) <= TFTP_MAX_FILE_SIZE) {
         return true;
     }
