@@ -31,20 +31,11 @@ for tool in /usr/sbin/in.tftpd "$CLI" "$RELAY"; do
 done
 
 WORK=$(mktemp -d)
-trap 'kill $(jobs -p) 2>/dev/null; wait 2>/dev/null; rm -rf "$WORK"' EXIT
+# set -e holds in the trap too: stopping lanes that have ended already must not fail the run.
+trap 'kill $(jobs -p) 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$WORK"' EXIT
 
-free_port() {
-    python3 -c 'import socket; s=socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
-}
-
-wait_for_port() {
-    local port=$1 i
-    for ((i = 0; i < 200; i++)); do
-        ss -Hlun "sport = :$port" | grep -q . && return 0
-        sleep 0.05
-    done
-    return 1
-}
+# shellcheck source=scripts/tftpd.sh
+source "$ROOT/scripts/tftpd.sh"
 
 # Prints the final report of a run whose reports came in order and ended with exactly one final
 # report; nothing otherwise.
@@ -134,17 +125,13 @@ transfer() {
 # One lane, run in a subshell of its own: an in.tftpd of its own and every LANES-th transfer, one
 # after the other. Whatever way the lane ends, it stops the server and the relay it started.
 lane() {
-    local lane=$1 rate=$2 served=$WORK/lane$1/served port index
-    SERVER_PID="" RELAY_PID=""
-    trap 'kill $SERVER_PID $RELAY_PID 2>/dev/null; wait 2>/dev/null' EXIT
+    local lane=$1 rate=$2 served=$WORK/lane$1/served index
+    RELAY_PID=""
+    trap 'stop_tftpd; kill $RELAY_PID 2>/dev/null || true; wait 2>/dev/null || true' EXIT
     mkdir -p "$served"
-    port=$(free_port)
-    /usr/sbin/in.tftpd -L -c -s -p -u root -a "127.0.0.1:$port" -P "$WORK/lane$lane.pid" \
-        "$served" &
-    SERVER_PID=$!
-    wait_for_port "$port" || { echo "in.tftpd did not start" >&2; exit 1; }
+    start_tftpd "$served" || exit 1
     for ((index = lane; index < TRANSFERS; index += LANES)); do
-        transfer "$lane" "$index" "$rate" "$served" "$port"
+        transfer "$lane" "$index" "$rate" "$served" "$TFTPD_PORT"
     done >"$WORK/lane$lane.results"
 }
 

@@ -193,6 +193,10 @@ void CLane::Check() const {
 }
 
 TEST(LossyRelayTest, EveryRunEndsByItselfWithOneFinalReportAndCompleteMeansTheSameBytes) {
+    std::string strWhyNot;
+    if (!CTftpdServer::CanRunHere(&strWhyNot) && !CTftpdServer::MustRun()) {
+        GTEST_SKIP() << strWhyNot;
+    }
     std::vector<std::unique_ptr<CLane>> vecLanes;
     for (unsigned nRound = 0; nRound < ROUNDS; ++nRound) {
         for (const char* pszCommand : COMMANDS) {
