@@ -14,6 +14,19 @@
 
 namespace {
 
+// What the file holds from where it stands, read as the engine reads it: 512 bytes at a time. A
+// read error ends the test.
+std::string ReadInBlocks(CFile& file) {
+    std::string strRead;
+    char buffer[512];
+    long nRead = 0;
+    while ((nRead = file.Read(buffer, sizeof buffer)) > 0) {
+        strRead.append(buffer, static_cast<std::size_t>(nRead));
+    }
+    EXPECT_EQ(nRead, 0);
+    return strRead;
+}
+
 TEST(FileTest, WrittenBytesReadBackWithTheirSize) {
     CTempDir dir;
     const std::string strPath = (dir / "data.bin").string();
@@ -44,14 +57,8 @@ TEST_P(FileBlockReadTest, BlocksReadBackTheWholeFile) {
     WriteFileBytes(dir / "data.bin", strContents);
     CFile file;
     ASSERT_TRUE(file.Open((dir / "data.bin").c_str(), CFile::Mode::Read));
-    std::string strRead;
+    EXPECT_EQ(ReadInBlocks(file), strContents);
     char buffer[512];
-    long nRead = 0;
-    while ((nRead = file.Read(buffer, sizeof buffer)) > 0) {
-        strRead.append(buffer, static_cast<std::size_t>(nRead));
-    }
-    EXPECT_EQ(nRead, 0);
-    EXPECT_EQ(strRead, strContents);
     EXPECT_EQ(file.Read(buffer, sizeof buffer), 0);
 }
 
@@ -89,14 +96,7 @@ TEST(FileTest, InterruptedAndShortCallsLoseNothing) {
     EXPECT_EQ(ReadFileBytes(dir / "data.bin"), strContents);
 
     ASSERT_TRUE(file.Open(dir.File("data.bin").c_str(), CFile::Mode::Read));
-    std::string strRead;
-    char buffer[512];
-    long nRead = 0;
-    while ((nRead = file.Read(buffer, sizeof buffer)) > 0) {
-        strRead.append(buffer, static_cast<std::size_t>(nRead));
-    }
-    EXPECT_EQ(nRead, 0);
-    EXPECT_EQ(strRead, strContents);
+    EXPECT_EQ(ReadInBlocks(file), strContents);
     EXPECT_EQ(files.nWrites, 200);
 }
 

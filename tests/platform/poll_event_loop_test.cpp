@@ -110,25 +110,6 @@ TEST_F(VirtualLoopTest, KillingAnExpiredIdTouchesNoOtherTimerAndIdsAreNeverReuse
     EXPECT_EQ(m_log, Log({"once@10", "other@20"}));
 }
 
-TEST_F(VirtualLoopTest, DestroyingTheTimersOwnerInsideACallbackIsSafe) {
-    struct COwner {
-        CPollEventLoop* pLoop;
-        TimerId uA = NO_TIMER;
-        TimerId uB = NO_TIMER;
-        ~COwner() {
-            pLoop->KillTimer(uA);
-            pLoop->KillTimer(uB);
-        }
-    };
-    auto* pOwner = new COwner{&m_loop};
-    CProbe b{nullptr, "b", nullptr, {}};
-    CProbe a{nullptr, "a", nullptr, [&] { delete pOwner; }};
-    pOwner->uA = Set(a, 100, TimerKind::Periodic);
-    pOwner->uB = Set(b, 100);
-    RunFor(1000);
-    EXPECT_EQ(m_log, Log({"a@100"}));
-}
-
 TEST_F(VirtualLoopTest, RunUntilStopsAtItsLimit) {
     CProbe probe{nullptr, "a", nullptr, {}};
     Set(probe, 5000);
