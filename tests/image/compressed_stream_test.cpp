@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <ostream>
 #include <random>
 #include <string>
@@ -195,10 +196,12 @@ TEST_P(BadStreamTest, IsReported) {
 }
 
 Bytes FullStoredBlockThen(const Bytes& tail) {
-    Bytes stream(2 + 8192, 'x');
+    // Built in one piece: GCC 12 at -O3 takes an insert behind the block for a write out of bounds.
+    Bytes stream(2 + 8192 + tail.size(), 'x');
     stream[0] = 0xE0;
     stream[1] = 0x00;
-    return Concat(stream, tail);
+    std::copy(tail.begin(), tail.end(), stream.begin() + 2 + 8192);
+    return stream;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/event_loop.h"
@@ -33,11 +34,21 @@ enum class FakeSource : std::uint8_t {
 // A deviation from the normal answer, for the nth packet that the server receives (1 is the first
 // request of the server's life, its answer's answer is 2, and so on across both of its ports).
 struct CFakeRule {
+    // A constructor rather than default member initializers: GCC 12 at -O3 takes the string of
+    // such an aggregate, in a table of test cases, for uninitialized.
+    CFakeRule(unsigned nPacketIn, FakeReply eReplyIn, std::string strDatagramIn = {},
+              FakeSource eSourceIn = FakeSource::TransferPort, std::uint32_t uDelayMsIn = 0)
+        : nPacket(nPacketIn),
+          eReply(eReplyIn),
+          strDatagram(std::move(strDatagramIn)),
+          eSource(eSourceIn),
+          uDelayMs(uDelayMsIn) {}
+
     unsigned nPacket;
     FakeReply eReply;
-    std::string strDatagram = {};
-    FakeSource eSource = FakeSource::TransferPort;
-    std::uint32_t uDelayMs = 0;  // what the server sends for this packet leaves this much later
+    std::string strDatagram;
+    FakeSource eSource;
+    std::uint32_t uDelayMs;  // what the server sends for this packet leaves this much later
 };
 
 // A packet as the server received it.

@@ -68,8 +68,6 @@ TEST_P(SenderCheckTest, ForeignDatagramChangesNothing) {
     ExpectNothingPending();
 }
 
-// Built once, outside the test generator: GCC 12 at -O3 takes the strings of these rules, built
-// in place among the generator's arguments, for uninitialized.
 const CSenderCase SENDER_CASES[] = {
     CSenderCase{"AckFromAnotherPort",
                 {2, FakeReply::SendInstead, TftpAck(1), FakeSource::OtherPort},
