@@ -86,6 +86,8 @@ private:
     static void RetransmitTimerProc(TimerId uTimerId, std::uintptr_t dwUser);
     static void ProgressTimerProc(TimerId uTimerId, std::uintptr_t dwUser);
 
+    bool PreparePackagedUpload(const char* pszPath, UpgradeFileType eType, const char** ppszToSend,
+                               const char** ppszRemote);
     bool ImageCanBeSent(const char* pszPath, const CUpgradeKind& kind);
     void ReportTooLargeToSend();
     bool OpenFileToSend(const char* pszPath);

@@ -12,28 +12,35 @@ void CTftpSession::StartUpload(const char* pszHost, const char* pszPath, Upgrade
     BeginTransfer(hOwner);
     const char* pszRemote = LastPathComponent(pszPath);
     const char* pszToSend = pszPath;
-    if (bPackage) {
-        // The gateway tells the kind of upgrade by the name alone; the image goes out instead of
-        // the operator's file, which stays as it was.
-        const CUpgradeKind* pKind = FindUpgradeKind(eType);
-        if (!ReportProgress("Compressing VOIP bin file. \r\n")) {
-            return;
-        }
-        if (pKind != nullptr && !ImageCanBeSent(pszPath, *pKind)) {
-            return;
-        }
-        pszToSend = pKind != nullptr ? PrepareUpgradeFile(pszPath, eType) : nullptr;
-        if (pszToSend == nullptr) {
-            ReportFailure("Unable to make the upgrade image of %s.\r\n", pszPath);
-            return;
-        }
-        pszRemote = pKind->pszRemoteName;
+    if (bPackage && !PreparePackagedUpload(pszPath, eType, &pszToSend, &pszRemote)) {
+        return;
     }
     if (!OpenFileToSend(pszToSend) || !OpenSocket(pszHost) ||
         !SendRequest(static_cast<std::uint16_t>(TftpOpcode::Wrq), pszRemote)) {
         return;
     }
     m_nMode = TransferMode::Uploading;
+}
+
+// The gateway tells the kind of upgrade by the name alone; the image goes out instead of the
+// operator's file, which stays as it was. false after a final report.
+bool CTftpSession::PreparePackagedUpload(const char* pszPath, UpgradeFileType eType,
+                                         const char** ppszToSend, const char** ppszRemote) {
+    if (!ReportProgress("Compressing VOIP bin file. \r\n")) {
+        return false;
+    }
+    const CUpgradeKind* pKind = FindUpgradeKind(eType);
+    if (pKind != nullptr && !ImageCanBeSent(pszPath, *pKind)) {
+        return false;
+    }
+    const char* pszImage = pKind != nullptr ? PrepareUpgradeFile(pszPath, eType) : nullptr;
+    if (pszImage == nullptr) {
+        ReportFailure("Unable to make the upgrade image of %s.\r\n", pszPath);
+        return false;
+    }
+    *ppszToSend = pszImage;
+    *ppszRemote = pKind->pszRemoteName;
+    return true;
 }
 
 // An image whose body is the operator's file unchanged is too large exactly when the file is: it
