@@ -32,7 +32,7 @@ void AddInspectCommand(CLI::App& app, int* pnExit) {
     auto pLine = std::make_shared<CInspectLine>();
     CLI::App* pCommand =
         app.add_subcommand("inspect", "Check an upgrade image: header, CRC and a compressed body");
-    pCommand->add_option("IMAGE", pLine->strImage, "The image file")->required()->check(NonEmpty());
+    AddOperand(*pCommand, "IMAGE", pLine->strImage, "The image file");
     pCommand
         ->add_option("--extract", pLine->strExtract,
                      "Write the decoded body to OUT, only when the image is valid")

@@ -39,11 +39,7 @@ void AddPackCommand(CLI::App& app, int* pnExit) {
     auto pLine = std::make_shared<CPackLine>();
     CLI::App* pCommand = app.add_subcommand(
         "pack", "Write the upgrade image of FILE beside it (NAME.~~~) and print its path");
-    pCommand->add_option("--type", pLine->strType, "The kind of upgrade")
-        ->required()
-        ->check(KindWord());
-    pCommand->add_option("FILE", pLine->strFile, "The operator's file")
-        ->required()
-        ->check(NonEmpty());
+    AddKindOption(*pCommand, pLine->strType);
+    AddOperand(*pCommand, "FILE", pLine->strFile, "The operator's file");
     pCommand->callback([pLine, pnExit] { *pnExit = RunPack(*pLine); });
 }

@@ -52,9 +52,7 @@ CLI::App* AddTransferCommand(CLI::App& app, const char* pszName, const char* psz
     pCommand->add_option("--port", line.uPort, "The server's UDP port (default 69)")
         ->type_name("N")
         ->check(PortNumber());
-    pCommand->add_option("HOST", line.strHost, "The gateway's or server's IPv4 address")
-        ->required()
-        ->check(NonEmpty());
+    AddOperand(*pCommand, "HOST", line.strHost, "The gateway's or server's IPv4 address");
     return pCommand;
 }
 
@@ -64,30 +62,22 @@ void AddTransferCommands(CLI::App& app, int* pnExit) {
     auto pPut = std::make_shared<CTransferLine>();
     CLI::App* pCommand =
         AddTransferCommand(app, "put", "Send FILE unchanged under its own name", *pPut);
-    pCommand->add_option("FILE", pPut->strFile, "The file to send")->required()->check(NonEmpty());
+    AddOperand(*pCommand, "FILE", pPut->strFile, "The file to send");
     pCommand->callback(
         [pPut, pnExit] { *pnExit = Upload(*pPut, UpgradeFileType::Firmware, false); });
 
     auto pGet = std::make_shared<CTransferLine>();
     pCommand = AddTransferCommand(app, "get", "Fetch REMOTE into the folder DIR", *pGet);
-    pCommand->add_option("REMOTE", pGet->strFile, "The name of the file on the server")
-        ->required()
-        ->check(NonEmpty());
-    pCommand->add_option("DIR", pGet->strFolder, "The folder that receives it")
-        ->required()
-        ->check(NonEmpty());
+    AddOperand(*pCommand, "REMOTE", pGet->strFile, "The name of the file on the server");
+    AddOperand(*pCommand, "DIR", pGet->strFolder, "The folder that receives it");
     pCommand->callback([pGet, pnExit] { *pnExit = Download(*pGet); });
 
     auto pUpgrade = std::make_shared<CTransferLine>();
     pCommand = AddTransferCommand(
         app, "upgrade", "Make the upgrade image of FILE and send it under the name of its kind",
         *pUpgrade);
-    pCommand->add_option("--type", pUpgrade->strType, "The kind of upgrade")
-        ->required()
-        ->check(KindWord());
-    pCommand->add_option("FILE", pUpgrade->strFile, "The operator's file")
-        ->required()
-        ->check(NonEmpty());
+    AddKindOption(*pCommand, pUpgrade->strType);
+    AddOperand(*pCommand, "FILE", pUpgrade->strFile, "The operator's file");
     pCommand->callback([pUpgrade, pnExit] {
         *pnExit = Upload(*pUpgrade, KindOfTypeOption(pUpgrade->strType.c_str())->eType, true);
     });

@@ -31,3 +31,12 @@ CLI::Validator KindWord() {
         },
         KindWords(), "KIND");
 }
+
+void AddOperand(CLI::App& command, const char* pszName, std::string& strValue,
+                const char* pszDescription) {
+    command.add_option(pszName, strValue, pszDescription)->required()->check(NonEmpty());
+}
+
+void AddKindOption(CLI::App& command, std::string& strWord) {
+    command.add_option("--type", strWord, "The kind of upgrade")->required()->check(KindWord());
+}
