@@ -6,7 +6,9 @@
 # 33,000,000-byte upload to in.tftpd with --blksize 65464 against curl with the same option.
 # Prints wall time and CPU time (user + system) of each run, the speed-up over lock-step, and the
 # ratio to the peer client at equal options (below 1.0: ours is faster or cheaper).
-# Usage: bench/tftp_options.sh [BUILD_DIR [SIZES_IN_KIB...]]   (run as root: the servers need it)
+# Each figure is the mean of REPEAT runs (default 5; lock-step runs once).
+# Usage: [REPEAT=N] bench/tftp_options.sh [BUILD_DIR [SIZES_IN_KIB...]]   (run as root: the servers
+# need it)
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -17,12 +19,15 @@ CLI=$BUILD/cli/voipupgrade-cli
 RELAY=$BUILD/tests/support/voip_lossy_relay
 LATENCY_MS=10
 LOOPBACK_SIZE=33000000
+REPEAT=${REPEAT:-5}
 
 for tool in /usr/sbin/in.tftpd /usr/bin/curl /usr/bin/atftp /usr/bin/time "$CLI" "$RELAY"; do
     [ -x "$tool" ] || { echo "missing: $tool (run scripts/setup.sh)" >&2; exit 1; }
 done
 
 WORK=$(mktemp -d)
+# atftpd serves as nobody, who must reach the served folder.
+chmod 755 "$WORK"
 SERVED=$WORK/served
 LOCAL=$WORK/local
 mkdir -p "$SERVED" "$LOCAL"
@@ -65,7 +70,7 @@ command_of() {
 }
 
 # Runs one transfer, checks the bytes, and prints "WALL CPU" in seconds.
-measure() {
+measure_once() {
     local client=$1 direction=$2 port=$3 served=$4 source=$5
     local name=$client-$direction.bin file
     if [ "$direction" = up ]; then
@@ -80,7 +85,8 @@ measure() {
     fi
     local command
     command=$(command_of "$client" "$direction" "$port" "$file" "$name")
-    /usr/bin/time -f "%e %U %S" -o "$WORK/time" bash -c "$command" >/dev/null
+    /usr/bin/time -f "%e %U %S" -o "$WORK/time" bash -c "$command" >"$WORK/out" 2>&1 ||
+        { echo "$client $direction failed:" >&2; cat "$WORK/out" >&2; exit 1; }
     local received=$file
     [ "$direction" = up ] && received=$served/$name
     # atftpd closes an uploaded file a moment after its last ACK.
@@ -89,14 +95,24 @@ measure() {
         sleep 0.01
     done
     cmp -s "$source" "$received" || { echo "$client $direction: wrong bytes" >&2; exit 1; }
-    awk '{ printf "%s %.2f\n", $1, $2 + $3 }' "$WORK/time"
+    awk '{ print $1, $2 + $3 }' "$WORK/time"
+}
+
+# The mean "WALL CPU" of REPEAT runs (lock-step: one), since a fast run is near the 10 ms
+# resolution of the times.
+measure() {
+    local runs=$REPEAT
+    [ "$1" = lock-step ] && runs=1
+    for ((run = 0; run < runs; run++)); do
+        measure_once "$@"
+    done | awk -v n="$runs" '{ wall += $1; cpu += $2 } END { printf "%.3f %.3f\n", wall / n, cpu / n }'
 }
 
 ratio() {
     awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.3f", a / b; else printf "-" }'
 }
 
-printf '%-9s %-4s %-10s %9s %7s %10s %12s %12s\n' size dir client wall_s cpu_s speed-up \
+printf '%-9s %-4s %-10s %9s %7s %10s %10s %10s\n' size dir client wall_s cpu_s speed-up \
     wall/peer cpu/peer
 for kib in "${SIZES_KIB[@]}"; do
     source_file=$WORK/source-$kib.bin
@@ -111,7 +127,7 @@ for kib in "${SIZES_KIB[@]}"; do
         for client in lock-step blksize window curl atftp; do
             peer=
             case $client in blksize) peer=curl ;; window) peer=atftp ;; esac
-            printf '%-9s %-4s %-10s %9s %7s %10s %12s %12s\n' "${kib}KiB" "$direction" "$client" \
+            printf '%-9s %-4s %-10s %9s %7s %10s %10s %10s\n' "${kib}KiB" "$direction" "$client" \
                 "${wall[$client]}" "${cpu[$client]}" \
                 "$(ratio "${wall[lock-step]}" "${wall[$client]}")" \
                 "${peer:+$(ratio "${wall[$client]}" "${wall[$peer]}")}" \
