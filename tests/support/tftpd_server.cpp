@@ -24,21 +24,21 @@ constexpr const char* TFTPD_PATH = "/usr/sbin/in.tftpd";
 constexpr const char* SUDO_PATH = "/usr/bin/sudo";
 constexpr auto START_TIMEOUT = std::chrono::seconds(10);
 
-sockaddr_in LoopbackAddress(std::uint16_t uPort) {
+sockaddr_in LoopbackAddress(const std::string& strAddress, std::uint16_t uPort) {
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_port = htons(uPort);
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_addr.s_addr = inet_addr(strAddress.c_str());
     return addr;
 }
 
-// A UDP port on 127.0.0.1 that nothing is bound to at this moment; 0 when none could be found.
-std::uint16_t FindFreePort() {
+// A UDP port of the address that nothing is bound to at this moment; 0 when none could be found.
+std::uint16_t FindFreePort(const std::string& strAddress) {
     const int hSocket = socket(AF_INET, SOCK_DGRAM, 0);
     if (hSocket < 0) {
         return 0;
     }
-    sockaddr_in addr = LoopbackAddress(0);
+    sockaddr_in addr = LoopbackAddress(strAddress, 0);
     socklen_t nLength = sizeof addr;
     std::uint16_t uPort = 0;
     if (bind(hSocket, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
@@ -49,13 +49,13 @@ std::uint16_t FindFreePort() {
     return uPort;
 }
 
-// true while some socket holds the port: a bind of our own is then refused.
-bool PortIsTaken(std::uint16_t uPort) {
+// true while some socket holds the port of the address: a bind of our own is then refused.
+bool PortIsTaken(const std::string& strAddress, std::uint16_t uPort) {
     const int hSocket = socket(AF_INET, SOCK_DGRAM, 0);
     if (hSocket < 0) {
         return false;
     }
-    const sockaddr_in addr = LoopbackAddress(uPort);
+    const sockaddr_in addr = LoopbackAddress(strAddress, uPort);
     const bool bTaken = bind(hSocket, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0 &&
                         errno == EADDRINUSE;
     close(hSocket);
@@ -92,6 +92,12 @@ bool CTftpdServer::MustRun() {
 }
 
 bool CTftpdServer::Start() {
+    return Start("127.0.0.1", 0);
+}
+
+bool CTftpdServer::Start(const char* pszAddress, std::uint16_t uPort) {
+    m_strAddress = pszAddress;
+    m_uPort = uPort;
     return CanRunHere(&m_strError) && MakeFolder() && Launch() && WaitUntilListening();
 }
 
@@ -107,12 +113,14 @@ bool CTftpdServer::MakeFolder() {
 }
 
 bool CTftpdServer::Launch() {
-    m_uPort = FindFreePort();
     if (m_uPort == 0) {
-        m_strError = "no free UDP port on 127.0.0.1";
+        m_uPort = FindFreePort(m_strAddress);
+    }
+    if (m_uPort == 0) {
+        m_strError = "no free UDP port on " + m_strAddress;
         return false;
     }
-    const std::string strAddress = "127.0.0.1:" + std::to_string(m_uPort);
+    const std::string strAddress = m_strAddress + ":" + std::to_string(m_uPort);
     const std::string strPidFile = m_strFolder + ".pid";
     std::vector<std::string> args = {TFTPD_PATH, "-L", "-c",       "-s", "-p",       "-u",
                                      "root",     "-a", strAddress, "-P", strPidFile, m_strFolder};
@@ -143,7 +151,7 @@ bool CTftpdServer::WaitUntilListening() {
             m_strError = "in.tftpd ended at start-up with status " + std::to_string(nStatus);
             return false;
         }
-        if (PortIsTaken(m_uPort)) {
+        if (PortIsTaken(m_strAddress, m_uPort)) {
             return true;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-// A real TFTP server (in.tftpd of tftpd-hpa) on 127.0.0.1 at a free unprivileged port, serving a
+// A real TFTP server (in.tftpd of tftpd-hpa) on loopback at a free unprivileged port, serving a
 // temporary folder of its own that may receive new files. Stopped by PID and its folder removed
 // when the object goes. It must run as root (run as another user it drops requests without an
 // answer): a developer who is not root runs it through sudo without a password.
@@ -26,6 +26,9 @@ public:
 
     // false when the server could not be started; Error() then says why.
     bool Start();
+    // Listens at uPort of pszAddress (any of 127.0.0.0/8 is this machine's), so that several
+    // servers share a port as the gateways of a fleet do; 0 takes a free port.
+    bool Start(const char* pszAddress, std::uint16_t uPort);
     void Stop();
 
     std::uint16_t Port() const { return m_uPort; }
@@ -41,6 +44,7 @@ private:
     bool Launch();
     bool WaitUntilListening();
 
+    std::string m_strAddress = "127.0.0.1";
     pid_t m_nPid = -1;
     std::uint16_t m_uPort = 0;
     std::string m_strFolder;
