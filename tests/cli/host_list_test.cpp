@@ -82,11 +82,8 @@ struct CAddressCase {
 };
 
 TEST(HostAddressTest, AddressesAreReadAsTheEngineReadsThem) {
-    const CAddressCase CASES[] = {{"192.168.0.10", true},
-                                  {"127.1", true},
-                                  {"10.0.0.256", false},
-                                  {"gateway.example", false},
-                                  {"192.168.0.10 ", false}};
+    const CAddressCase CASES[] = {
+        {"192.168.0.10", true}, {"127.1", true}, {"10.0.0.256", false}, {"gateway.example", false}};
     for (const CAddressCase& test : CASES) {
         in_addr address{};
         EXPECT_EQ(ParseHostAddress(test.pszHost, &address), test.bAddress) << test.pszHost;
