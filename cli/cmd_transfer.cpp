@@ -1,8 +1,10 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "cli/commands.h"
+#include "cli/fleet_command.h"
 #include "cli/kind_words.h"
 #include "cli/option_checks.h"
 #include "cli/transfer_runner.h"
@@ -21,6 +23,7 @@ struct CTransferLine {
     std::string strHost;
     std::string strFile;    // put, upgrade: the local file; get: the remote name
     std::string strFolder;  // get
+    CFleetOptions fleet;    // upgrade
 };
 
 int Refuse(const char* pszText) {
@@ -35,6 +38,22 @@ int Upload(const CTransferLine& line, UpgradeFileType eType, bool bPackage) {
     }
     return CTransferRunner(line.uPort)
         .Upload(line.strHost.c_str(), line.strFile.c_str(), eType, bPackage);
+}
+
+// One gateway without --json is upgraded exactly as before fleets were: the same reports, and no
+// summary. A name is looked up first, since the engine takes only addresses.
+int Upgrade(CTransferLine& line) {
+    const std::vector<std::string> vecHosts = FleetHosts(line.fleet);
+    line.strFile = FleetFile(line.fleet);
+    const UpgradeFileType eType = KindOfTypeOption(line.strType.c_str())->eType;
+    if (vecHosts.size() > 1 || line.fleet.bJson) {
+        return UpgradeFleet(vecHosts, line.fleet, line.uPort, eType, line.strFile);
+    }
+    std::string strFailure;
+    if (!AddressOfSingleHost(vecHosts.front(), &line.strHost, &strFailure)) {
+        return Refuse(strFailure.c_str());
+    }
+    return Upload(line, eType, true);
 }
 
 int Download(const CTransferLine& line) {
@@ -52,8 +71,11 @@ CLI::App* AddTransferCommand(CLI::App& app, const char* pszName, const char* psz
     pCommand->add_option("--port", line.uPort, "The server's UDP port (default 69)")
         ->type_name("N")
         ->check(PortNumber());
-    AddOperand(*pCommand, "HOST", line.strHost, "The gateway's or server's IPv4 address");
     return pCommand;
+}
+
+void AddHostOperand(CLI::App& command, std::string& strHost) {
+    AddOperand(command, "HOST", strHost, "The gateway's or server's IPv4 address");
 }
 
 }  // namespace
@@ -62,23 +84,24 @@ void AddTransferCommands(CLI::App& app, int* pnExit) {
     auto pPut = std::make_shared<CTransferLine>();
     CLI::App* pCommand =
         AddTransferCommand(app, "put", "Send FILE unchanged under its own name", *pPut);
+    AddHostOperand(*pCommand, pPut->strHost);
     AddOperand(*pCommand, "FILE", pPut->strFile, "The file to send");
     pCommand->callback(
         [pPut, pnExit] { *pnExit = Upload(*pPut, UpgradeFileType::Firmware, false); });
 
     auto pGet = std::make_shared<CTransferLine>();
     pCommand = AddTransferCommand(app, "get", "Fetch REMOTE into the folder DIR", *pGet);
+    AddHostOperand(*pCommand, pGet->strHost);
     AddOperand(*pCommand, "REMOTE", pGet->strFile, "The name of the file on the server");
     AddOperand(*pCommand, "DIR", pGet->strFolder, "The folder that receives it");
     pCommand->callback([pGet, pnExit] { *pnExit = Download(*pGet); });
 
     auto pUpgrade = std::make_shared<CTransferLine>();
-    pCommand = AddTransferCommand(
-        app, "upgrade", "Make the upgrade image of FILE and send it under the name of its kind",
-        *pUpgrade);
+    pCommand = AddTransferCommand(app, "upgrade",
+                                  "Make the upgrade image of FILE and send it under the name of "
+                                  "its kind, to one gateway or to a fleet of them",
+                                  *pUpgrade);
     AddKindOption(*pCommand, pUpgrade->strType);
-    AddOperand(*pCommand, "FILE", pUpgrade->strFile, "The operator's file");
-    pCommand->callback([pUpgrade, pnExit] {
-        *pnExit = Upload(*pUpgrade, KindOfTypeOption(pUpgrade->strType.c_str())->eType, true);
-    });
+    AddFleetOptions(*pCommand, pUpgrade->fleet);
+    pCommand->callback([pUpgrade, pnExit] { *pnExit = Upgrade(*pUpgrade); });
 }

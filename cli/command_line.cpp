@@ -15,7 +15,8 @@ std::string UsageLines() {
            "       voipupgrade-cli get [--port N] HOST REMOTE DIR\n"
            "       voipupgrade-cli upgrade [--port N] --type " +
            strKinds +
-           " HOST FILE\n"
+           "\n"
+           "               [--parallel N] [--retries N] [--json] [--hosts FILE] [HOST...] FILE\n"
            "       voipupgrade-cli pack --type " +
            strKinds +
            " FILE\n"

@@ -28,13 +28,24 @@ void CProgressLine::Draw(std::uint64_t uBytes, std::int64_t nExpected, double dS
         return;
     }
     const double dRate = dSeconds > 0 ? static_cast<double>(uBytes) / dSeconds / 1024.0 : 0.0;
-    std::fputs(m_bSharesTerminal ? SAVE_CURSOR : "\r", m_pStream);
-    std::fprintf(m_pStream, "  [%llu bytes", static_cast<unsigned long long>(uBytes));
+    char szShare[16] = "";
     if (nExpected > 0) {
-        std::fprintf(m_pStream, ", %d%%",
-                     static_cast<int>(uBytes * 100 / static_cast<std::uint64_t>(nExpected)));
+        std::snprintf(szShare, sizeof szShare, ", %d%%",
+                      static_cast<int>(uBytes * 100 / static_cast<std::uint64_t>(nExpected)));
     }
-    std::fprintf(m_pStream, ", %.0f KiB/s]%s", dRate, CLEAR_TO_END);
+    char szText[96];
+    std::snprintf(szText, sizeof szText, "  [%llu bytes%s, %.0f KiB/s]",
+                  static_cast<unsigned long long>(uBytes), szShare, dRate);
+    DrawText(szText);
+}
+
+void CProgressLine::DrawText(const char* pszText) {
+    if (!m_bEnabled) {
+        return;
+    }
+    std::fputs(m_bSharesTerminal ? SAVE_CURSOR : "\r", m_pStream);
+    std::fputs(pszText, m_pStream);
+    std::fputs(CLEAR_TO_END, m_pStream);
     if (m_bSharesTerminal) {
         std::fputs(RESTORE_CURSOR, m_pStream);
     }

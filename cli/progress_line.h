@@ -14,6 +14,8 @@ public:
     bool IsShown() const { return m_bEnabled; }
 
     void Draw(std::uint64_t uBytes, std::int64_t nExpected, double dSeconds);
+    // Draws a line of the caller's own in the same place.
+    void DrawText(const char* pszText);
 
     // Removes what Draw left, before anything else is written to the terminal.
     void Erase();

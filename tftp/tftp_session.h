@@ -8,7 +8,6 @@
 #include <string>
 
 #include "image/upgrade_file_type.h"
-#include "image/upgrade_kinds.h"
 #include "platform/event_loop.h"
 #include "platform/file.h"
 #include "platform/socket_api.h"
@@ -45,6 +44,10 @@ public:
     // fixed name of eType. The outcome arrives as reports to hOwner.
     void StartUpload(const char* pszHost, const char* pszPath, UpgradeFileType eType, bool bPackage,
                      ITftpOwner* hOwner);
+
+    // Sends pszPath unchanged to pszHost (dotted IPv4) under pszRemote.
+    void StartSend(const char* pszHost, const char* pszPath, const char* pszRemote,
+                   ITftpOwner* hOwner);
 
     // Fetches pszRemote from pszHost into pszLocalDir, under the last component of pszRemote; with
     // a null pszLocalDir the local path is pszRemote itself. The blocks are written to the local
@@ -86,9 +89,7 @@ private:
     static void RetransmitTimerProc(TimerId uTimerId, std::uintptr_t dwUser);
     static void ProgressTimerProc(TimerId uTimerId, std::uintptr_t dwUser);
 
-    bool PreparePackagedUpload(const char* pszPath, UpgradeFileType eType, const char** ppszToSend,
-                               const char** ppszRemote);
-    bool ImageCanBeSent(const char* pszPath, const CUpgradeKind& kind);
+    void SendFile(const char* pszHost, const char* pszPath, const char* pszRemote);
     void ReportTooLargeToSend();
     bool OpenFileToSend(const char* pszPath);
     void OnAckPacket();

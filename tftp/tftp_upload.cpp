@@ -1,64 +1,44 @@
 #include <cstring>
 
-#include "image/image_header.h"
 #include "image/path_name.h"
-#include "image/prepare_upgrade_file.h"
-#include "image/upgrade_kinds.h"
 #include "tftp/tftp_protocol.h"
 #include "tftp/tftp_session.h"
+#include "tftp/upgrade_preparation.h"
 
 void CTftpSession::StartUpload(const char* pszHost, const char* pszPath, UpgradeFileType eType,
                                bool bPackage, ITftpOwner* hOwner) {
-    BeginTransfer(hOwner);
-    const char* pszRemote = LastPathComponent(pszPath);
-    const char* pszToSend = pszPath;
-    if (bPackage && !PreparePackagedUpload(pszPath, eType, &pszToSend, &pszRemote)) {
+    if (!bPackage) {
+        StartSend(pszHost, pszPath, LastPathComponent(pszPath), hOwner);
         return;
     }
-    if (!OpenFileToSend(pszToSend) || !OpenSocket(pszHost) ||
+    BeginTransfer(hOwner);
+    if (!ReportProgress("%s", PREPARING_UPGRADE_TEXT)) {
+        return;
+    }
+    const CPreparedUpgrade prepared = PrepareUpgrade(pszPath, eType, m_files);
+    if (!prepared.IsReady()) {
+        ReportFailure("%s", prepared.strFailure.c_str());
+        return;
+    }
+    SendFile(pszHost, prepared.strImagePath.c_str(), prepared.pszRemoteName);
+}
+
+void CTftpSession::StartSend(const char* pszHost, const char* pszPath, const char* pszRemote,
+                             ITftpOwner* hOwner) {
+    BeginTransfer(hOwner);
+    SendFile(pszHost, pszPath, pszRemote);
+}
+
+void CTftpSession::SendFile(const char* pszHost, const char* pszPath, const char* pszRemote) {
+    if (!OpenFileToSend(pszPath) || !OpenSocket(pszHost) ||
         !SendRequest(static_cast<std::uint16_t>(TftpOpcode::Wrq), pszRemote)) {
         return;
     }
     m_nMode = TransferMode::Uploading;
 }
 
-// The gateway tells the kind of upgrade by the name alone; the image goes out instead of the
-// operator's file, which stays as it was. false after a final report.
-bool CTftpSession::PreparePackagedUpload(const char* pszPath, UpgradeFileType eType,
-                                         const char** ppszToSend, const char** ppszRemote) {
-    if (!ReportProgress("Compressing VOIP bin file. \r\n")) {
-        return false;
-    }
-    const CUpgradeKind* pKind = FindUpgradeKind(eType);
-    if (pKind != nullptr && !ImageCanBeSent(pszPath, *pKind)) {
-        return false;
-    }
-    const char* pszImage = pKind != nullptr ? PrepareUpgradeFile(pszPath, eType) : nullptr;
-    if (pszImage == nullptr) {
-        ReportFailure("Unable to make the upgrade image of %s.\r\n", pszPath);
-        return false;
-    }
-    *ppszToSend = pszImage;
-    *ppszRemote = pKind->pszRemoteName;
-    return true;
-}
-
-// An image whose body is the operator's file unchanged is too large exactly when the file is: it
-// is refused before an image of that size is written. A file that cannot be read is left to the
-// preparation, which fails on it.
-bool CTftpSession::ImageCanBeSent(const char* pszPath, const CUpgradeKind& kind) {
-    CFile file(m_files);
-    if (kind.bCompressed || !file.Open(pszPath, CFile::Mode::Read) ||
-        file.Size() + static_cast<std::int64_t>(IMAGE_HEADER_SIZE) <= TFTP_MAX_FILE_SIZE) {
-        return true;
-    }
-    ReportTooLargeToSend();
-    return false;
-}
-
 void CTftpSession::ReportTooLargeToSend() {
-    ReportFailure("Unable to send file larger than %lld bytes.\r\n",
-                  static_cast<long long>(TFTP_MAX_FILE_SIZE));
+    ReportFailure(TOO_LARGE_TO_SEND_FORMAT, static_cast<long long>(TFTP_MAX_FILE_SIZE));
 }
 
 // The size is checked before anything goes on the network: a file that needs more blocks than

@@ -18,7 +18,7 @@ CAtftpdServer::CAtftpdServer() : CTftpServerProcess(ATFTPD_PATH, ATFTPD_HINT) {}
 std::vector<std::string> CAtftpdServer::CommandLine() const {
     return {ATFTPD_PATH,      "--daemon",  "--no-fork",
             "--no-multicast", "--port",    std::to_string(Port()),
-            "--bind-address", "127.0.0.1", "--user",
+            "--bind-address", Address(),   "--user",
             "nobody.nogroup", "--logfile", "/dev/null",
             Folder()};
 }

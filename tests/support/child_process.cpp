@@ -84,6 +84,12 @@ void CChildProcess::Terminate() const {
     }
 }
 
+void CChildProcess::Interrupt() const {
+    if (m_nPid > 0) {
+        kill(m_nPid, SIGINT);
+    }
+}
+
 CProcessResult CChildProcess::Wait(std::chrono::milliseconds watchdog) {
     CProcessResult result;
     if (m_nPid <= 0) {

@@ -24,6 +24,8 @@ public:
     std::string OutputSoFar() const;
     // Asks it to end (SIGTERM).
     void Terminate() const;
+    // Interrupts it as Ctrl-C on its terminal would (SIGINT).
+    void Interrupt() const;
     // Waits for its end; one that has not ended after watchdog is killed and reported hung.
     CProcessResult Wait(std::chrono::milliseconds watchdog = std::chrono::milliseconds::max());
 

@@ -106,8 +106,13 @@ CFakeTftpServer::~CFakeTftpServer() {
 }
 
 bool CFakeTftpServer::Start() {
-    m_hListen = BindUdpSocket("127.0.0.1", 0, &m_uListenPort);
-    m_hOtherPort = BindUdpSocket("127.0.0.1", 0, nullptr);
+    return Start("127.0.0.1", 0);
+}
+
+bool CFakeTftpServer::Start(const char* pszAddress, std::uint16_t uPort) {
+    m_strAddress = pszAddress;
+    m_hListen = BindUdpSocket(pszAddress, uPort, &m_uListenPort);
+    m_hOtherPort = BindUdpSocket(pszAddress, 0, nullptr);
     m_hOtherAddress = BindUdpSocket("127.0.0.2", 0, nullptr);
     return m_hListen >= 0 && m_hOtherPort >= 0 && m_hOtherAddress >= 0 &&
            m_loop.WatchSocket(m_hListen, this);
@@ -271,7 +276,7 @@ std::string CFakeTftpServer::NextDataBlock() {
 
 void CFakeTftpServer::OpenTransferSocket() {
     CloseTransferSocket();
-    m_hTransfer = BindUdpSocket("127.0.0.1", 0, &m_uTransferPort);
+    m_hTransfer = BindUdpSocket(m_strAddress.c_str(), 0, &m_uTransferPort);
     if (m_hTransfer >= 0) {
         m_loop.WatchSocket(m_hTransfer, &m_transferOwner);
     }

@@ -27,7 +27,7 @@ enum class FakeReply : std::uint8_t {
 // Where the datagram of a rule comes from.
 enum class FakeSource : std::uint8_t {
     TransferPort,  // the transfer's own socket, like every answer
-    OtherPort,     // another socket on 127.0.0.1
+    OtherPort,     // another socket on the server's address
     OtherAddress,  // a socket on 127.0.0.2
 };
 
@@ -67,7 +67,7 @@ std::string TftpError(std::uint16_t nCode, std::string_view text, bool bWithZero
 // "WRQ name octet", "DATA 3 512", "ACK 3", "ERROR 1 text", or "OPCODE 6 LENGTH 4".
 std::string DescribeTftpPacket(std::string_view bytes);
 
-// A scripted TFTP server on 127.0.0.1 that runs on any event loop in the process. Each request
+// A scripted TFTP server on loopback that runs on any event loop in the process. Each request
 // gets a new transfer socket of its own, from which every answer of that transfer comes. Served
 // files are held in memory; uploaded ones are kept there too.
 class CFakeTftpServer final : public ISocketOwner {
@@ -80,6 +80,9 @@ public:
 
     // Listens at an ephemeral port of 127.0.0.1; false when the socket could not be set up.
     bool Start();
+    // Listens at uPort (0: an ephemeral one) of pszAddress, from which its transfers answer too,
+    // so that many servers share a port as the gateways of a fleet do.
+    bool Start(const char* pszAddress, std::uint16_t uPort);
     std::uint16_t Port() const { return m_uListenPort; }
     std::uint16_t TransferPort() const { return m_uTransferPort; }
 
@@ -128,6 +131,7 @@ private:
 
     IEventLoop& m_loop;
     std::function<std::uint64_t()> m_fnNowMs;
+    std::string m_strAddress = "127.0.0.1";
     int m_hListen = -1;
     int m_hTransfer = -1;
     int m_hOtherPort = -1;

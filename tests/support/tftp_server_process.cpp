@@ -23,21 +23,21 @@ namespace {
 constexpr const char* SUDO_PATH = "/usr/bin/sudo";
 constexpr auto START_TIMEOUT = std::chrono::seconds(10);
 
-sockaddr_in LoopbackAddress(std::uint16_t uPort) {
+sockaddr_in LoopbackAddress(const std::string& strAddress, std::uint16_t uPort) {
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_port = htons(uPort);
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_addr.s_addr = inet_addr(strAddress.c_str());
     return addr;
 }
 
-// A UDP port on 127.0.0.1 that nothing is bound to at this moment; 0 when none could be found.
-std::uint16_t FindFreePort() {
+// A UDP port of the address that nothing is bound to at this moment; 0 when none could be found.
+std::uint16_t FindFreePort(const std::string& strAddress) {
     const int hSocket = socket(AF_INET, SOCK_DGRAM, 0);
     if (hSocket < 0) {
         return 0;
     }
-    sockaddr_in addr = LoopbackAddress(0);
+    sockaddr_in addr = LoopbackAddress(strAddress, 0);
     socklen_t nLength = sizeof addr;
     std::uint16_t uPort = 0;
     if (bind(hSocket, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
@@ -48,13 +48,13 @@ std::uint16_t FindFreePort() {
     return uPort;
 }
 
-// true while some socket holds the port: a bind of our own is then refused.
-bool PortIsTaken(std::uint16_t uPort) {
+// true while some socket holds the port of the address: a bind of our own is then refused.
+bool PortIsTaken(const std::string& strAddress, std::uint16_t uPort) {
     const int hSocket = socket(AF_INET, SOCK_DGRAM, 0);
     if (hSocket < 0) {
         return false;
     }
-    const sockaddr_in addr = LoopbackAddress(uPort);
+    const sockaddr_in addr = LoopbackAddress(strAddress, uPort);
     const bool bTaken = bind(hSocket, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0 &&
                         errno == EADDRINUSE;
     close(hSocket);
@@ -95,6 +95,12 @@ bool CTftpServerProcess::MustRun() {
 }
 
 bool CTftpServerProcess::Start() {
+    return Start("127.0.0.1", 0);
+}
+
+bool CTftpServerProcess::Start(const char* pszAddress, std::uint16_t uPort) {
+    m_strAddress = pszAddress;
+    m_uPort = uPort;
     return CanStart(m_strProgram, m_strInstallHint, &m_strError) && MakeFolder() && Launch() &&
            WaitUntilListening();
 }
@@ -115,9 +121,11 @@ bool CTftpServerProcess::MakeFolder() {
 }
 
 bool CTftpServerProcess::Launch() {
-    m_uPort = FindFreePort();
     if (m_uPort == 0) {
-        m_strError = "no free UDP port on 127.0.0.1";
+        m_uPort = FindFreePort(m_strAddress);
+    }
+    if (m_uPort == 0) {
+        m_strError = "no free UDP port on " + m_strAddress;
         return false;
     }
     std::vector<std::string> args = CommandLine();
@@ -148,7 +156,7 @@ bool CTftpServerProcess::WaitUntilListening() {
             m_strError = m_strProgram + " ended at start-up with status " + std::to_string(nStatus);
             return false;
         }
-        if (PortIsTaken(m_uPort)) {
+        if (PortIsTaken(m_strAddress, m_uPort)) {
             return true;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-// A real TFTP server program on 127.0.0.1 at a free unprivileged port, serving a temporary folder
+// A real TFTP server program on loopback at a free unprivileged port, serving a temporary folder
 // of its own that may receive new files. Stopped by PID and its folder removed when the object
 // goes. The servers answer only when started as root: a developer who is not root runs them
 // through sudo without a password.
@@ -21,8 +21,12 @@ public:
 
     // false when the server could not be started; Error() then says why.
     bool Start();
+    // Listens at uPort of pszAddress (any of 127.0.0.0/8 is this machine's), so that several
+    // servers share a port as the gateways of a fleet do; 0 takes a free port.
+    bool Start(const char* pszAddress, std::uint16_t uPort);
     void Stop();
 
+    const std::string& Address() const { return m_strAddress; }
     std::uint16_t Port() const { return m_uPort; }
     const std::string& Folder() const { return m_strFolder; }
     const std::string& Error() const { return m_strError; }
@@ -38,7 +42,7 @@ protected:
     // with the reason otherwise.
     static bool CanStart(const std::string& strProgram, const std::string& strInstallHint,
                          std::string* pstrWhyNot);
-    // The server's command line, serving Folder() at Port() of 127.0.0.1; its program first.
+    // The server's command line, serving Folder() at Port() of Address(); its program first.
     virtual std::vector<std::string> CommandLine() const = 0;
     // The folder's permissions, for a server that drops root before it touches the folder.
     virtual bool PrepareFolder() { return true; }
@@ -51,6 +55,7 @@ private:
 
     std::string m_strProgram;
     std::string m_strInstallHint;
+    std::string m_strAddress = "127.0.0.1";
     pid_t m_nPid = -1;
     std::uint16_t m_uPort = 0;
     std::string m_strFolder;

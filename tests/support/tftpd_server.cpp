@@ -22,7 +22,7 @@ std::vector<std::string> CTftpdServer::CommandLine() const {
             "-u",
             "root",
             "-a",
-            "127.0.0.1:" + std::to_string(Port()),
+            Address() + ":" + std::to_string(Port()),
             "-P",
             Folder() + ".pid",
             Folder()};

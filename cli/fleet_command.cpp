@@ -1,0 +1,148 @@
+#include "cli/fleet_command.h"
+
+#include <arpa/inet.h>
+#include <unistd.h>
+
+#include <memory>
+
+#include "cli/commands.h"
+#include "cli/fleet_json_output.h"
+#include "cli/fleet_runner.h"
+#include "cli/fleet_text_output.h"
+#include "cli/host_list.h"
+#include "cli/host_resolver.h"
+#include "cli/interrupt_watch.h"
+#include "cli/option_checks.h"
+#include "image/upgrade_kinds.h"
+#include "platform/file_checks.h"
+#include "tftp/refusal_texts.h"
+#include "tftp/upgrade_preparation.h"
+
+namespace {
+
+// More sessions at once than this would need more sockets than a process may open by default.
+constexpr std::size_t MOST_PARALLEL = 1000;
+constexpr unsigned MOST_RETRIES = 100;
+
+std::unique_ptr<IFleetOutput> MakeOutput(bool bJson) {
+    if (bJson) {
+        return std::make_unique<CFleetJsonOutput>(stdout);
+    }
+    return std::make_unique<CFleetTextOutput>(stdout, isatty(STDOUT_FILENO) != 0);
+}
+
+// Nothing was sent to any gateway: each one failed for the reason the whole fleet did.
+std::vector<CGatewayResult> AllFailed(const std::vector<std::string>& vecHosts,
+                                      const std::string& strReport) {
+    std::vector<CGatewayResult> vecResults;
+    for (const std::string& strHost : vecHosts) {
+        CGatewayResult& result = vecResults.emplace_back();
+        result.strHost = strHost;
+        result.strLastFailure = ReportBody(strReport);
+    }
+    return vecResults;
+}
+
+std::vector<CGatewayResult> Upgrade(const std::vector<std::string>& vecHosts,
+                                    const CFleetOptions& options, std::uint16_t uServerPort,
+                                    UpgradeFileType eType, const std::string& strFile,
+                                    IFleetOutput& output) {
+    if (!CanReadFile(strFile.c_str())) {
+        output.Report("", FILE_NOT_FOUND_TEXT, true);
+        return AllFailed(vecHosts, FILE_NOT_FOUND_TEXT);
+    }
+    output.Report("", PREPARING_UPGRADE_TEXT, false);
+    const CPreparedUpgrade prepared = PrepareUpgrade(strFile.c_str(), eType, PosixFileApi());
+    if (!prepared.IsReady()) {
+        output.Report("", prepared.strFailure, true);
+        return AllFailed(vecHosts, prepared.strFailure);
+    }
+    CPollEventLoop loop;
+    CProgressLine progress(stderr);
+    CFleetRunner runner(loop, output,
+                        {prepared.strImagePath, prepared.pszRemoteName, uServerPort,
+                         options.uParallel, options.nRetries},
+                        &progress);
+    const CInterruptWatch interrupt(loop, [&runner] { runner.Interrupt(); });
+    return runner.Run(vecHosts);
+}
+
+}  // namespace
+
+void AddFleetOptions(CLI::App& command, CFleetOptions& options) {
+    command
+        .add_option("HOST... FILE", options.vecOperands,
+                    "The gateways (IPv4 addresses or names; several upgrade a fleet), then the "
+                    "operator's file")
+        ->required()
+        ->check(NonEmpty());
+    command
+        .add_option("--hosts", options.strHostsFile,
+                    "More gateways from FILE, one a line; '#' begins a comment")
+        ->type_name("FILE")
+        ->check(NonEmpty());
+    command
+        .add_option("--parallel", options.uParallel,
+                    "Upgrade up to N gateways at once (default 16)")
+        ->type_name("N")
+        ->check(CLI::Range(std::size_t{1}, MOST_PARALLEL));
+    command
+        .add_option("--retries", options.nRetries,
+                    "Try a gateway that failed up to N times more, after the others (default 0)")
+        ->type_name("N")
+        ->check(CLI::Range(0U, MOST_RETRIES));
+    command.add_flag("--json", options.bJson,
+                     "Write JSON Lines to standard output: one object a report, one a gateway");
+}
+
+std::vector<std::string> FleetHosts(const CFleetOptions& options) {
+    std::vector<std::string> vecHosts(options.vecOperands.begin(), options.vecOperands.end() - 1);
+    if (!options.strHostsFile.empty()) {
+        std::vector<std::string> vecFromFile;
+        std::string strError;
+        if (!ReadHostsFile(options.strHostsFile, &vecFromFile, &strError)) {
+            throw CLI::ValidationError("--hosts", strError);
+        }
+        vecHosts.insert(vecHosts.end(), vecFromFile.begin(), vecFromFile.end());
+    }
+    if (vecHosts.empty()) {
+        throw CLI::ValidationError("HOST", "no gateway: name one, or give --hosts FILE");
+    }
+    return WithoutRepeats(vecHosts);
+}
+
+const std::string& FleetFile(const CFleetOptions& options) {
+    return options.vecOperands.back();
+}
+
+bool AddressOfSingleHost(const std::string& strHost, std::string* pstrAddress,
+                         std::string* pstrFailure) {
+    in_addr address{};
+    if (ParseHostAddress(strHost, &address)) {
+        *pstrAddress = strHost;
+        return true;
+    }
+    const CHostLookup lookup = LookUpHost(strHost);
+    if (!lookup.bFound) {
+        *pstrFailure = lookup.strFailure;
+        return false;
+    }
+    char szAddress[INET_ADDRSTRLEN] = "";
+    inet_ntop(AF_INET, &lookup.address, szAddress, sizeof szAddress);
+    *pstrAddress = szAddress;
+    return true;
+}
+
+int UpgradeFleet(const std::vector<std::string>& vecHosts, const CFleetOptions& options,
+                 std::uint16_t uServerPort, UpgradeFileType eType, const std::string& strFile) {
+    const std::unique_ptr<IFleetOutput> pOutput = MakeOutput(options.bJson);
+    const std::vector<CGatewayResult> vecResults =
+        Upgrade(vecHosts, options, uServerPort, eType, strFile, *pOutput);
+    pOutput->Summary(vecResults);
+    for (const CGatewayResult& result : vecResults) {
+        if (!result.bComplete) {
+            return EXIT_FAILED;
+        }
+    }
+    return EXIT_DONE;
+}

@@ -1,0 +1,46 @@
+#include "cli/fleet_json_output.h"
+
+#include <nlohmann/json.hpp>
+
+#include "cli/fleet_text_output.h"
+
+namespace {
+
+void WriteLine(std::FILE* pStream, const nlohmann::ordered_json& object) {
+    const std::string strLine =
+        object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+    std::fputs(strLine.c_str(), pStream);
+}
+
+}  // namespace
+
+CFleetJsonOutput::CFleetJsonOutput(std::FILE* pStream) : m_pStream(pStream) {}
+
+void CFleetJsonOutput::Report(const std::string& strHost, const std::string& strText, bool bFinal) {
+    if (IsProgressTick(strText)) {
+        return;
+    }
+    nlohmann::ordered_json object;
+    object["host"] =
+        strHost.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(strHost);
+    object["final"] = bFinal;
+    object["text"] = strText;
+    WriteLine(m_pStream, object);
+    std::fflush(m_pStream);
+}
+
+void CFleetJsonOutput::Summary(const std::vector<CGatewayResult>& vecResults) {
+    for (const CGatewayResult& result : vecResults) {
+        nlohmann::ordered_json object;
+        object["host"] = result.strHost;
+        object["result"] = result.bComplete ? "complete" : "failed";
+        object["bytes"] = result.uBytes;
+        object["seconds"] = static_cast<double>(result.uMs) / 1000.0;
+        object["attempts"] = result.nAttempts;
+        if (!result.bComplete) {
+            object["reason"] = result.strLastFailure;
+        }
+        WriteLine(m_pStream, object);
+    }
+    std::fflush(m_pStream);
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "cli/gateway_result.h"
+
+// Where a fleet's reports and results go: text for a person, or JSON Lines for a program.
+class IFleetOutput {
+public:
+    virtual ~IFleetOutput() = default;
+
+    // A report of the engine, as the engine words it, for the gateway strHost; an empty strHost
+    // stands for the whole fleet (the image's preparation).
+    virtual void Report(const std::string& strHost, const std::string& strText, bool bFinal) = 0;
+
+    // Once at the end: every gateway in the order the operator named them.
+    virtual void Summary(const std::vector<CGatewayResult>& vecResults) = 0;
+};
+
+// A report's text without the line ends around it: what stays when it is not a line of its own
+// among the reports of one transfer.
+std::string ReportBody(const std::string& strText);

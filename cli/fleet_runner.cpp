@@ -1,0 +1,278 @@
+#include "cli/fleet_runner.h"
+
+#include <arpa/inet.h>
+
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+#include "tftp/tftp_session.h"
+
+namespace {
+
+constexpr std::uint32_t PROGRESS_REDRAW_MS = 250;
+constexpr const char* INTERRUPTED_REASON = "interrupted";
+
+}  // namespace
+
+// One session and the gateway it serves now; the session's reports go to the runner.
+class CFleetRunner::CSlot final : public ITftpOwner {
+public:
+    CSlot(CFleetRunner& runner, CPollEventLoop& loop, std::uint16_t uServerPort)
+        : m_runner(runner), m_session(loop) {
+        m_session.SetServerPort(uServerPort);
+    }
+
+    CTftpSession& Session() { return m_session; }
+
+    std::size_t uGateway = 0;
+    bool bBusy = false;
+
+private:
+    void OnTftpStatus(std::uint32_t /*wParam*/, const char* pszText,
+                      TftpOutcome eOutcome) override {
+        m_runner.OnSlotReport(*this, pszText, IsFinalOutcome(eOutcome),
+                              eOutcome == TftpOutcome::Succeeded);
+    }
+    void OnTftpSocket(std::uint32_t lParam) override { m_session.OnSocketEvent(lParam); }
+
+    CFleetRunner& m_runner;
+    CTftpSession m_session;
+};
+
+CFleetRunner::CFleetRunner(CPollEventLoop& loop, IFleetOutput& output, CFleetPlan plan,
+                           CProgressLine* pProgress)
+    : m_loop(loop), m_output(output), m_plan(std::move(plan)), m_pProgress(pProgress) {}
+
+CFleetRunner::~CFleetRunner() {
+    StopProgress();
+}
+
+std::vector<CGatewayResult> CFleetRunner::Run(const std::vector<std::string>& vecHosts) {
+    for (const std::string& strHost : vecHosts) {
+        m_vecGateways.emplace_back().result.strHost = strHost;
+    }
+    m_uUnfinished = m_vecGateways.size();
+    for (std::size_t i = 0; i < m_vecGateways.size(); ++i) {
+        Locate(i);
+    }
+    StartProgress();
+    bool bGoesOn = true;
+    while (bGoesOn && !AllDone() && !m_bInterrupted) {
+        m_bChanged = false;
+        StartWaiting();
+        bGoesOn = AllDone() || m_loop.RunUntil([this] { return m_bChanged || m_bInterrupted; });
+    }
+    StopProgress();
+    if (m_bInterrupted) {
+        EndUnfinished(INTERRUPTED_REASON);
+    } else if (m_loop.PollError() != 0) {
+        EndUnfinished(std::string("waiting for the network failed: ") +
+                      std::strerror(m_loop.PollError()));
+    } else {
+        EndUnfinished("stopped without a final report");
+    }
+    std::vector<CGatewayResult> vecResults;
+    for (const CGateway& gateway : m_vecGateways) {
+        if (gateway.eState != GatewayState::Repeated) {
+            vecResults.push_back(gateway.result);
+        }
+    }
+    return vecResults;
+}
+
+void CFleetRunner::Interrupt() {
+    m_bInterrupted = true;
+}
+
+void CFleetRunner::Locate(std::size_t uGateway) {
+    const std::string& strHost = m_vecGateways[uGateway].result.strHost;
+    in_addr address{};
+    if (ParseHostAddress(strHost, &address)) {
+        Accept(uGateway, address, strHost);
+        return;
+    }
+    if (m_pResolver == nullptr) {
+        IHostLookupOwner& owner = *this;
+        m_pResolver = std::make_unique<CHostResolver>(m_loop, owner);
+    }
+    m_pResolver->Resolve(uGateway, strHost);
+}
+
+void CFleetRunner::OnHostLookup(std::size_t uTag, const CHostLookup& lookup) {
+    CGateway& gateway = m_vecGateways[uTag];
+    if (gateway.eState != GatewayState::Resolving) {
+        return;
+    }
+    m_bChanged = true;
+    if (!lookup.bFound) {
+        Say(gateway.result.strHost, lookup.strFailure, true);
+        gateway.result.strLastFailure = ReportBody(lookup.strFailure);
+        Finish(uTag, false);
+        return;
+    }
+    char szAddress[INET_ADDRSTRLEN] = "";
+    inet_ntop(AF_INET, &lookup.address, szAddress, sizeof szAddress);
+    Accept(uTag, lookup.address, szAddress);
+}
+
+// The session reads the host's own text again, so a literal address is passed on as the operator
+// wrote it: it means exactly what it means to a single upgrade.
+void CFleetRunner::Accept(std::size_t uGateway, const in_addr& address,
+                          const std::string& strAddress) {
+    CGateway& gateway = m_vecGateways[uGateway];
+    for (const CGateway& other : m_vecGateways) {
+        const bool bLocated =
+            other.eState != GatewayState::Resolving && other.eState != GatewayState::Repeated;
+        if (&other != &gateway && bLocated && other.address.s_addr == address.s_addr) {
+            gateway.eState = GatewayState::Repeated;
+            --m_uUnfinished;
+            Say(gateway.result.strHost,
+                "The same gateway as " + other.result.strHost + ", which is upgraded once.\r\n",
+                false);
+            return;
+        }
+    }
+    gateway.address = address;
+    gateway.strAddress = strAddress;
+    gateway.eState = GatewayState::Waiting;
+    m_dqWaiting.push_back(uGateway);
+}
+
+// A start that fails at once frees its slot again inside StartAttempt, and the next gateway
+// takes it in the same pass.
+void CFleetRunner::StartWaiting() {
+    while (!m_dqWaiting.empty()) {
+        CSlot* pFree = nullptr;
+        for (const auto& pSlot : m_vecSlots) {
+            if (!pSlot->bBusy) {
+                pFree = pSlot.get();
+                break;
+            }
+        }
+        if (pFree == nullptr && m_vecSlots.size() < m_plan.uParallel) {
+            m_vecSlots.push_back(std::make_unique<CSlot>(*this, m_loop, m_plan.uServerPort));
+            pFree = m_vecSlots.back().get();
+        }
+        if (pFree == nullptr) {
+            return;
+        }
+        const std::size_t uGateway = m_dqWaiting.front();
+        m_dqWaiting.pop_front();
+        StartAttempt(*pFree, uGateway);
+    }
+}
+
+void CFleetRunner::StartAttempt(CSlot& slot, std::size_t uGateway) {
+    CGateway& gateway = m_vecGateways[uGateway];
+    gateway.eState = GatewayState::Running;
+    ++gateway.result.nAttempts;
+    gateway.uStartMs = m_loop.NowMs();
+    slot.uGateway = uGateway;
+    slot.bBusy = true;
+    ++m_uRunning;
+    slot.Session().StartSend(gateway.strAddress.c_str(), m_plan.strImagePath.c_str(),
+                             m_plan.strRemoteName.c_str(), &slot);
+}
+
+void CFleetRunner::OnSlotReport(CSlot& slot, const char* pszText, bool bFinal, bool bSucceeded) {
+    const std::size_t uGateway = slot.uGateway;
+    CGateway& gateway = m_vecGateways[uGateway];
+    Say(gateway.result.strHost, pszText, bFinal);
+    if (!bFinal) {
+        return;
+    }
+    slot.bBusy = false;
+    --m_uRunning;
+    m_bChanged = true;
+    gateway.result.uBytes = slot.Session().BytesTransferred();
+    gateway.result.uMs += m_loop.NowMs() - gateway.uStartMs;
+    m_uBytesSent += gateway.result.uBytes;
+    if (bSucceeded) {
+        Finish(uGateway, true);
+        return;
+    }
+    gateway.result.strLastFailure = ReportBody(pszText);
+    if (gateway.result.nAttempts <= m_plan.nRetries && !m_bInterrupted) {
+        gateway.eState = GatewayState::Waiting;
+        m_dqWaiting.push_back(uGateway);
+        return;
+    }
+    Finish(uGateway, false);
+}
+
+void CFleetRunner::Say(const std::string& strHost, const std::string& strText, bool bFinal) {
+    if (m_pProgress != nullptr) {
+        m_pProgress->Erase();
+    }
+    m_output.Report(strHost, strText, bFinal);
+}
+
+void CFleetRunner::Finish(std::size_t uGateway, bool bComplete) {
+    CGateway& gateway = m_vecGateways[uGateway];
+    gateway.result.bComplete = bComplete;
+    gateway.eState = GatewayState::Done;
+    --m_uUnfinished;
+    ++(bComplete ? m_uComplete : m_uFailed);
+}
+
+// The sessions go with their slots, and a session that goes ends its transfer without a report.
+void CFleetRunner::EndUnfinished(const std::string& strReason) {
+    for (const auto& pSlot : m_vecSlots) {
+        if (pSlot->bBusy) {
+            CGateway& gateway = m_vecGateways[pSlot->uGateway];
+            gateway.result.uBytes = pSlot->Session().BytesTransferred();
+            gateway.result.uMs += m_loop.NowMs() - gateway.uStartMs;
+        }
+    }
+    m_vecSlots.clear();
+    m_uRunning = 0;
+    m_pResolver.reset();
+    m_dqWaiting.clear();
+    for (std::size_t i = 0; i < m_vecGateways.size(); ++i) {
+        const GatewayState eState = m_vecGateways[i].eState;
+        if (eState != GatewayState::Done && eState != GatewayState::Repeated) {
+            m_vecGateways[i].result.strLastFailure = strReason;
+            Finish(i, false);
+        }
+    }
+}
+
+bool CFleetRunner::AllDone() const {
+    return m_uUnfinished == 0;
+}
+
+void CFleetRunner::StartProgress() {
+    if (m_pProgress != nullptr && m_pProgress->IsShown()) {
+        m_uProgressTimer =
+            m_loop.SetTimer(PROGRESS_REDRAW_MS, TimerKind::Periodic, ProgressTimerProc,
+                            reinterpret_cast<std::uintptr_t>(this));
+    }
+}
+
+void CFleetRunner::StopProgress() {
+    m_loop.KillTimer(m_uProgressTimer);
+    m_uProgressTimer = NO_TIMER;
+    if (m_pProgress != nullptr) {
+        m_pProgress->Erase();
+    }
+}
+
+void CFleetRunner::ProgressTimerProc(TimerId /*uTimerId*/, std::uintptr_t dwUser) {
+    reinterpret_cast<CFleetRunner*>(dwUser)->DrawProgress();
+}
+
+void CFleetRunner::DrawProgress() {
+    std::uint64_t uBytes = m_uBytesSent;
+    for (const auto& pSlot : m_vecSlots) {
+        if (pSlot->bBusy) {
+            uBytes += pSlot->Session().BytesTransferred();
+        }
+    }
+    char szText[160];
+    std::snprintf(szText, sizeof szText,
+                  "  [%zu done, %zu failed, %zu running, %zu to go; %llu bytes sent]", m_uComplete,
+                  m_uFailed, m_uRunning, m_uUnfinished - m_uRunning,
+                  static_cast<unsigned long long>(uBytes));
+    m_pProgress->DrawText(szText);
+}

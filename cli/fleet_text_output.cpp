@@ -1,0 +1,31 @@
+#include "cli/fleet_text_output.h"
+
+#include "cli/fleet_summary.h"
+#include "cli/terminal_text.h"
+
+bool IsProgressTick(const std::string& strText) {
+    return strText == ".";
+}
+
+CFleetTextOutput::CFleetTextOutput(std::FILE* pStream, bool bEscape)
+    : m_pStream(pStream), m_bEscape(bEscape) {}
+
+void CFleetTextOutput::Report(const std::string& strHost, const std::string& strText,
+                              bool /*bFinal*/) {
+    const std::string strBody = ReportBody(strText);
+    if (IsProgressTick(strText) || strBody.empty()) {
+        return;
+    }
+    std::string strLine = strHost.empty() ? strBody : strHost + ": " + strBody;
+    if (m_bEscape) {
+        strLine = EscapeForTerminal(strLine);
+    }
+    strLine += '\n';
+    std::fputs(strLine.c_str(), m_pStream);
+    std::fflush(m_pStream);
+}
+
+void CFleetTextOutput::Summary(const std::vector<CGatewayResult>& vecResults) {
+    std::fputs(("\n" + FormatSummaryTable(vecResults, m_bEscape)).c_str(), m_pStream);
+    std::fflush(m_pStream);
+}

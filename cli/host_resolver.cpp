@@ -1,0 +1,108 @@
+#include "cli/host_resolver.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <unistd.h>
+
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Enough for a slow name server not to hold up the other names, few enough not to flood it.
+constexpr std::size_t LOOKUPS_AT_ONCE = 8;
+
+}  // namespace
+
+CHostLookup LookUpHost(const std::string& strName) {
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_DGRAM;
+    addrinfo* pResult = nullptr;
+    const int nError = getaddrinfo(strName.c_str(), nullptr, &hints, &pResult);
+    CHostLookup lookup;
+    if (nError != 0 || pResult == nullptr) {
+        lookup.strFailure = "Unable to resolve host " + strName + ": " +
+                            (nError != 0 ? gai_strerror(nError) : "no address") + ".\r\n";
+        return lookup;
+    }
+    lookup.bFound = true;
+    lookup.address = reinterpret_cast<const sockaddr_in*>(pResult->ai_addr)->sin_addr;
+    freeaddrinfo(pResult);
+    return lookup;
+}
+
+bool ParseHostAddress(const std::string& strHost, in_addr* pAddress) {
+    return inet_aton(strHost.c_str(), pAddress) != 0;
+}
+
+// What the lookup threads and the loop share; the threads may outlive the resolver.
+struct CHostResolver::CShared {
+    std::mutex mutex;
+    std::vector<std::pair<std::size_t, CHostLookup>> vecDone;
+    int hWrite = -1;  // -1 once the resolver is gone
+};
+
+CHostResolver::CHostResolver(IEventLoop& loop, IHostLookupOwner& owner)
+    : m_loop(loop), m_owner(owner), m_spShared(std::make_shared<CShared>()) {
+    int pipeEnds[2];
+    if (pipe2(pipeEnds, O_NONBLOCK | O_CLOEXEC) == 0) {
+        m_hRead = pipeEnds[0];
+        m_spShared->hWrite = pipeEnds[1];
+        m_loop.WatchSocket(m_hRead, this);
+    }
+}
+
+CHostResolver::~CHostResolver() {
+    if (m_hRead >= 0) {
+        m_loop.UnwatchSocket(m_hRead);
+        close(m_hRead);
+    }
+    const std::lock_guard<std::mutex> lock(m_spShared->mutex);
+    if (m_spShared->hWrite >= 0) {
+        close(m_spShared->hWrite);
+        m_spShared->hWrite = -1;
+    }
+}
+
+void CHostResolver::Resolve(std::size_t uTag, const std::string& strName) {
+    m_dqWaiting.emplace_back(uTag, strName);
+    StartLookups();
+}
+
+void CHostResolver::StartLookups() {
+    while (m_uRunning < LOOKUPS_AT_ONCE && !m_dqWaiting.empty()) {
+        auto [uTag, strName] = std::move(m_dqWaiting.front());
+        m_dqWaiting.pop_front();
+        ++m_uRunning;
+        std::thread([spShared = m_spShared, uTag = uTag, strName = std::move(strName)] {
+            CHostLookup lookup = LookUpHost(strName);
+            const std::lock_guard<std::mutex> lock(spShared->mutex);
+            if (spShared->hWrite >= 0) {
+                spShared->vecDone.emplace_back(uTag, std::move(lookup));
+                const char cWake = 1;
+                [[maybe_unused]] const ssize_t nWritten = write(spShared->hWrite, &cWake, 1);
+            }
+        }).detach();
+    }
+}
+
+// A full pipe drops a wake-up byte, never a result: every result waits in vecDone until the
+// next wake-up takes all of them.
+void CHostResolver::OnTftpSocket(std::uint32_t /*lParam*/) {
+    char buffer[64];
+    while (read(m_hRead, buffer, sizeof buffer) > 0) {
+    }
+    std::vector<std::pair<std::size_t, CHostLookup>> vecDone;
+    {
+        const std::lock_guard<std::mutex> lock(m_spShared->mutex);
+        vecDone.swap(m_spShared->vecDone);
+    }
+    m_uRunning -= vecDone.size();
+    StartLookups();
+    for (const auto& [uTag, lookup] : vecDone) {
+        m_owner.OnHostLookup(uTag, lookup);
+    }
+}

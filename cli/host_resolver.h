@@ -1,0 +1,66 @@
+#pragma once
+
+#include <netinet/in.h>
+
+#include <cstddef>
+#include <deque>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "platform/event_loop.h"
+
+// The IPv4 address of a host as the engine reads one (dotted, or the older forms that inet_aton
+// takes); false for a name.
+bool ParseHostAddress(const std::string& strHost, in_addr* pAddress);
+
+// What a name lookup found: an address, or the final report of a gateway whose name did not
+// resolve.
+struct CHostLookup {
+    bool bFound = false;
+    in_addr address{};
+    std::string strFailure;
+};
+
+// Looks strName up at once, waiting as long as the name servers take; for a program that has
+// nothing else to do meanwhile.
+CHostLookup LookUpHost(const std::string& strName);
+
+class IHostLookupOwner {
+public:
+    virtual void OnHostLookup(std::size_t uTag, const CHostLookup& lookup) = 0;
+
+protected:
+    ~IHostLookupOwner() = default;
+};
+
+// Looks names up without stalling the loop. getaddrinfo may wait seconds for a name server, so
+// each lookup runs on a thread of its own, a few at once; its result reaches the loop through a
+// pipe that the loop watches, and the owner hears of it on the loop's thread like of any other
+// event. A lookup still running when the resolver goes is abandoned: its thread ends by itself
+// and drops its result, so that neither an interruption nor the end of a run waits for a name
+// server.
+class CHostResolver final : public ISocketOwner {
+public:
+    CHostResolver(IEventLoop& loop, IHostLookupOwner& owner);
+    ~CHostResolver();
+    CHostResolver(const CHostResolver&) = delete;
+    CHostResolver& operator=(const CHostResolver&) = delete;
+
+    // The result comes later to the owner's OnHostLookup with uTag, never from inside this call.
+    void Resolve(std::size_t uTag, const std::string& strName);
+
+    void OnTftpSocket(std::uint32_t lParam) override;
+
+private:
+    struct CShared;
+
+    void StartLookups();
+
+    IEventLoop& m_loop;
+    IHostLookupOwner& m_owner;
+    std::shared_ptr<CShared> m_spShared;
+    int m_hRead = -1;
+    std::deque<std::pair<std::size_t, std::string>> m_dqWaiting;
+    std::size_t m_uRunning = 0;
+};

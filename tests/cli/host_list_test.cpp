@@ -1,0 +1,93 @@
+#include "cli/host_list.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cli/host_resolver.h"
+#include "platform/poll_event_loop.h"
+
+namespace {
+
+struct CHostsCase {
+    const char* pszName;
+    std::string strText;
+    std::vector<std::string> vecHosts;
+};
+
+class HostLinesTest : public ::testing::TestWithParam<CHostsCase> {};
+
+TEST_P(HostLinesTest, ReadsOneHostALine) {
+    EXPECT_EQ(ParseHostLines(GetParam().strText), GetParam().vecHosts);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, HostLinesTest,
+    ::testing::Values(
+        CHostsCase{"Empty", "", {}}, CHostsCase{"OneWithoutLineEnd", "10.0.0.1", {"10.0.0.1"}},
+        CHostsCase{"Several",
+                   "10.0.0.1\n10.0.0.2\ngw3.example\n",
+                   {"10.0.0.1", "10.0.0.2", "gw3.example"}},
+        CHostsCase{"CarriageReturnLineEnds", "10.0.0.1\r\n10.0.0.2\r\n", {"10.0.0.1", "10.0.0.2"}},
+        CHostsCase{"BlanksAroundDropped", "  10.0.0.1\t \n\t10.0.0.2", {"10.0.0.1", "10.0.0.2"}},
+        CHostsCase{"BlankLinesSkipped", "\n\n   \n10.0.0.1\n\n\t\n", {"10.0.0.1"}},
+        CHostsCase{"CommentLines", "# site A\n10.0.0.1\n   # spare\n", {"10.0.0.1"}},
+        CHostsCase{"CommentAfterHost",
+                   "10.0.0.1# rack 1\n10.0.0.2   # rack 2\n",
+                   {"10.0.0.1", "10.0.0.2"}},
+        CHostsCase{"RepeatsKeptForLater", "10.0.0.1\n10.0.0.1\n", {"10.0.0.1", "10.0.0.1"}}),
+    [](const ::testing::TestParamInfo<CHostsCase>& info) { return info.param.pszName; });
+
+TEST(HostListTest, RepeatsGoWhereTheHostWasFirstNamed) {
+    EXPECT_EQ(WithoutRepeats({"b", "a", "b", "c", "a"}), (std::vector<std::string>{"b", "a", "c"}));
+}
+
+// Both lookups come back through the loop, never from inside Resolve.
+class RecordingLookups final : public IHostLookupOwner {
+public:
+    std::vector<std::pair<std::size_t, CHostLookup>> vecLookups;
+    void OnHostLookup(std::size_t uTag, const CHostLookup& lookup) override {
+        vecLookups.emplace_back(uTag, lookup);
+    }
+};
+
+TEST(HostResolverTest, NamesResolveOnTheLoopOrFailWithTheirReason) {
+    CPollEventLoop loop;
+    RecordingLookups owner;
+    CHostResolver resolver(loop, owner);
+    resolver.Resolve(7, "localhost");
+    resolver.Resolve(8, "gateway.invalid");
+    EXPECT_TRUE(owner.vecLookups.empty());
+
+    loop.RunUntil([&owner] { return owner.vecLookups.size() == 2; }, 60000);
+
+    ASSERT_EQ(owner.vecLookups.size(), 2U);
+    for (const auto& [uTag, lookup] : owner.vecLookups) {
+        if (uTag == 7) {
+            EXPECT_TRUE(lookup.bFound);
+            EXPECT_EQ(ntohl(lookup.address.s_addr) >> 24, 127U);
+        } else {
+            EXPECT_EQ(uTag, 8U);
+            EXPECT_FALSE(lookup.bFound);
+            EXPECT_EQ(lookup.strFailure.rfind("Unable to resolve host gateway.invalid: ", 0), 0U);
+            EXPECT_EQ(lookup.strFailure.substr(lookup.strFailure.size() - 3), ".\r\n");
+        }
+    }
+}
+
+struct CAddressCase {
+    const char* pszHost;
+    bool bAddress;
+};
+
+TEST(HostAddressTest, AddressesAreReadAsTheEngineReadsThem) {
+    const CAddressCase CASES[] = {
+        {"192.168.0.10", true}, {"127.1", true}, {"10.0.0.256", false}, {"gateway.example", false}};
+    for (const CAddressCase& test : CASES) {
+        in_addr address{};
+        EXPECT_EQ(ParseHostAddress(test.pszHost, &address), test.bAddress) << test.pszHost;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,47 @@
+#include "tftp/upgrade_preparation.h"
+
+#include <cstdio>
+
+#include "image/image_header.h"
+#include "image/prepare_upgrade_file.h"
+#include "image/upgrade_kinds.h"
+#include "platform/file.h"
+#include "tftp/tftp_protocol.h"
+
+namespace {
+
+std::string TooLargeText() {
+    char szText[96];
+    std::snprintf(szText, sizeof szText, TOO_LARGE_TO_SEND_FORMAT,
+                  static_cast<long long>(TFTP_MAX_FILE_SIZE));
+    return szText;
+}
+
+// An image whose body is the operator's file unchanged is too large exactly when the file is: it
+// is refused before an image of that size is written. A file that cannot be read is left to the
+// preparation, which fails on it.
+bool ImageCanBeSent(const char* pszPath, const CUpgradeKind& kind, IFileApi& files) {
+    CFile file(files);
+    return kind.bCompressed || !file.Open(pszPath, CFile::Mode::Read) ||
+           file.Size() + static_cast<std::int64_t>(IMAGE_HEADER_SIZE) <= TFTP_MAX_FILE_SIZE;
+}
+
+}  // namespace
+
+CPreparedUpgrade PrepareUpgrade(const char* pszPath, UpgradeFileType eType, IFileApi& files) {
+    CPreparedUpgrade prepared;
+    const CUpgradeKind* pKind = FindUpgradeKind(eType);
+    if (pKind != nullptr && !ImageCanBeSent(pszPath, *pKind, files)) {
+        prepared.strFailure = TooLargeText();
+        return prepared;
+    }
+    const char* pszImage = pKind != nullptr ? PrepareUpgradeFile(pszPath, eType) : nullptr;
+    if (pszImage == nullptr) {
+        prepared.strFailure =
+            std::string("Unable to make the upgrade image of ") + pszPath + ".\r\n";
+        return prepared;
+    }
+    prepared.strImagePath = pszImage;
+    prepared.pszRemoteName = pKind->pszRemoteName;
+    return prepared;
+}

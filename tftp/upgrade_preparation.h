@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+#include "image/upgrade_file_type.h"
+#include "platform/file_api.h"
+
+// The report that comes before an upgrade image is made, which may take a while.
+inline constexpr const char* PREPARING_UPGRADE_TEXT = "Compressing VOIP bin file. \r\n";
+
+// The upgrade image of an operator's file, made ready to send: where it is and the name that the
+// gateway takes it under; or, when it cannot be sent, the final report that says why.
+struct CPreparedUpgrade {
+    std::string strImagePath;  // empty when there is nothing to send
+    const char* pszRemoteName = nullptr;
+    std::string strFailure;
+
+    bool IsReady() const { return !strImagePath.empty(); }
+};
+
+// Writes the image of pszPath beside it. The gateway tells the kind of upgrade by the name alone,
+// so the image goes out instead of the operator's file, which stays as it was. One home for this
+// step, whether one session sends the image or many do.
+CPreparedUpgrade PrepareUpgrade(const char* pszPath, UpgradeFileType eType, IFileApi& files);
