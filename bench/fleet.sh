@@ -73,14 +73,14 @@ for ((round = 1; round <= ROUNDS; round++)); do
 done
 
 echo "image: $BLOCKS blocks of 512 bytes; link: ${LATENCY_MS} ms each way; medians of $ROUNDS rounds"
-printf '%-12s %8s %8s %10s %14s\n' run wall_s cpu_s peak_KiB cpu_us/block
+printf '%-14s %8s %8s %10s %14s\n' run wall_s cpu_s peak_KiB cpu_us/block
 for name in one fleet; do
     gateways=1
     [ "$name" = fleet ] && gateways=$GATEWAYS
     wall=$(cut -d' ' -f1 "$WORK/$name" | median)
     cpu=$(cut -d' ' -f2 "$WORK/$name" | median)
     peak=$(cut -d' ' -f3 "$WORK/$name" | median)
-    printf '%-12s %8s %8s %10s %14.1f\n' "$gateways gateway(s)" "$wall" "$cpu" "$peak" \
+    printf '%-14s %8s %8s %10s %14.1f\n' "$gateways gateway(s)" "$wall" "$cpu" "$peak" \
         "$(awk -v c="$cpu" -v b="$((BLOCKS * gateways))" 'BEGIN { print c * 1e6 / b }')"
 done
 awk -v a="$(cut -d' ' -f1 "$WORK/fleet" | median)" -v b="$(cut -d' ' -f1 "$WORK/one" | median)" \
