@@ -93,9 +93,13 @@ void CTftpSession::OnBlockOutOfOrder(std::uint16_t nBlock) {
         }
         return;
     }
-    // A gap, or a window sent again because its ACK was lost: the ACK of the last block in order
-    // tells the server where to go on from, once, not for every block of the window.
-    if (!m_bGapAcked) {
+    // A block ahead is a gap; a block that was acknowledged already tells that the server missed
+    // that ACK. Either is answered with the ACK of the last block in order, once until the next
+    // block in order. A copy of a block that came after the last ACK calls for none: the server
+    // sent it again on an ACK of ours that it has, and acknowledging the copy would make it send
+    // again what is already on its way.
+    const bool bAhead = nBlock > m_nBlock;
+    if (!m_bGapAcked && (bAhead || nBlock <= m_nLastAcked)) {
         m_bGapAcked = true;
         SendAck(static_cast<std::uint16_t>(m_nBlock - 1));
     }
@@ -147,5 +151,6 @@ void CTftpSession::SendAck(std::uint16_t nBlock) {
     PutTftpWord(ack + TFTP_OPCODE_SIZE, nBlock);
     m_sockets.SendTo(m_hSocket, ack, sizeof ack, m_addrServer);
     m_nUnacked = 0;
+    m_nLastAcked = nBlock;
     ArmRetransmitTimer();
 }

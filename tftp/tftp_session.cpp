@@ -211,6 +211,7 @@ void CTftpSession::Reset() {
     m_nFinalBlock = 0;
     m_uFinalLen = 0;
     m_nUnacked = 0;
+    m_nLastAcked = 0;
     m_bGapAcked = false;
 }
 

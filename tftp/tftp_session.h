@@ -157,9 +157,10 @@ private:
     std::uint16_t m_nAcked = 0;
     std::uint16_t m_nFinalBlock = 0;
     std::size_t m_uFinalLen = 0;
-    // Download: blocks written since the last ACK, and whether a block out of order has been
-    // answered since the last one in order.
+    // Download: blocks written since the last ACK, the block of that ACK, and whether a block out
+    // of order has been answered since the last one in order.
     std::uint16_t m_nUnacked = 0;
+    std::uint16_t m_nLastAcked = 0;
     bool m_bGapAcked = false;
     // Set once the first answer of this transfer was accepted: the server's port is fixed.
     bool m_bServerPortFixed = false;
