@@ -8,6 +8,7 @@
 #include "cli/transfer_runner.h"
 #include "platform/file_checks.h"
 #include "tftp/refusal_texts.h"
+#include "tftp/tftp_options.h"
 #include "tftp/tftp_protocol.h"
 
 // put, get and upgrade: one transfer each, with the same checks as the dialogs make before they
@@ -21,6 +22,7 @@ struct CTransferLine {
     std::string strHost;
     std::string strFile;    // put, upgrade: the local file; get: the remote name
     std::string strFolder;  // get
+    CTftpOptions options;
 };
 
 int Refuse(const char* pszText) {
@@ -33,7 +35,7 @@ int Upload(const CTransferLine& line, UpgradeFileType eType, bool bPackage) {
     if (!CanReadFile(line.strFile.c_str())) {
         return Refuse(FILE_NOT_FOUND_TEXT);
     }
-    return CTransferRunner(line.uPort)
+    return CTransferRunner(line.uPort, line.options)
         .Upload(line.strHost.c_str(), line.strFile.c_str(), eType, bPackage);
 }
 
@@ -41,7 +43,7 @@ int Download(const CTransferLine& line) {
     if (!PathExists(line.strFolder.c_str())) {
         return Refuse(NO_TARGET_DIRECTORY_TEXT);
     }
-    return CTransferRunner(line.uPort)
+    return CTransferRunner(line.uPort, line.options)
         .Download(line.strHost.c_str(), line.strFile.c_str(), line.strFolder.c_str());
 }
 
@@ -52,6 +54,7 @@ CLI::App* AddTransferCommand(CLI::App& app, const char* pszName, const char* psz
     pCommand->add_option("--port", line.uPort, "The server's UDP port (default 69)")
         ->type_name("N")
         ->check(PortNumber());
+    AddTftpOptions(*pCommand, line.options);
     AddOperand(*pCommand, "HOST", line.strHost, "The gateway's or server's IPv4 address");
     return pCommand;
 }
