@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, testing and the demo need (only those missing), then
-# configures and builds. Usage: scripts/setup.sh [BUILD_DIR [extra CMake arguments...]]
+# Installs the Debian packages that building, testing and the demo need (only those missing),
+# unpacks the atftpd server for the tests, then configures and builds.
+# Usage: scripts/setup.sh [BUILD_DIR [extra CMake arguments...]]
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -12,6 +13,7 @@ PACKAGES=(
     tftpd-hpa tftp-hpa busybox curl
     hyperfine ncompress gzip time strace python3
     xvfb xauth scdoc
+    atftp libwrap0 libpcre2-8-0
 )
 
 build() {
@@ -22,6 +24,7 @@ build() {
 }
 
 "$ROOT/scripts/install-packages.sh" "${PACKAGES[@]}"
+"$ROOT/scripts/fetch-atftpd.sh"
 if [ "${1:-}" != "--packages-only" ]; then
     build "${1:-$ROOT/build}" "${@:2}"
 fi

@@ -19,6 +19,9 @@ struct CLinkRates {
     std::uint32_t uDelayMs = 0;
     // No more than this many datagrams in a row are lost in one direction.
     unsigned nMaxDropRun = UINT_MAX;
+    // Every datagram that is not lost takes this long to cross, in either direction, on top of any
+    // hold above; datagrams of equal hold arrive in the order they were sent, as over a long line.
+    std::uint32_t uLatencyMs = 0;
 };
 
 enum class LinkHold : std::uint8_t { None, Delay, Reorder };

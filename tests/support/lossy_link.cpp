@@ -41,7 +41,8 @@ CLossyLink::~CLossyLink() {
     }
 }
 
-bool CLossyLink::Start(std::uint16_t uPort) {
+bool CLossyLink::Start(std::uint16_t uPort, const char* pszAddress) {
+    m_strListenAddress = pszAddress;
     const CEndpoint* pListen = OpenEndpoint(true, m_addrServer, uPort);
     return pListen != nullptr;
 }
@@ -90,7 +91,8 @@ CLossyLink::CEndpoint* CLossyLink::OpenEndpoint(bool bFacesClients, const sockad
     pEndpoint->bFacesClients = bFacesClients;
     pEndpoint->addrFar = addrFar;
     std::uint16_t uBoundPort = 0;
-    pEndpoint->hSocket = BindUdpSocket("127.0.0.1", uPort, &uBoundPort);
+    const char* pszAddress = bFacesClients ? m_strListenAddress.c_str() : "127.0.0.1";
+    pEndpoint->hSocket = BindUdpSocket(pszAddress, uPort, &uBoundPort);
     if (pEndpoint->hSocket < 0) {
         return nullptr;
     }
@@ -124,9 +126,14 @@ void CLossyLink::Forward(const CEndpoint& from, const sockaddr_in& addrTo, std::
                        eDirection,
                        nCopies,
                        fate.eHold == LinkHold::Reorder};
+    const std::uint32_t uLatencyMs = m_faults.Rates().uLatencyMs;
     switch (fate.eHold) {
         case LinkHold::None:
-            Transmit(datagram);
+            if (uLatencyMs == 0) {
+                Transmit(datagram);
+            } else {
+                Hold(std::move(datagram), uLatencyMs);
+            }
             return;
         case LinkHold::Reorder:
             ++counts.nReordered;
@@ -135,7 +142,7 @@ void CLossyLink::Forward(const CEndpoint& from, const sockaddr_in& addrTo, std::
             ++counts.nDelayed;
             break;
     }
-    Hold(std::move(datagram), fate.uHoldMs);
+    Hold(std::move(datagram), uLatencyMs + fate.uHoldMs);
 }
 
 void CLossyLink::Hold(CDatagram held, std::uint32_t uHoldMs) {

@@ -22,7 +22,7 @@ struct CLinkCounts {
 // "N datagrams, N dropped, N duplicated, N reordered, N delayed"
 std::string DescribeLinkCounts(const CLinkCounts& counts);
 
-// A UDP link on 127.0.0.1 between TFTP clients and one server that loses, duplicates, reorders
+// A UDP link on loopback between TFTP clients and one server that loses, duplicates, reorders
 // and delays datagrams in both directions, as CLinkFaults draws them. Clients send their requests
 // to Port(). Each client gets a socket of its own towards the server, and each port the server
 // answers from gets a socket of its own towards the clients, so that a client sees the server's
@@ -40,8 +40,10 @@ public:
     CLossyLink(const CLossyLink&) = delete;
     CLossyLink& operator=(const CLossyLink&) = delete;
 
-    // Listens at uPort of 127.0.0.1 (0: an ephemeral port); false when that fails.
-    bool Start(std::uint16_t uPort = 0);
+    // Listens at uPort of pszAddress (0: an ephemeral port); false when that fails. The link
+    // answers its clients from that address, so that an address of 127.0.0.0/8 can stand for one
+    // gateway of many.
+    bool Start(std::uint16_t uPort = 0, const char* pszAddress = "127.0.0.1");
     std::uint16_t Port() const { return m_uPort; }
     const CLinkCounts& Counts(LinkDirection eDirection) const {
         return m_counts[static_cast<int>(eDirection)];
@@ -81,6 +83,7 @@ private:
     IEventLoop& m_loop;
     sockaddr_in m_addrServer;
     CLinkFaults m_faults;
+    std::string m_strListenAddress;
     std::uint16_t m_uPort = 0;
     std::vector<std::unique_ptr<CEndpoint>> m_vecEndpoints;
     std::vector<std::unique_ptr<CDatagram>> m_vecHeld;

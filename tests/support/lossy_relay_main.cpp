@@ -1,13 +1,14 @@
 // voip_lossy_relay: the lossy link as a program of its own, between a TFTP client and a server
 // that each run in a process of their own.
 //
-//   voip_lossy_relay LISTEN_PORT SERVER_ADDRESS:PORT SEED DROP DUPLICATE REORDER DELAY DELAY_MS
-//                    [MAX_DROP_RUN]
+//   voip_lossy_relay [--latency MS] [LISTEN_ADDRESS:]LISTEN_PORT SERVER_ADDRESS:PORT SEED DROP
+//                    DUPLICATE REORDER DELAY DELAY_MS [MAX_DROP_RUN]
 //
-// Listens on 127.0.0.1:LISTEN_PORT (0: a free port of its choice), prints that port on a line of
-// its own once it is ready, and forwards until SIGTERM or SIGINT; then it prints on standard error
-// what it did to the datagrams. The rates are chances from 0 to 1 for each datagram in each
-// direction; see CLinkRates.
+// Listens on LISTEN_ADDRESS:LISTEN_PORT (127.0.0.1 unless given; port 0: a free port of its
+// choice), prints that port on a line of its own once it is ready, and forwards until SIGTERM or
+// SIGINT; then it prints on standard error what it did to the datagrams. The rates are chances
+// from 0 to 1 for each datagram in each direction; see CLinkRates. --latency holds every datagram
+// that long each way, in order, so that a round trip through the relay takes twice as long.
 
 #include <arpa/inet.h>
 #include <signal.h>
@@ -22,15 +23,14 @@
 #include <string>
 
 #include "platform/poll_event_loop.h"
-#include "platform/port_number.h"
 #include "tests/support/lossy_link.h"
 
 namespace {
 
 constexpr int EXIT_USAGE = 2;
 constexpr const char* USAGE =
-    "usage: voip_lossy_relay LISTEN_PORT SERVER_ADDRESS:PORT SEED DROP DUPLICATE REORDER DELAY "
-    "DELAY_MS [MAX_DROP_RUN]\n";
+    "usage: voip_lossy_relay [--latency MS] [LISTEN_ADDRESS:]LISTEN_PORT SERVER_ADDRESS:PORT SEED "
+    "DROP DUPLICATE REORDER DELAY DELAY_MS [MAX_DROP_RUN]\n";
 
 std::optional<unsigned long> ParseUnsigned(const char* pszText, unsigned long ulMax) {
     char* pszEnd = nullptr;
@@ -51,34 +51,54 @@ std::optional<double> ParseRate(const char* pszText) {
     return dRate;
 }
 
-std::optional<sockaddr_in> ParseServer(const std::string& strText) {
+// ADDRESS:PORT, or PORT alone with pszDefaultAddress; port 0 is allowed.
+std::optional<sockaddr_in> ParseEndpoint(const std::string& strText,
+                                         const char* pszDefaultAddress) {
     const std::size_t uColon = strText.rfind(':');
-    if (uColon == std::string::npos) {
+    if (uColon == std::string::npos && pszDefaultAddress == nullptr) {
         return std::nullopt;
     }
-    const std::optional<std::uint16_t> port = ParsePortNumber(strText.substr(uColon + 1));
+    const std::string strPort = uColon == std::string::npos ? strText : strText.substr(uColon + 1);
+    const std::string strAddress =
+        uColon == std::string::npos ? pszDefaultAddress : strText.substr(0, uColon);
+    const auto port = ParseUnsigned(strPort.c_str(), 65535);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
-    if (!port || inet_pton(AF_INET, strText.substr(0, uColon).c_str(), &addr.sin_addr) != 1) {
+    if (!port || inet_pton(AF_INET, strAddress.c_str(), &addr.sin_addr) != 1) {
         return std::nullopt;
     }
-    addr.sin_port = htons(*port);
+    addr.sin_port = htons(static_cast<std::uint16_t>(*port));
     return addr;
 }
 
 struct CRelayArgs {
-    std::uint16_t uListenPort;
+    sockaddr_in addrListen;
     sockaddr_in addrServer;
     std::uint32_t uSeed;
     CLinkRates rates;
 };
 
-std::optional<CRelayArgs> ParseArgs(int argc, char** argv) {
-    if (argc != 9 && argc != 10) {
+// Takes a leading "--latency MS" off the arguments; 0 when there is none.
+std::optional<unsigned long> TakeLatency(int& argc, char**& argv) {
+    if (argc < 2 || std::string(argv[1]) != "--latency") {
+        return 0UL;
+    }
+    if (argc < 3) {
         return std::nullopt;
     }
-    const auto listenPort = ParseUnsigned(argv[1], 65535);
-    const auto server = ParseServer(argv[2]);
+    const auto latencyMs = ParseUnsigned(argv[2], UINT32_MAX);
+    argc -= 2;
+    argv += 2;
+    return latencyMs;
+}
+
+std::optional<CRelayArgs> ParseArgs(int argc, char** argv) {
+    const auto latencyMs = TakeLatency(argc, argv);
+    if (!latencyMs || (argc != 9 && argc != 10)) {
+        return std::nullopt;
+    }
+    const auto listen = ParseEndpoint(argv[1], "127.0.0.1");
+    const auto server = ParseEndpoint(argv[2], nullptr);
     const auto seed = ParseUnsigned(argv[3], UINT32_MAX);
     const auto drop = ParseRate(argv[4]);
     const auto duplicate = ParseRate(argv[5]);
@@ -86,8 +106,8 @@ std::optional<CRelayArgs> ParseArgs(int argc, char** argv) {
     const auto delay = ParseRate(argv[7]);
     const auto delayMs = ParseUnsigned(argv[8], UINT32_MAX);
     const auto maxDropRun = argc == 10 ? ParseUnsigned(argv[9], UINT_MAX) : UINT_MAX;
-    if (!listenPort || !server || !seed || !drop || !duplicate || !reorder || !delay || !delayMs ||
-        !maxDropRun) {
+    if (!listen || !server || server->sin_port == 0 || !seed || !drop || !duplicate || !reorder ||
+        !delay || !delayMs || !maxDropRun) {
         return std::nullopt;
     }
     const CLinkRates rates{*drop,
@@ -95,9 +115,15 @@ std::optional<CRelayArgs> ParseArgs(int argc, char** argv) {
                            *reorder,
                            *delay,
                            static_cast<std::uint32_t>(*delayMs),
-                           static_cast<unsigned>(*maxDropRun)};
-    return CRelayArgs{static_cast<std::uint16_t>(*listenPort), *server,
-                      static_cast<std::uint32_t>(*seed), rates};
+                           static_cast<unsigned>(*maxDropRun),
+                           static_cast<std::uint32_t>(*latencyMs)};
+    return CRelayArgs{*listen, *server, static_cast<std::uint32_t>(*seed), rates};
+}
+
+std::string ListenAddressText(const sockaddr_in& addr) {
+    char szAddress[INET_ADDRSTRLEN] = "";
+    inet_ntop(AF_INET, &addr.sin_addr, szAddress, sizeof szAddress);
+    return szAddress;
 }
 
 // A signal writes to a pipe that the loop watches, so that it ends the loop even while the loop
@@ -138,7 +164,8 @@ int main(int argc, char** argv) {
     CStopRequest stop;
     CLossyLink link(loop, args->addrServer, args->rates, args->uSeed);
     if (!CatchStopSignals() || !loop.WatchSocket(g_hStopPipe[0], &stop) ||
-        !link.Start(args->uListenPort)) {
+        !link.Start(ntohs(args->addrListen.sin_port),
+                    ListenAddressText(args->addrListen).c_str())) {
         std::perror("voip_lossy_relay");
         return EXIT_FAILURE;
     }

@@ -14,6 +14,8 @@ constexpr auto POLL_INTERVAL = std::chrono::milliseconds(5);
 bool CLossyRelayProcess::Start(const std::string& strProgram, std::uint16_t uServerPort,
                                const CLinkRates& rates, std::uint32_t uSeed) {
     const std::vector<std::string> args = {strProgram,
+                                           "--latency",
+                                           std::to_string(rates.uLatencyMs),
                                            "0",
                                            "127.0.0.1:" + std::to_string(uServerPort),
                                            std::to_string(uSeed),
