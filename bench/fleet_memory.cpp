@@ -211,7 +211,8 @@ int MeasureFleet(std::size_t uGateways, const std::string& strImage) {
     uPeakBytes = uBaseNew;
     std::vector<CGatewayResult> vecResults;
     {
-        CFleetRunner runner(loop, output, {strImage, "GATEFIRM.BIN", uPort, uGateways, 0}, nullptr);
+        CFleetRunner runner(loop, output, {strImage, "GATEFIRM.BIN", uPort, uGateways, 0, {}},
+                            nullptr);
         vecResults = runner.Run(vecHosts);
     }
     const bool bAllComplete =

@@ -10,6 +10,7 @@
 #include "cli/transfer_runner.h"
 #include "platform/file_checks.h"
 #include "tftp/refusal_texts.h"
+#include "tftp/tftp_options.h"
 #include "tftp/tftp_protocol.h"
 
 // put, get and upgrade: one transfer each, with the same checks as the dialogs make before they
@@ -23,7 +24,8 @@ struct CTransferLine {
     std::string strHost;
     std::string strFile;    // put, upgrade: the local file; get: the remote name
     std::string strFolder;  // get
-    CFleetOptions fleet;    // upgrade
+    CTftpOptions options;
+    CFleetOptions fleet;  // upgrade
 };
 
 int Refuse(const char* pszText) {
@@ -36,7 +38,7 @@ int Upload(const CTransferLine& line, UpgradeFileType eType, bool bPackage) {
     if (!CanReadFile(line.strFile.c_str())) {
         return Refuse(FILE_NOT_FOUND_TEXT);
     }
-    return CTransferRunner(line.uPort)
+    return CTransferRunner(line.uPort, line.options)
         .Upload(line.strHost.c_str(), line.strFile.c_str(), eType, bPackage);
 }
 
@@ -47,7 +49,7 @@ int Upgrade(CTransferLine& line) {
     line.strFile = FleetFile(line.fleet);
     const UpgradeFileType eType = KindOfTypeOption(line.strType.c_str())->eType;
     if (vecHosts.size() > 1 || line.fleet.bJson) {
-        return UpgradeFleet(vecHosts, line.fleet, line.uPort, eType, line.strFile);
+        return UpgradeFleet(vecHosts, line.fleet, line.uPort, line.options, eType, line.strFile);
     }
     std::string strFailure;
     if (!AddressOfSingleHost(vecHosts.front(), &line.strHost, &strFailure)) {
@@ -60,7 +62,7 @@ int Download(const CTransferLine& line) {
     if (!PathExists(line.strFolder.c_str())) {
         return Refuse(NO_TARGET_DIRECTORY_TEXT);
     }
-    return CTransferRunner(line.uPort)
+    return CTransferRunner(line.uPort, line.options)
         .Download(line.strHost.c_str(), line.strFile.c_str(), line.strFolder.c_str());
 }
 
@@ -71,6 +73,7 @@ CLI::App* AddTransferCommand(CLI::App& app, const char* pszName, const char* psz
     pCommand->add_option("--port", line.uPort, "The server's UDP port (default 69)")
         ->type_name("N")
         ->check(PortNumber());
+    AddTftpOptions(*pCommand, line.options);
     return pCommand;
 }
 

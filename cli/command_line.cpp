@@ -11,10 +11,14 @@ namespace {
 // One line a command, in the order of the commands.
 std::string UsageLines() {
     const std::string strKinds = KindWords();
-    return "usage: voipupgrade-cli put [--port N] HOST FILE\n"
-           "       voipupgrade-cli get [--port N] HOST REMOTE DIR\n"
-           "       voipupgrade-cli upgrade [--port N] --type " +
-           strKinds +
+    const std::string strTransfer = "[--port N] [--blksize N] [--windowsize N] [--tsize]";
+    return "usage: voipupgrade-cli put " + strTransfer +
+           " HOST FILE\n"
+           "       voipupgrade-cli get " +
+           strTransfer +
+           " HOST REMOTE DIR\n"
+           "       voipupgrade-cli upgrade " +
+           strTransfer + " --type " + strKinds +
            "\n"
            "               [--parallel N] [--retries N] [--json] [--hosts FILE] [HOST...] FILE\n"
            "       voipupgrade-cli pack --type " +

@@ -45,14 +45,15 @@ std::vector<CGatewayResult> AllFailed(const std::vector<std::string>& vecHosts,
 
 std::vector<CGatewayResult> Upgrade(const std::vector<std::string>& vecHosts,
                                     const CFleetOptions& options, std::uint16_t uServerPort,
-                                    UpgradeFileType eType, const std::string& strFile,
-                                    IFleetOutput& output) {
+                                    const CTftpOptions& tftpOptions, UpgradeFileType eType,
+                                    const std::string& strFile, IFleetOutput& output) {
     if (!CanReadFile(strFile.c_str())) {
         output.Report("", FILE_NOT_FOUND_TEXT, true);
         return AllFailed(vecHosts, FILE_NOT_FOUND_TEXT);
     }
     output.Report("", PREPARING_UPGRADE_TEXT, false);
-    const CPreparedUpgrade prepared = PrepareUpgrade(strFile.c_str(), eType, PosixFileApi());
+    const CPreparedUpgrade prepared = PrepareUpgrade(
+        strFile.c_str(), eType, PosixFileApi(), TftpMaxFileSize(tftpOptions.LargestBlockSize()));
     if (!prepared.IsReady()) {
         output.Report("", prepared.strFailure, true);
         return AllFailed(vecHosts, prepared.strFailure);
@@ -61,7 +62,7 @@ std::vector<CGatewayResult> Upgrade(const std::vector<std::string>& vecHosts,
     CProgressLine progress(stderr);
     CFleetRunner runner(loop, output,
                         {prepared.strImagePath, prepared.pszRemoteName, uServerPort,
-                         options.uParallel, options.nRetries},
+                         options.uParallel, options.nRetries, tftpOptions},
                         &progress);
     const CInterruptWatch interrupt(loop, [&runner] { runner.Interrupt(); });
     return runner.Run(vecHosts);
@@ -134,10 +135,11 @@ bool AddressOfSingleHost(const std::string& strHost, std::string* pstrAddress,
 }
 
 int UpgradeFleet(const std::vector<std::string>& vecHosts, const CFleetOptions& options,
-                 std::uint16_t uServerPort, UpgradeFileType eType, const std::string& strFile) {
+                 std::uint16_t uServerPort, const CTftpOptions& tftpOptions, UpgradeFileType eType,
+                 const std::string& strFile) {
     const std::unique_ptr<IFleetOutput> pOutput = MakeOutput(options.bJson);
     const std::vector<CGatewayResult> vecResults =
-        Upgrade(vecHosts, options, uServerPort, eType, strFile, *pOutput);
+        Upgrade(vecHosts, options, uServerPort, tftpOptions, eType, strFile, *pOutput);
     pOutput->Summary(vecResults);
     for (const CGatewayResult& result : vecResults) {
         if (!result.bComplete) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "image/upgrade_file_type.h"
+#include "tftp/tftp_options.h"
 
 // What the upgrade command takes beyond one gateway.
 struct CFleetOptions {
@@ -37,8 +38,9 @@ bool AddressOfSingleHost(const std::string& strHost, std::string* pstrAddress,
                          std::string* pstrFailure);
 
 // The upgrade of several gateways, or of one with --json: the image prepared once, then sent to
-// every gateway by a CFleetRunner on a real-time loop; reports and results on standard output,
-// the progress line on standard error when it is a terminal. Ctrl-C ends the transfers under way
-// and still prints the summary. The process's exit status.
+// every gateway, asking each server for tftpOptions, by a CFleetRunner on a real-time loop; reports
+// and results on standard output, the progress line on standard error when it is a terminal. Ctrl-C
+// ends the transfers under way and still prints the summary. The process's exit status.
 int UpgradeFleet(const std::vector<std::string>& vecHosts, const CFleetOptions& options,
-                 std::uint16_t uServerPort, UpgradeFileType eType, const std::string& strFile);
+                 std::uint16_t uServerPort, const CTftpOptions& tftpOptions, UpgradeFileType eType,
+                 const std::string& strFile);

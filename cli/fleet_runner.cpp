@@ -18,9 +18,10 @@ constexpr const char* INTERRUPTED_REASON = "interrupted";
 // One session and the gateway it serves now; the session's reports go to the runner.
 class CFleetRunner::CSlot final : public ITftpOwner {
 public:
-    CSlot(CFleetRunner& runner, CPollEventLoop& loop, std::uint16_t uServerPort)
+    CSlot(CFleetRunner& runner, CPollEventLoop& loop, const CFleetPlan& plan)
         : m_runner(runner), m_session(loop) {
-        m_session.SetServerPort(uServerPort);
+        m_session.SetServerPort(plan.uServerPort);
+        m_session.SetOptions(plan.options);
     }
 
     CTftpSession& Session() { return m_session; }
@@ -151,7 +152,7 @@ void CFleetRunner::StartWaiting() {
             }
         }
         if (pFree == nullptr && m_vecSlots.size() < m_plan.uParallel) {
-            m_vecSlots.push_back(std::make_unique<CSlot>(*this, m_loop, m_plan.uServerPort));
+            m_vecSlots.push_back(std::make_unique<CSlot>(*this, m_loop, m_plan));
             pFree = m_vecSlots.back().get();
         }
         if (pFree == nullptr) {

@@ -14,6 +14,7 @@
 #include "cli/host_resolver.h"
 #include "cli/progress_line.h"
 #include "platform/poll_event_loop.h"
+#include "tftp/tftp_options.h"
 
 // What every gateway of a fleet receives, and how.
 struct CFleetPlan {
@@ -22,6 +23,7 @@ struct CFleetPlan {
     std::uint16_t uServerPort = 69;
     std::size_t uParallel = 16;  // transfers at once, at least 1
     unsigned nRetries = 0;       // further attempts of a gateway that failed
+    CTftpOptions options;        // asked of every gateway's server
 };
 
 // Upgrades many gateways from one loop: up to uParallel sessions at once, each the owner of one

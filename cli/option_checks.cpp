@@ -1,5 +1,6 @@
 #include "cli/option_checks.h"
 
+#include <charconv>
 #include <string>
 
 #include "cli/kind_words.h"
@@ -22,6 +23,23 @@ CLI::Validator PortNumber() {
         "1..65535", "PORT");
 }
 
+CLI::Validator NumberInRange(const char* pszWhat, unsigned uMin, unsigned uMax) {
+    const std::string strRange = std::to_string(uMin) + " to " + std::to_string(uMax);
+    return CLI::Validator(
+        [=](const std::string& strValue) {
+            unsigned uValue = 0;
+            const char* pszEnd = strValue.data() + strValue.size();
+            const auto [pszStop, eError] = std::from_chars(strValue.data(), pszEnd, uValue);
+            const bool bDigits =
+                !strValue.empty() && strValue.front() >= '0' && strValue.front() <= '9';
+            return bDigits && eError == std::errc() && pszStop == pszEnd && uValue >= uMin &&
+                           uValue <= uMax
+                       ? std::string()
+                       : std::string("not ") + pszWhat + " (" + strRange + "): " + strValue;
+        },
+        std::to_string(uMin) + ".." + std::to_string(uMax), "N");
+}
+
 CLI::Validator KindWord() {
     return CLI::Validator(
         [](const std::string& strValue) {
@@ -39,4 +57,25 @@ void AddOperand(CLI::App& command, const char* pszName, std::string& strValue,
 
 void AddKindOption(CLI::App& command, std::string& strWord) {
     command.add_option("--type", strWord, "The kind of upgrade")->required()->check(KindWord());
+}
+
+void AddTftpOptions(CLI::App& command, CTftpOptions& options) {
+    command
+        .add_option("--blksize", options.uBlockSize,
+                    "Ask the server for blocks of N bytes; a server that does not grant them "
+                    "gets 512-byte blocks")
+        ->type_name("N")
+        ->check(NumberInRange("a block size", TFTP_MIN_BLOCK_SIZE, TFTP_MAX_BLOCK_SIZE));
+    command
+        .add_option("--windowsize", options.uWindowSize,
+                    "Ask the server to move N blocks for each acknowledgement; a server that "
+                    "does not grant it moves one")
+        ->type_name("N")
+        ->check(NumberInRange("a window size", TFTP_MIN_WINDOW_SIZE, TFTP_MAX_WINDOW_SIZE));
+    command.add_flag("--tsize", options.bTransferSize,
+                     "Tell the server the size of what is sent, or ask it the size of what is "
+                     "fetched, which then shows as a percentage");
+    command.footer(
+        "The options are asked of the server, never imposed: a server that ignores them gets a "
+        "plain transfer, and one that refuses them gets the same request again without them.");
 }

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "tftp/tftp_options.h"
+
 // The checks of the command line's values, so that every command says the same of the same slip.
 
 // A host, file or name: an empty one is always a slip (an unset shell variable, say).
@@ -11,6 +13,9 @@ CLI::Validator NonEmpty();
 
 // A UDP port number, 1 to 65535, in decimal digits only.
 CLI::Validator PortNumber();
+
+// A whole number from uMin to uMax, in decimal digits only; pszWhat names it in the complaint.
+CLI::Validator NumberInRange(const char* pszWhat, unsigned uMin, unsigned uMax);
 
 // One of the words of the kinds of upgrade.
 CLI::Validator KindWord();
@@ -21,3 +26,6 @@ void AddOperand(CLI::App& command, const char* pszName, std::string& strValue,
 
 // The required --type KIND of the commands that make an image.
 void AddKindOption(CLI::App& command, std::string& strWord);
+
+// --blksize N, --windowsize N and --tsize of the commands that transfer a file.
+void AddTftpOptions(CLI::App& command, CTftpOptions& options);

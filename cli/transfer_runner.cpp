@@ -14,9 +14,10 @@ constexpr std::uint32_t PROGRESS_REDRAW_MS = 250;
 
 }  // namespace
 
-CTransferRunner::CTransferRunner(std::uint16_t uServerPort)
+CTransferRunner::CTransferRunner(std::uint16_t uServerPort, const CTftpOptions& options)
     : m_session(m_loop), m_progress(stderr), m_bStdoutIsTerminal(isatty(STDOUT_FILENO) != 0) {
     m_session.SetServerPort(uServerPort);
+    m_session.SetOptions(options);
 }
 
 int CTransferRunner::Upload(const char* pszHost, const char* pszPath, UpgradeFileType eType,

@@ -5,6 +5,7 @@
 #include "cli/progress_line.h"
 #include "image/upgrade_file_type.h"
 #include "platform/poll_event_loop.h"
+#include "tftp/tftp_options.h"
 #include "tftp/tftp_owner.h"
 #include "tftp/tftp_session.h"
 
@@ -14,7 +15,7 @@
 // exit status.
 class CTransferRunner final : public ITftpOwner {
 public:
-    explicit CTransferRunner(std::uint16_t uServerPort);
+    explicit CTransferRunner(std::uint16_t uServerPort, const CTftpOptions& options = {});
 
     int Upload(const char* pszHost, const char* pszPath, UpgradeFileType eType, bool bPackage);
     int Download(const char* pszHost, const char* pszRemote, const char* pszLocalDir);

@@ -79,10 +79,12 @@ bool CFile::FillReadBuffer() {
     }
     m_uReadPos = 0;
     m_uReadEnd = 0;
+    m_nReadBufOffset = m_nFileOffset;
     for (;;) {
         const ssize_t nRead = m_files.Read(m_hFile, m_pReadBuf.get(), READ_AHEAD);
         if (nRead >= 0) {
             m_uReadEnd = static_cast<std::size_t>(nRead);
+            m_nFileOffset += nRead;
             return true;
         }
         if (errno != EINTR) {
@@ -90,6 +92,23 @@ bool CFile::FillReadBuffer() {
             return false;
         }
     }
+}
+
+bool CFile::Seek(std::int64_t nOffset) {
+    if (nOffset >= m_nReadBufOffset &&
+        nOffset <= m_nReadBufOffset + static_cast<std::int64_t>(m_uReadEnd)) {
+        m_uReadPos = static_cast<std::size_t>(nOffset - m_nReadBufOffset);
+        return true;
+    }
+    if (m_files.Seek(m_hFile, static_cast<off_t>(nOffset)) < 0) {
+        m_nError = errno;
+        return false;
+    }
+    m_nFileOffset = nOffset;
+    m_nReadBufOffset = nOffset;
+    m_uReadPos = 0;
+    m_uReadEnd = 0;
+    return true;
 }
 
 bool CFile::Write(const void* pData, std::size_t uCount) {
@@ -129,5 +148,7 @@ bool CFile::Close() {
     }
     m_uReadPos = 0;
     m_uReadEnd = 0;
+    m_nReadBufOffset = 0;
+    m_nFileOffset = 0;
     return bClosed;
 }

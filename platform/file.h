@@ -35,6 +35,11 @@ public:
     // that reading a file in small blocks costs a system call per chunk, not per block.
     long Read(void* pBuffer, std::size_t uCount);
 
+    // Moves the next Read to nOffset from the start of a file opened for reading; false on
+    // failure. A position still inside the bytes read ahead costs no system call, so that a
+    // sender that goes back a few blocks reads them again cheaply.
+    bool Seek(std::int64_t nOffset);
+
     // true when every byte was written.
     bool Write(const void* pData, std::size_t uCount);
 
@@ -59,4 +64,7 @@ private:
     std::unique_ptr<char[]> m_pReadBuf;
     std::size_t m_uReadPos = 0;
     std::size_t m_uReadEnd = 0;
+    // The file offset of the first byte read ahead, and the system's own position.
+    std::int64_t m_nReadBufOffset = 0;
+    std::int64_t m_nFileOffset = 0;
 };

@@ -16,6 +16,7 @@ public:
     ssize_t Write(int hFile, const void* pData, std::size_t uCount) override {
         return ::write(hFile, pData, uCount);
     }
+    off_t Seek(int hFile, off_t nOffset) override { return ::lseek(hFile, nOffset, SEEK_SET); }
     int Stat(int hFile, struct stat* pInfo) override { return ::fstat(hFile, pInfo); }
     int Close(int hFile) override { return ::close(hFile); }
 };

@@ -10,6 +10,7 @@
 void CTftpSession::StartDownload(const char* pszHost, const char* pszRemote,
                                  const char* pszLocalDir, ITftpOwner* hOwner) {
     BeginTransfer(hOwner);
+    EnsureCapacity(m_pRecvBuf, m_uRecvCapacity, TFTP_HEADER_SIZE + m_uBlockSize);
     if (pszLocalDir != nullptr) {
         m_strLocalPath = pszLocalDir;
         m_strLocalPath += PATH_SEPARATOR;
@@ -28,27 +29,34 @@ void CTftpSession::OnDataPacket() {
         return;
     }
     // The local file is touched only once the server has answered with data, so a refused
-    // request leaves an existing file of the same name as it was.
+    // request leaves an existing file of the same name as it was. DATA as the first answer tells
+    // that the server took no options: the transfer is a plain one.
     if (!m_pFile) {
+        const bool bFirstAnswer = !m_bServerPortFixed;
+        if (bFirstAnswer) {
+            ApplyGrant(CTftpGrant{});
+        }
         m_nBlock = 1;
-        if (!CreateLocalFile() || !OnFirstAnswer()) {
+        if (!CreateLocalFile() || (bFirstAnswer && !OnFirstAnswer(CTftpGrant{}))) {
             return;
         }
     }
     const std::uint16_t nBlock = GetTftpWord(m_pRecvBuf.get() + TFTP_OPCODE_SIZE);
-    if (nBlock != m_nBlock) {
-        // The server sends a block again when our ACK of it was lost: acknowledging it again
-        // lets the transfer go on. It is not written twice.
-        if (m_nBlock > 1 && nBlock == m_nBlock - 1) {
-            SendAck(nBlock);
-        }
+    const std::size_t uDataLen = static_cast<std::size_t>(m_nRecvLen) - TFTP_HEADER_SIZE;
+    if (uDataLen > m_uBlockSize) {
+        // Longer than the block size the server granted: as oversized as a datagram beyond the
+        // buffer.
+        ReportFailure("Error %d encountered receiving UDP packet.\r\n", EMSGSIZE);
         return;
     }
-    const std::size_t uDataLen = static_cast<std::size_t>(m_nRecvLen) - TFTP_HEADER_SIZE;
-    if (nBlock == TFTP_LAST_BLOCK && uDataLen == TFTP_BLOCK_SIZE) {
+    if (nBlock != m_nBlock) {
+        OnBlockOutOfOrder(nBlock);
+        return;
+    }
+    if (nBlock == TFTP_LAST_BLOCK && uDataLen == m_uBlockSize) {
         // The next block number would wrap to 0.
         ReportFailure("Unable to receive file larger than %lld bytes.\r\n",
-                      static_cast<long long>(TFTP_MAX_FILE_SIZE));
+                      static_cast<long long>(TftpMaxFileSize(m_uBlockSize)));
         return;
     }
     CancelRetransmitTimer();
@@ -59,9 +67,41 @@ void CTftpSession::OnDataPacket() {
     }
     m_uBytesTransferred += uDataLen;
     ++m_nBlock;
-    SendAck(nBlock);
-    if (uDataLen < TFTP_BLOCK_SIZE) {
+    m_bGapAcked = false;
+    const bool bLast = uDataLen < m_uBlockSize;
+    // A window ends with its last block or with the file; the server waits for its ACK.
+    if (bLast || ++m_nUnacked >= m_uWindowSize) {
+        SendAck(nBlock);
+    } else {
+        ArmRetransmitTimer();
+    }
+    if (m_uWindowSize > 1) {
+        m_nRetries = 0;
+    }
+    if (bLast) {
         FinishDownload(nBlock, uDataLen);
+    }
+}
+
+// A block that is not the next one is never written.
+void CTftpSession::OnBlockOutOfOrder(std::uint16_t nBlock) {
+    if (m_uWindowSize == 1) {
+        // The server sends a block again when our ACK of it was lost: acknowledging it again
+        // lets the transfer go on.
+        if (m_nBlock > 1 && nBlock == m_nBlock - 1) {
+            SendAck(nBlock);
+        }
+        return;
+    }
+    // A block ahead is a gap; a block that was acknowledged already tells that the server missed
+    // that ACK. Either is answered with the ACK of the last block in order, once until the next
+    // block in order. A copy of a block that came after the last ACK calls for none: the server
+    // sent it again on an ACK of ours that it has, and acknowledging the copy would make it send
+    // again what is already on its way.
+    const bool bAhead = nBlock > m_nBlock;
+    if (!m_bGapAcked && (bAhead || nBlock <= m_nLastAcked)) {
+        m_bGapAcked = true;
+        SendAck(static_cast<std::uint16_t>(m_nBlock - 1));
     }
 }
 
@@ -94,9 +134,9 @@ void CTftpSession::FinishDownload(std::uint16_t nLastBlock, std::size_t uLastLen
                       std::strerror(errno));
         return;
     }
-    ReportSuccess(
-        "File download complete. Bytes received: %d.\r\n",
-        (nLastBlock - 1) * static_cast<int>(TFTP_BLOCK_SIZE) + static_cast<int>(uLastLen));
+    ReportSuccess("File download complete. Bytes received: %lld.\r\n",
+                  static_cast<long long>(nLastBlock - 1) * static_cast<long long>(m_uBlockSize) +
+                      static_cast<long long>(uLastLen));
 }
 
 std::string CTftpSession::PartialPath() const {
@@ -110,5 +150,7 @@ void CTftpSession::SendAck(std::uint16_t nBlock) {
     PutTftpWord(ack, static_cast<std::uint16_t>(TftpOpcode::Ack));
     PutTftpWord(ack + TFTP_OPCODE_SIZE, nBlock);
     m_sockets.SendTo(m_hSocket, ack, sizeof ack, m_addrServer);
+    m_nUnacked = 0;
+    m_nLastAcked = nBlock;
     ArmRetransmitTimer();
 }

@@ -4,7 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
-// The part of TFTP (RFC 1350) that the engine speaks: octet mode, 512-byte blocks, no options.
+// The part of TFTP (RFC 1350) that the engine speaks: octet mode, 512-byte blocks; the option
+// extensions only where a transfer asks for them (tftp_options.h).
 
 enum class TftpOpcode : std::uint16_t {
     Rrq = 1,
@@ -12,7 +13,11 @@ enum class TftpOpcode : std::uint16_t {
     Data = 3,
     Ack = 4,
     Error = 5,
+    Oack = 6,  // the server's answer to a request with options
 };
+
+// The error code with which either side ends a transfer whose options it does not accept.
+inline constexpr std::uint16_t TFTP_ERROR_OPTIONS = 8;
 
 inline constexpr std::uint16_t TFTP_SERVER_PORT = 69;
 inline constexpr std::string_view TFTP_MODE = "octet";

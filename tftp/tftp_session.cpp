@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -23,6 +24,8 @@ CTftpSession::CTftpSession(IEventLoop& loop, ISocketApi& sockets, IFileApi& file
       m_files(files),
       m_pSendBuf(std::make_unique<std::uint8_t[]>(TFTP_PACKET_SIZE)),
       m_pRecvBuf(std::make_unique<std::uint8_t[]>(TFTP_PACKET_SIZE)),
+      m_uSendCapacity(TFTP_PACKET_SIZE),
+      m_uRecvCapacity(TFTP_PACKET_SIZE),
       m_nSendLen(TFTP_PACKET_SIZE),
       m_nRecvLen(TFTP_PACKET_SIZE),
       m_uServerPort(TFTP_SERVER_PORT),
@@ -39,6 +42,10 @@ void CTftpSession::SetServerPort(std::uint16_t uPort) {
     m_uServerPort = uPort;
 }
 
+void CTftpSession::SetOptions(const CTftpOptions& options) {
+    m_options = options;
+}
+
 // A start while a transfer still stands (the owner may start the next one from inside the final
 // report) first ends it silently, so nothing of it leaks into the new one.
 void CTftpSession::BeginTransfer(ITftpOwner* hOwner) {
@@ -47,6 +54,16 @@ void CTftpSession::BeginTransfer(ITftpOwner* hOwner) {
     m_hOwnerWnd = hOwner;
     m_uBytesTransferred = 0;
     m_nBytesExpected = -1;
+    m_bAskOptions = m_options.AnyAsked();
+    m_uBlockSize = m_options.LargestBlockSize();
+}
+
+void CTftpSession::EnsureCapacity(std::unique_ptr<std::uint8_t[]>& pBuffer, std::size_t& uCapacity,
+                                  std::size_t uNeeded) {
+    if (uNeeded > uCapacity) {
+        pBuffer = std::make_unique<std::uint8_t[]>(uNeeded);
+        uCapacity = uNeeded;
+    }
 }
 
 bool CTftpSession::OpenSocket(const char* pszHost) {
@@ -79,14 +96,21 @@ bool CTftpSession::SendRequest(std::uint16_t nOpcode, const char* pszName) {
         ReportFailure("Remote file name too long (at most %zu bytes).\r\n", TFTP_MAX_REMOTE_NAME);
         return false;
     }
-    std::uint8_t request[TFTP_REQUEST_SIZE];
+    m_strRemote = pszName;
+    std::uint8_t request[TFTP_OPTION_REQUEST_SIZE];
     PutTftpWord(request, nOpcode);
     std::uint8_t* pName = request + TFTP_OPCODE_SIZE;
     std::memcpy(pName, pszName, uNameLen + 1);
     std::uint8_t* pMode = pName + uNameLen + 1;
     std::memcpy(pMode, TFTP_MODE.data(), TFTP_MODE.size());
     pMode[TFTP_MODE.size()] = 0;
-    const std::size_t uLength = static_cast<std::size_t>(pMode + TFTP_MODE.size() + 1 - request);
+    std::size_t uLength = static_cast<std::size_t>(pMode + TFTP_MODE.size() + 1 - request);
+    if (m_bAskOptions) {
+        // A download asks for the size with 0, an upload tells its own.
+        const std::int64_t nTransferSize =
+            m_nMode == TransferMode::Downloading ? 0 : m_nBytesExpected;
+        uLength += AppendTftpOptions(request + uLength, m_options, nTransferSize);
+    }
     if (m_sockets.SendTo(m_hSocket, request, uLength, m_addrServer) != static_cast<long>(uLength)) {
         ReportFailure("Unable to send write request on socket.\r\n");
         return false;
@@ -113,6 +137,15 @@ void CTftpSession::Reset() {
     m_nSendLen = 0;
     m_nRecvLen = 0;
     m_bServerPortFixed = false;
+    m_bAskOptions = false;
+    m_uBlockSize = TFTP_BLOCK_SIZE;
+    m_uWindowSize = 1;
+    m_nAcked = 0;
+    m_nFinalBlock = 0;
+    m_uFinalLen = 0;
+    m_nUnacked = 0;
+    m_nLastAcked = 0;
+    m_bGapAcked = false;
 }
 
 bool CTftpSession::ReportStatus(TftpOutcome eOutcome, bool bTick) {
@@ -178,7 +211,7 @@ void CTftpSession::OnSocketEvent(std::uint32_t lParam) {
 void CTftpSession::ReceivePacket() {
     sockaddr_in addrFrom{};
     const long nReceived =
-        m_sockets.RecvFrom(m_hSocket, m_pRecvBuf.get(), TFTP_PACKET_SIZE, addrFrom);
+        m_sockets.RecvFrom(m_hSocket, m_pRecvBuf.get(), m_uRecvCapacity, addrFrom);
     if (nReceived < 0) {
         const int nError = m_sockets.LastError();
         // A notification may be spurious: finding no datagram is no failure. An oversized
@@ -214,10 +247,22 @@ void CTftpSession::ReceivePacket() {
             const char* pszText =
                 reinterpret_cast<const char*>(m_pRecvBuf.get()) + TFTP_HEADER_SIZE;
             const std::size_t uMax = bHasBlock ? m_nRecvLen - TFTP_HEADER_SIZE : 0;
-            ReportFailure("Remote error: %.*s\r\n", static_cast<int>(strnlen(pszText, uMax)),
-                          pszText);
+            const int nTextLen = static_cast<int>(strnlen(pszText, uMax));
+            if (bHasBlock && m_bAskOptions && !m_bServerPortFixed &&
+                GetTftpWord(m_pRecvBuf.get() + TFTP_OPCODE_SIZE) == TFTP_ERROR_OPTIONS) {
+                AskWithoutOptions(pszText, nTextLen);
+                return;
+            }
+            ReportFailure("Remote error: %.*s\r\n", nTextLen, pszText);
             return;
         }
+        case TftpOpcode::Oack:
+            // Without options asked, an OACK is as unknown as it is to a plain client.
+            if (m_bAskOptions) {
+                OnOackPacket();
+                return;
+            }
+            [[fallthrough]];
         default:
             ReportFailure("Unknown TFTP packet (opcode = %d) received from TFTP server.\r\n",
                           nOpcode);
@@ -234,7 +279,7 @@ bool CTftpSession::IsFromServer(const sockaddr_in& addrFrom) const {
 
 // Only the answer that the transfer goes on with fixes the server's port: a stray that is dropped
 // must not capture the transfer.
-bool CTftpSession::OnFirstAnswer() {
+bool CTftpSession::OnFirstAnswer(const CTftpGrant& grant) {
     m_addrServer.sin_port = m_uRecvPort;
     m_bServerPortFixed = true;
     char szAddress[INET_ADDRSTRLEN] = "";
@@ -242,6 +287,7 @@ bool CTftpSession::OnFirstAnswer() {
     inet_ntop(AF_INET, &addrServer, szAddress, sizeof szAddress);
     if (!ReportProgress("Connected to IP %s, socket %d.\r\n", szAddress,
                         ntohs(m_addrServer.sin_port)) ||
+        (m_bAskOptions && !ReportProgress("%s", DescribeTftpGrant(grant).c_str())) ||
         !ReportProgress("Transferring data.")) {
         return false;
     }
@@ -275,14 +321,17 @@ void CTftpSession::OnRetransmitTimer() {
     }
     switch (m_nMode) {
         case TransferMode::Uploading:
-            if (m_sockets.SendTo(m_hSocket, m_pSendBuf.get(), m_nSendLen, m_addrServer) !=
-                m_nSendLen) {
-                ReportFailure("Unable to send data buffer on socket.\r\n");
+            if (!ResendUnacknowledged()) {
                 return;
             }
             break;
         case TransferMode::Downloading:
-            // The server sends its last DATA again by itself.
+            // A lock-step server sends its last DATA again by itself; a windowed one may be
+            // waiting for the ACK of a window whose end was lost.
+            if (m_uWindowSize > 1) {
+                SendAck(static_cast<std::uint16_t>(m_nBlock - 1));
+                return;
+            }
             break;
         case TransferMode::Idle:
             return;

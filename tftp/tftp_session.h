@@ -11,6 +11,8 @@
 #include "platform/event_loop.h"
 #include "platform/file.h"
 #include "platform/socket_api.h"
+#include "tftp/tftp_option_negotiation.h"
+#include "tftp/tftp_options.h"
 #include "tftp/tftp_owner.h"
 
 enum class TransferMode : std::int32_t {
@@ -38,6 +40,9 @@ public:
 
     // The server port that the next request goes to; TFTP_SERVER_PORT unless set.
     void SetServerPort(std::uint16_t uPort);
+    // The options that the next requests ask for; none unless set. A server that ignores them
+    // gets a plain transfer, one that refuses them the same request once more without them.
+    void SetOptions(const CTftpOptions& options);
 
     // Sends pszPath to pszHost (dotted IPv4). Without bPackage the file goes out unchanged under
     // the last component of its path; with it, the upgrade image of the file goes out under the
@@ -62,13 +67,20 @@ public:
     bool IsIdle() const { return m_nMode == TransferMode::Idle; }
     // Data bytes sent or received so far in the current or last transfer.
     std::uint64_t BytesTransferred() const { return m_uBytesTransferred; }
-    // Size of the file being uploaded; -1 when unknown.
+    // Size of the file being uploaded, or of the download whose size the server told; -1 when
+    // unknown.
     std::int64_t BytesExpected() const { return m_nBytesExpected; }
 
 private:
     void BeginTransfer(ITftpOwner* hOwner);
     bool OpenSocket(const char* pszHost);
     bool SendRequest(std::uint16_t nOpcode, const char* pszName);
+    void AskWithoutOptions(const char* pszText, int nTextLen);
+    void OnOackPacket();
+    void ApplyGrant(const CTftpGrant& grant);
+    void SendError(std::uint16_t nCode, const char* pszText);
+    static void EnsureCapacity(std::unique_ptr<std::uint8_t[]>& pBuffer, std::size_t& uCapacity,
+                               std::size_t uNeeded);
     void Reset();
     // Every report ends here: one with an outcome other than Pending is the final one. Returns
     // true when the transfer goes on: false after a final report, and also when the owner, while
@@ -81,7 +93,7 @@ private:
     void ReportFailure(const char* pszFormat, ...) __attribute__((format(printf, 2, 3)));
     void ReceivePacket();
     bool IsFromServer(const sockaddr_in& addrFrom) const;
-    bool OnFirstAnswer();
+    bool OnFirstAnswer(const CTftpGrant& grant);
     void ArmRetransmitTimer();
     void CancelRetransmitTimer();
     void OnRetransmitTimer();
@@ -93,9 +105,14 @@ private:
     void ReportTooLargeToSend();
     bool OpenFileToSend(const char* pszPath);
     void OnAckPacket();
-    void SendNextBlock();
+    void StartSending(const CTftpGrant& grant);
+    bool SendWindow();
+    bool SendNextBlock();
+    bool ResendUnacknowledged();
+    bool GoBackTo(std::uint16_t nBlock);
 
     void OnDataPacket();
+    void OnBlockOutOfOrder(std::uint16_t nBlock);
     bool CreateLocalFile();
     void FinishDownload(std::uint16_t nLastBlock, std::size_t uLastLen);
     std::string PartialPath() const;
@@ -108,12 +125,16 @@ private:
     TransferMode m_nMode = TransferMode::Idle;
     ITftpOwner* m_hOwnerWnd = nullptr;
     std::string m_strStatus;
+    // Upload: the last block sent; download: the next block expected. 0 until the server answered.
     std::uint16_t m_nBlock = 0;
     std::unique_ptr<CFile> m_pFile;
     // The local file of either direction: the one being sent, or the one a download writes.
     std::string m_strLocalPath;
     std::unique_ptr<std::uint8_t[]> m_pSendBuf;
     std::unique_ptr<std::uint8_t[]> m_pRecvBuf;
+    // The buffers grow only for a transfer that asks for blocks larger than RFC 1350's.
+    std::size_t m_uSendCapacity;
+    std::size_t m_uRecvCapacity;
     std::int32_t m_nSendLen;
     std::int32_t m_nRecvLen;
     std::int32_t m_nRetries = 0;
@@ -124,6 +145,24 @@ private:
     in_addr_t m_ulServerAddr = 0;
 
     std::uint16_t m_uServerPort;
+    CTftpOptions m_options;
+    // The request under way carries m_options.
+    bool m_bAskOptions = false;
+    // The request's remote name, for asking again without options.
+    std::string m_strRemote;
+    // What the transfer runs with: until the server has answered, the largest block it may get.
+    std::size_t m_uBlockSize = TFTP_BLOCK_SIZE;
+    std::uint16_t m_uWindowSize = 1;
+    // Upload: the last block acknowledged, and the short block that ends the file once it was
+    // read (0 until then) with its length.
+    std::uint16_t m_nAcked = 0;
+    std::uint16_t m_nFinalBlock = 0;
+    std::size_t m_uFinalLen = 0;
+    // Download: blocks written since the last ACK, the block of that ACK, and whether a block out
+    // of order has been answered since the last one in order.
+    std::uint16_t m_nUnacked = 0;
+    std::uint16_t m_nLastAcked = 0;
+    bool m_bGapAcked = false;
     // Set once the first answer of this transfer was accepted: the server's port is fixed.
     bool m_bServerPortFixed = false;
     // The sender's port of the datagram in m_pRecvBuf, network order.

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 
 #include "image/path_name.h"
@@ -15,7 +16,8 @@ void CTftpSession::StartUpload(const char* pszHost, const char* pszPath, Upgrade
     if (!ReportProgress("%s", PREPARING_UPGRADE_TEXT)) {
         return;
     }
-    const CPreparedUpgrade prepared = PrepareUpgrade(pszPath, eType, m_files);
+    const CPreparedUpgrade prepared =
+        PrepareUpgrade(pszPath, eType, m_files, TftpMaxFileSize(m_uBlockSize));
     if (!prepared.IsReady()) {
         ReportFailure("%s", prepared.strFailure.c_str());
         return;
@@ -30,6 +32,7 @@ void CTftpSession::StartSend(const char* pszHost, const char* pszPath, const cha
 }
 
 void CTftpSession::SendFile(const char* pszHost, const char* pszPath, const char* pszRemote) {
+    EnsureCapacity(m_pSendBuf, m_uSendCapacity, TFTP_HEADER_SIZE + m_uBlockSize);
     if (!OpenFileToSend(pszPath) || !OpenSocket(pszHost) ||
         !SendRequest(static_cast<std::uint16_t>(TftpOpcode::Wrq), pszRemote)) {
         return;
@@ -37,8 +40,9 @@ void CTftpSession::SendFile(const char* pszHost, const char* pszPath, const char
     m_nMode = TransferMode::Uploading;
 }
 
+// Until the server has answered, the limit is that of the largest block the transfer may get.
 void CTftpSession::ReportTooLargeToSend() {
-    ReportFailure(TOO_LARGE_TO_SEND_FORMAT, static_cast<long long>(TFTP_MAX_FILE_SIZE));
+    ReportFailure(TOO_LARGE_TO_SEND_FORMAT, static_cast<long long>(TftpMaxFileSize(m_uBlockSize)));
 }
 
 // The size is checked before anything goes on the network: a file that needs more blocks than
@@ -55,7 +59,7 @@ bool CTftpSession::OpenFileToSend(const char* pszPath) {
         ReportFailure("Unable to read file %s: %s.\r\n", pszPath, pFile->ErrorText());
         return false;
     }
-    if (nSize > TFTP_MAX_FILE_SIZE) {
+    if (nSize > TftpMaxFileSize(m_uBlockSize)) {
         ReportTooLargeToSend();
         return false;
     }
@@ -69,46 +73,119 @@ void CTftpSession::OnAckPacket() {
         ReportFailure("Unexpected ACK packet received from TFTP server.\r\n");
         return;
     }
-    // A duplicate or stale ACK releases nothing and resends nothing: the timer covers a loss.
     const std::uint16_t nAcked = GetTftpWord(m_pRecvBuf.get() + TFTP_OPCODE_SIZE);
-    if (nAcked != m_nBlock) {
+    if (m_nBlock == 0) {
+        // ACK 0 answers a request without options, or one whose options the server ignored.
+        if (nAcked == 0) {
+            StartSending(CTftpGrant{});
+        }
+        return;
+    }
+    // A duplicate or stale ACK releases nothing and resends nothing: the timer covers a loss.
+    if (nAcked <= m_nAcked || nAcked > m_nBlock) {
         return;
     }
     CancelRetransmitTimer();
-    if (nAcked == 0 && !OnFirstAnswer()) {
+    m_nRetries = 0;
+    m_nAcked = nAcked;
+    if (nAcked == m_nFinalBlock) {
+        ReportSuccess("File upload complete. Bytes sent: %lld\r\n",
+                      static_cast<long long>(nAcked - 1) * static_cast<long long>(m_uBlockSize) +
+                          static_cast<long long>(m_uFinalLen));
+        return;
+    }
+    // An ACK inside the window tells that the blocks after it were lost: they go again.
+    if (nAcked < m_nBlock && !GoBackTo(nAcked)) {
+        return;
+    }
+    SendWindow();
+}
+
+// The first answer sets the block size, and with it the largest file that can go: the size is
+// checked again now that it is known.
+void CTftpSession::StartSending(const CTftpGrant& grant) {
+    CancelRetransmitTimer();
+    ApplyGrant(grant);
+    if (m_nBytesExpected > TftpMaxFileSize(m_uBlockSize)) {
+        m_addrServer.sin_port = m_uRecvPort;
+        SendError(TFTP_ERROR_OPTIONS, "File too large for the block size");
+        ReportTooLargeToSend();
+        return;
+    }
+    if (!OnFirstAnswer(grant)) {
         return;
     }
     m_nRetries = 0;
-    if (nAcked == 0 || m_nSendLen == static_cast<std::int32_t>(TFTP_PACKET_SIZE)) {
-        SendNextBlock();
-        return;
-    }
-    ReportSuccess("File upload complete. Bytes sent: %d\r\n",
-                  (m_nBlock - 1) * static_cast<int>(TFTP_BLOCK_SIZE) +
-                      (m_nSendLen - static_cast<int>(TFTP_HEADER_SIZE)));
+    SendWindow();
 }
 
-void CTftpSession::SendNextBlock() {
+// Sends the blocks after m_nBlock up to the end of the window after m_nAcked, or of the file. One
+// timer covers the whole window. false after a final report.
+bool CTftpSession::SendWindow() {
+    const std::int32_t nWindowEnd = static_cast<std::int32_t>(m_nAcked) + m_uWindowSize;
+    while (m_nBlock < nWindowEnd && (m_nFinalBlock == 0 || m_nBlock < m_nFinalBlock)) {
+        if (!SendNextBlock()) {
+            return false;
+        }
+    }
+    ArmRetransmitTimer();
+    return true;
+}
+
+// false after a final report.
+bool CTftpSession::SendNextBlock() {
     if (m_nBlock == TFTP_LAST_BLOCK) {
         // Only a file that grew after it was opened gets here.
         ReportTooLargeToSend();
-        return;
+        return false;
     }
     std::uint8_t* pPacket = m_pSendBuf.get();
     PutTftpWord(pPacket, static_cast<std::uint16_t>(TftpOpcode::Data));
     ++m_nBlock;
     PutTftpWord(pPacket + TFTP_OPCODE_SIZE, m_nBlock);
-    const long nRead = m_pFile->Read(pPacket + TFTP_HEADER_SIZE, TFTP_BLOCK_SIZE);
+    const long nRead = m_pFile->Read(pPacket + TFTP_HEADER_SIZE, m_uBlockSize);
     if (nRead < 0) {
         ReportFailure("Unable to read file %s: %s.\r\n", m_strLocalPath.c_str(),
                       m_pFile->ErrorText());
-        return;
+        return false;
     }
-    m_nSendLen = static_cast<std::int32_t>(TFTP_HEADER_SIZE + nRead);
+    if (static_cast<std::size_t>(nRead) < m_uBlockSize) {
+        m_nFinalBlock = m_nBlock;
+        m_uFinalLen = static_cast<std::size_t>(nRead);
+    }
+    m_nSendLen = static_cast<std::int32_t>(TFTP_HEADER_SIZE + static_cast<std::size_t>(nRead));
     if (m_sockets.SendTo(m_hSocket, pPacket, m_nSendLen, m_addrServer) != m_nSendLen) {
         ReportFailure("Unable to send data buffer on socket.\r\n");
-        return;
+        return false;
     }
-    m_uBytesTransferred += static_cast<std::uint64_t>(nRead);
-    ArmRetransmitTimer();
+    m_uBytesTransferred = std::max<std::uint64_t>(
+        m_uBytesTransferred, static_cast<std::uint64_t>(m_nBlock - 1) * m_uBlockSize +
+                                 static_cast<std::uint64_t>(nRead));
+    return true;
+}
+
+// On an expiry the blocks after the last acknowledged one go again: the one in the buffer when
+// it is the only one, else the window read again from the file. false after a final report.
+bool CTftpSession::ResendUnacknowledged() {
+    if (m_nBlock == m_nAcked + 1) {
+        if (m_sockets.SendTo(m_hSocket, m_pSendBuf.get(), m_nSendLen, m_addrServer) != m_nSendLen) {
+            ReportFailure("Unable to send data buffer on socket.\r\n");
+            return false;
+        }
+        return true;
+    }
+    return GoBackTo(m_nAcked) && SendWindow();
+}
+
+// The next block to send is the one after nBlock, read again from the file: a window is never
+// held in memory. false after a final report.
+bool CTftpSession::GoBackTo(std::uint16_t nBlock) {
+    if (!m_pFile->Seek(static_cast<std::int64_t>(nBlock) *
+                       static_cast<std::int64_t>(m_uBlockSize))) {
+        ReportFailure("Unable to read file %s: %s.\r\n", m_strLocalPath.c_str(),
+                      m_pFile->ErrorText());
+        return false;
+    }
+    m_nBlock = nBlock;
+    return true;
 }

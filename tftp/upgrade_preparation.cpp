@@ -10,29 +10,31 @@
 
 namespace {
 
-std::string TooLargeText() {
+std::string TooLargeText(std::int64_t nMaxSize) {
     char szText[96];
     std::snprintf(szText, sizeof szText, TOO_LARGE_TO_SEND_FORMAT,
-                  static_cast<long long>(TFTP_MAX_FILE_SIZE));
+                  static_cast<long long>(nMaxSize));
     return szText;
 }
 
 // An image whose body is the operator's file unchanged is too large exactly when the file is: it
 // is refused before an image of that size is written. A file that cannot be read is left to the
 // preparation, which fails on it.
-bool ImageCanBeSent(const char* pszPath, const CUpgradeKind& kind, IFileApi& files) {
+bool ImageCanBeSent(const char* pszPath, const CUpgradeKind& kind, IFileApi& files,
+                    std::int64_t nMaxSize) {
     CFile file(files);
     return kind.bCompressed || !file.Open(pszPath, CFile::Mode::Read) ||
-           file.Size() + static_cast<std::int64_t>(IMAGE_HEADER_SIZE) <= TFTP_MAX_FILE_SIZE;
+           file.Size() + static_cast<std::int64_t>(IMAGE_HEADER_SIZE) <= nMaxSize;
 }
 
 }  // namespace
 
-CPreparedUpgrade PrepareUpgrade(const char* pszPath, UpgradeFileType eType, IFileApi& files) {
+CPreparedUpgrade PrepareUpgrade(const char* pszPath, UpgradeFileType eType, IFileApi& files,
+                                std::int64_t nMaxSize) {
     CPreparedUpgrade prepared;
     const CUpgradeKind* pKind = FindUpgradeKind(eType);
-    if (pKind != nullptr && !ImageCanBeSent(pszPath, *pKind, files)) {
-        prepared.strFailure = TooLargeText();
+    if (pKind != nullptr && !ImageCanBeSent(pszPath, *pKind, files, nMaxSize)) {
+        prepared.strFailure = TooLargeText(nMaxSize);
         return prepared;
     }
     const char* pszImage = pKind != nullptr ? PrepareUpgradeFile(pszPath, eType) : nullptr;

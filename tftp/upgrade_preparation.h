@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "image/upgrade_file_type.h"
@@ -20,5 +21,7 @@ struct CPreparedUpgrade {
 
 // Writes the image of pszPath beside it. The gateway tells the kind of upgrade by the name alone,
 // so the image goes out instead of the operator's file, which stays as it was. One home for this
-// step, whether one session sends the image or many do.
-CPreparedUpgrade PrepareUpgrade(const char* pszPath, UpgradeFileType eType, IFileApi& files);
+// step, whether one session sends the image or many do. nMaxSize is the largest image that the
+// transfer can carry, which depends on the block size it asks for.
+CPreparedUpgrade PrepareUpgrade(const char* pszPath, UpgradeFileType eType, IFileApi& files,
+                                std::int64_t nMaxSize);

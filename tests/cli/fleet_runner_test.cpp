@@ -140,7 +140,7 @@ protected:
     std::vector<CGatewayResult> Run(std::size_t uParallel, unsigned nRetries) {
         CFleetRunner runner(
             m_loop, m_output,
-            {(m_dir / "fw.~~~").string(), REMOTE_NAME, m_uPort, uParallel, nRetries}, nullptr);
+            {(m_dir / "fw.~~~").string(), REMOTE_NAME, m_uPort, uParallel, nRetries, {}}, nullptr);
         m_output.pRunner = &runner;
         std::vector<CGatewayResult> vecResults = runner.Run(m_vecHosts);
         m_output.Summary(vecResults);
@@ -315,8 +315,8 @@ INSTANTIATE_TEST_SUITE_P(Settings, FleetOfAHundredTest,
 TEST_F(FleetRunnerTest, InterruptionEndsEveryTransferAndLeavesEveryGatewayAResult) {
     StartGateways({Gateway::Completes, Gateway::NeverAnswers, Gateway::NeverAnswers,
                    Gateway::NeverAnswers, Gateway::NeverAnswers});
-    CFleetRunner runner(m_loop, m_output, {(m_dir / "fw.~~~").string(), REMOTE_NAME, m_uPort, 2, 3},
-                        nullptr);
+    CFleetRunner runner(m_loop, m_output,
+                        {(m_dir / "fw.~~~").string(), REMOTE_NAME, m_uPort, 2, 3, {}}, nullptr);
     m_output.pRunner = &runner;
     const TimerId uTimer = m_loop.SetTimer(
         2000, TimerKind::OneShot,

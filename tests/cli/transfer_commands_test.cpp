@@ -87,6 +87,36 @@ TEST_P(RoundTripTest, PutThenGetGivesTheSameBytes) {
 INSTANTIATE_TEST_SUITE_P(Sizes, RoundTripTest,
                          ::testing::Values(0u, 511u, 512u, 513u, 1024u * 1024u, LARGEST_FILE));
 
+// in.tftpd grants blksize and tsize but not windowsize: the window stays one block, and the line
+// after "Connected" says what was granted.
+TEST_F(TransferCommandsTest, OptionsGrantedByTheServerAreUsedAndNamed) {
+    const std::size_t uSize = 3 * 1428;
+    const std::string strContent = MakeContent(uSize, 3);
+    WriteFileBytes(m_local / "opt.bin", strContent);
+    const std::string strOptions =
+        "Options: blksize 1428, tsize " + std::to_string(uSize) + ".\r\n";
+    const auto completed = [&strOptions](const std::string& strFinal) {
+        return "Starting TFTP session\r\nConnected to IP 127.0.0.1, socket N.\r\n" + strOptions +
+               "Transferring data.\r\n" + strFinal + "\r\n";
+    };
+
+    const CProcessResult put = Cli({"put", "--port", Port(), "--blksize", "1428", "--windowsize",
+                                    "16", "--tsize", "127.0.0.1", (m_local / "opt.bin").string()});
+    EXPECT_EQ(put.nExitStatus, 0) << put.strStdout << put.strStderr;
+    EXPECT_EQ(MaskTransferLog(put.strStdout),
+              completed("File upload complete. Bytes sent: " + std::to_string(uSize)));
+    ASSERT_EQ(ReadFileBytes(m_server.PathOf("opt.bin")), strContent);
+
+    const fs::path back = m_local / "back";
+    fs::create_directories(back);
+    const CProcessResult get = Cli({"get", "--port", Port(), "--blksize", "1428", "--windowsize",
+                                    "16", "--tsize", "127.0.0.1", "opt.bin", back.string()});
+    EXPECT_EQ(get.nExitStatus, 0) << get.strStdout << get.strStderr;
+    EXPECT_EQ(MaskTransferLog(get.strStdout),
+              completed("File download complete. Bytes received: " + std::to_string(uSize) + "."));
+    EXPECT_EQ(ReadFileBytes(back / "opt.bin"), strContent);
+}
+
 TEST_F(TransferCommandsTest, FileOneByteTooLargeIsRefusedBeforeAnyRequest) {
     WriteFileBytes(m_local / "big.bin", std::string(LARGEST_FILE + 1, 'x'));
     const CProcessResult put = Put(m_local / "big.bin");
@@ -160,7 +190,13 @@ INSTANTIATE_TEST_SUITE_P(
         CUsageCase{"EmptyHost", {"put", "", "a"}},
         CUsageCase{"EmptyFile", {"put", "127.0.0.1", ""}},
         CUsageCase{"EmptyRemote", {"get", "127.0.0.1", "", "."}},
-        CUsageCase{"EmptyUpgradeFile", {"upgrade", "--type", "firmware", "127.0.0.1", ""}}),
+        CUsageCase{"EmptyUpgradeFile", {"upgrade", "--type", "firmware", "127.0.0.1", ""}},
+        CUsageCase{"BlockSizeTooSmall", {"put", "--blksize", "7", "127.0.0.1", "a"}},
+        CUsageCase{"BlockSizeTooLarge", {"get", "--blksize", "65465", "127.0.0.1", "a", "."}},
+        CUsageCase{"BlockSizeNotDecimal", {"put", "--blksize", "0x200", "127.0.0.1", "a"}},
+        CUsageCase{"WindowSizeZero",
+                   {"upgrade", "--windowsize", "0", "--type", "firmware", "127.0.0.1", "a"}},
+        CUsageCase{"WindowSizeTooLarge", {"put", "--windowsize", "65536", "127.0.0.1", "a"}}),
     [](const ::testing::TestParamInfo<CUsageCase>& info) { return info.param.pszName; });
 
 }  // namespace

@@ -35,6 +35,9 @@ constexpr std::uint8_t FLAG_PACKAGE = 0x02;  // an upload sends the file's upgra
 constexpr std::uint8_t FLAG_FAIL_OPEN = 0x04;
 constexpr std::uint8_t FLAG_FAIL_WATCH = 0x08;
 constexpr std::uint8_t FLAG_FAIL_REQUEST = 0x10;  // the request cannot be sent
+// The request asks for tsize, so that OACKs, their refusal and error 8 come into play; the block
+// size and the window stay those of the plain transfer that the checks read.
+constexpr std::uint8_t FLAG_ASK_SIZE = 0x20;
 
 // Up to a few blocks, so that sizes around each 512-byte boundary come up often.
 constexpr std::size_t MAX_UPLOAD_SIZE = 3 * TFTP_BLOCK_SIZE + 64;
@@ -86,6 +89,9 @@ public:
         m_loop.bFailWatch = (uFlags & FLAG_FAIL_WATCH) != 0;
         if ((uFlags & FLAG_FAIL_REQUEST) != 0) {
             m_sockets.FailNextSend();
+        }
+        if ((uFlags & FLAG_ASK_SIZE) != 0) {
+            m_session.SetOptions({0, 0, true});
         }
         m_bDownload = (uFlags & FLAG_DOWNLOAD) != 0;
         if (m_bDownload) {

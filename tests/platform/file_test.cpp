@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -112,6 +114,49 @@ TEST(FileTest, ReadErrorAfterEarlierReadsIsReported) {
     std::vector<char> buffer(65536);
     EXPECT_EQ(file.Read(buffer.data(), buffer.size()), 65536);
     EXPECT_EQ(file.Read(buffer.data(), buffer.size()), -1);
+    EXPECT_EQ(file.Error(), EIO);
+}
+
+// A sender goes back to the first block that was not acknowledged: whether the position is inside
+// the bytes read ahead or not, the next read starts exactly there; only a position outside them
+// costs a system call.
+struct CSeekStep {
+    std::int64_t nOffset;
+    int nSeekCalls;  // system seeks made so far
+};
+
+TEST(FileTest, SeekMovesTheNextReadInsideAndOutsideTheReadAhead) {
+    CTempDir dir;
+    const std::string strContents = PatternBytes(200000, 7);
+    WriteFileBytes(dir / "data.bin", strContents);
+    CFaultyFileApi files;
+    CFile file(files);
+    ASSERT_TRUE(file.Open(dir.File("data.bin").c_str(), CFile::Mode::Read));
+    char buffer[1000];
+    ASSERT_EQ(file.Read(buffer, sizeof buffer), 1000);
+    const CSeekStep steps[] = {{0, 0},     {65536, 0},  {150000, 1}, {131072, 2},
+                               {65535, 3}, {199500, 4}, {200000, 4}, {0, 5}};
+    for (const CSeekStep& step : steps) {
+        ASSERT_TRUE(file.Seek(step.nOffset)) << step.nOffset;
+        const long nRead = file.Read(buffer, sizeof buffer);
+        const auto uExpected =
+            static_cast<std::size_t>(std::min<std::int64_t>(1000, 200000 - step.nOffset));
+        ASSERT_EQ(nRead, static_cast<long>(uExpected)) << step.nOffset;
+        EXPECT_EQ(std::string(buffer, uExpected),
+                  strContents.substr(static_cast<std::size_t>(step.nOffset), uExpected))
+            << step.nOffset;
+        EXPECT_EQ(files.nSeeks, step.nSeekCalls) << step.nOffset;
+    }
+}
+
+TEST(FileTest, SeekFailureIsReportedWithItsCause) {
+    CTempDir dir;
+    WriteFileBytes(dir / "data.bin", std::string(100000, 's'));
+    CFaultyFileApi files;
+    files.nFailSeekNumber = 1;
+    CFile file(files);
+    ASSERT_TRUE(file.Open(dir.File("data.bin").c_str(), CFile::Mode::Read));
+    EXPECT_FALSE(file.Seek(90000));
     EXPECT_EQ(file.Error(), EIO);
 }
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -18,7 +19,8 @@ constexpr std::uint16_t OP_WRQ = 2;
 constexpr std::uint16_t OP_DATA = 3;
 constexpr std::uint16_t OP_ACK = 4;
 constexpr std::uint16_t OP_ERROR = 5;
-constexpr std::size_t BLOCK_SIZE = 512;
+constexpr std::uint16_t OP_OACK = 6;
+constexpr std::uint16_t ERROR_OPTIONS = 8;
 
 std::string Word(std::uint16_t uValue) {
     return {static_cast<char>(uValue >> 8), static_cast<char>(uValue & 0xFF)};
@@ -36,6 +38,28 @@ std::string_view TextAt(std::string_view bytes, std::size_t uOffset) {
     }
     const std::string_view rest = bytes.substr(uOffset);
     return rest.substr(0, rest.find('\0'));
+}
+
+// The texts that follow the mode of a request: option names and values, one after the other.
+std::vector<std::string> RequestOptions(std::string_view bytes) {
+    std::vector<std::string> vecTexts;
+    std::size_t uOffset = 2;
+    for (int nSkip = 0; nSkip < 2 && uOffset <= bytes.size(); ++nSkip) {
+        uOffset += TextAt(bytes, uOffset).size() + 1;
+    }
+    while (uOffset < bytes.size()) {
+        const std::string_view text = TextAt(bytes, uOffset);
+        vecTexts.emplace_back(text);
+        uOffset += text.size() + 1;
+    }
+    return vecTexts;
+}
+
+std::string Lower(std::string strText) {
+    for (char& c : strText) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return strText;
 }
 
 void CloseSocket(int& hSocket) {
@@ -72,7 +96,12 @@ std::string DescribeTftpPacket(std::string_view bytes) {
     if (uOpcode == OP_RRQ || uOpcode == OP_WRQ) {
         const std::string_view name = TextAt(bytes, 2);
         const std::string_view mode = TextAt(bytes, 3 + name.size());
-        return (uOpcode == OP_RRQ ? "RRQ " : "WRQ ") + std::string(name) + " " + std::string(mode);
+        std::string strText =
+            (uOpcode == OP_RRQ ? "RRQ " : "WRQ ") + std::string(name) + " " + std::string(mode);
+        for (const std::string& strOption : RequestOptions(bytes)) {
+            strText += " " + strOption;
+        }
+        return strText;
     }
     if (bytes.size() >= 4 && uOpcode == OP_DATA) {
         return "DATA " + std::to_string(WordAt(bytes, 2)) + " " + std::to_string(bytes.size() - 4);
@@ -180,38 +209,38 @@ void CFakeTftpServer::Receive(int hSocket, bool bListen) {
     if (bListen) {
         m_addrClient = addrFrom;
     }
-    const std::string strPrevious = m_strLastAnswer;
-    const std::string strAnswer = bListen ? AnswerRequest(strPacket) : AnswerTransfer(strPacket);
+    const CAnswer vecPrevious = m_vecLastAnswer;
+    const CAnswer vecAnswer = bListen ? AnswerRequest(strPacket) : AnswerTransfer(strPacket);
     std::vector<std::pair<std::string, FakeSource>> vecOut;
-    const auto answer = [&](const std::string& strDatagram) {
-        if (!strDatagram.empty()) {
+    const auto answer = [&](const CAnswer& vecDatagrams) {
+        for (const std::string& strDatagram : vecDatagrams) {
             vecOut.emplace_back(strDatagram, FakeSource::TransferPort);
         }
     };
     switch (rule.eReply) {
         case FakeReply::SendBefore:
             vecOut.emplace_back(rule.strDatagram, rule.eSource);
-            answer(strAnswer);
+            answer(vecAnswer);
             break;
         case FakeReply::SendInstead:
             vecOut.emplace_back(rule.strDatagram, rule.eSource);
             break;
         case FakeReply::AnswerTwice:
-            answer(strAnswer);
-            answer(strAnswer);
+            answer(vecAnswer);
+            answer(vecAnswer);
             break;
         case FakeReply::AnswerStale:
-            answer(strAnswer);
-            answer(strPrevious);
+            answer(vecAnswer);
+            answer(vecPrevious);
             break;
         default:
-            answer(strAnswer);
+            answer(vecAnswer);
             break;
     }
     Send(std::move(vecOut), rule.uDelayMs != 0 ? rule.uDelayMs : m_uAnswerDelayMs);
 }
 
-std::string CFakeTftpServer::AnswerRequest(const std::string& strPacket) {
+CFakeTftpServer::CAnswer CFakeTftpServer::AnswerRequest(const std::string& strPacket) {
     if (strPacket.size() < 4) {
         return {};
     }
@@ -221,56 +250,161 @@ std::string CFakeTftpServer::AnswerRequest(const std::string& strPacket) {
     m_strName = std::string(TextAt(strPacket, 2));
     m_nBlock = 0;
     m_bLastSent = false;
-    m_strLastAnswer.clear();
-    if (uOpcode == OP_WRQ) {
-        m_bUpload = true;
-        m_mapUploads[m_strName].clear();
-        m_strLastAnswer = TftpAck(0);
-        RestartRetransmission();
-    } else if (uOpcode == OP_RRQ && m_mapFiles.count(m_strName) != 0) {
-        m_bUpload = false;
-        m_strLastAnswer = NextDataBlock();
-        RestartRetransmission();
-    } else if (uOpcode == OP_RRQ) {
-        m_bUpload = false;
-        m_strLastAnswer = TftpError(1, "File not found");
+    m_uBlockSize = 512;
+    m_uWindowSize = 1;
+    m_nAcked = 0;
+    m_nUnacked = 0;
+    m_nLastAcked = 0;
+    m_bGapAcked = false;
+    m_vecLastAnswer.clear();
+    const std::vector<std::string> vecOptions = RequestOptions(strPacket);
+    const bool bFound = uOpcode != OP_RRQ || m_mapFiles.count(m_strName) != 0;
+    if (m_eOptionPolicy == FakeOptionPolicy::RefuseEvery ||
+        (!vecOptions.empty() && m_eOptionPolicy == FakeOptionPolicy::Refuse)) {
+        m_vecLastAnswer = {TftpError(ERROR_OPTIONS, "Options not supported")};
+        return m_vecLastAnswer;
     }
-    return m_strLastAnswer;
+    m_bUpload = uOpcode == OP_WRQ;
+    if (!bFound) {
+        m_vecLastAnswer = {TftpError(1, "File not found")};
+        return m_vecLastAnswer;
+    }
+    if (!vecOptions.empty() && m_eOptionPolicy != FakeOptionPolicy::Ignore) {
+        m_vecLastAnswer = AnswerOptions(uOpcode, vecOptions);
+    } else if (uOpcode == OP_WRQ) {
+        m_mapUploads[m_strName].clear();
+        m_vecLastAnswer = {TftpAck(0)};
+    } else if (uOpcode == OP_RRQ) {
+        m_vecLastAnswer = {NextDataBlock()};
+    }
+    if (!m_vecLastAnswer.empty()) {
+        RestartRetransmission();
+    }
+    return m_vecLastAnswer;
 }
 
-// Follows RFC 1350: a repeated DATA is acknowledged again, a repeated ACK draws nothing.
-std::string CFakeTftpServer::AnswerTransfer(const std::string& strPacket) {
+// The OACK: each option asked in its order, with its granted value.
+CFakeTftpServer::CAnswer CFakeTftpServer::AnswerOptions(
+    std::uint16_t uOpcode, const std::vector<std::string>& vecOptions) {
+    const unsigned long long uMore = m_eOptionPolicy == FakeOptionPolicy::GrantLarger ? 1 : 0;
+    std::string strOack = Word(OP_OACK);
+    for (std::size_t i = 0; i + 1 < vecOptions.size(); i += 2) {
+        const std::string strName = Lower(vecOptions[i]);
+        unsigned long long uValue = std::stoull(vecOptions[i + 1]);
+        if (strName == "blksize") {
+            uValue = std::min<unsigned long long>(uValue, m_uMaxBlockSize);
+            m_uBlockSize = static_cast<std::size_t>(uValue);
+        } else if (strName == "windowsize") {
+            m_uWindowSize = static_cast<std::uint16_t>(uValue);
+        } else if (strName == "tsize" && uOpcode == OP_RRQ) {
+            uValue = m_mapFiles[m_strName].size();
+        } else if (strName != "tsize") {
+            continue;
+        }
+        strOack += strName + '\0' + std::to_string(uValue + uMore) + '\0';
+    }
+    if (m_eOptionPolicy == FakeOptionPolicy::GrantExtra) {
+        strOack += std::string(
+            "timeout\0"
+            "5\0",
+            10);
+    }
+    if (uOpcode == OP_WRQ) {
+        m_mapUploads[m_strName].clear();
+    }
+    return {strOack};
+}
+
+// Follows RFC 1350: a repeated DATA is acknowledged again, a repeated ACK draws nothing. With a
+// window, RFC 7440.
+CFakeTftpServer::CAnswer CFakeTftpServer::AnswerTransfer(const std::string& strPacket) {
     if (strPacket.size() < 4) {
         return {};
     }
     const std::uint16_t uOpcode = WordAt(strPacket, 0);
     const std::uint16_t nBlock = WordAt(strPacket, 2);
-    std::string strAnswer;
-    if (m_bUpload && uOpcode == OP_DATA && nBlock == static_cast<std::uint16_t>(m_nBlock + 1)) {
+    CAnswer vecAnswer;
+    if (m_uWindowSize > 1 && m_bUpload && uOpcode == OP_DATA) {
+        vecAnswer = AnswerWindowedData(nBlock, strPacket);
+    } else if (m_uWindowSize > 1 && !m_bUpload && uOpcode == OP_ACK) {
+        vecAnswer = AnswerWindowedAck(nBlock);
+    } else if (m_bUpload && uOpcode == OP_DATA &&
+               nBlock == static_cast<std::uint16_t>(m_nBlock + 1)) {
         m_mapUploads[m_strName] += strPacket.substr(4);
         m_nBlock = nBlock;
-        strAnswer = TftpAck(nBlock);
+        vecAnswer = {TftpAck(nBlock)};
         RestartRetransmission();
     } else if (m_bUpload && uOpcode == OP_DATA && nBlock == m_nBlock) {
-        strAnswer = TftpAck(nBlock);
+        vecAnswer = {TftpAck(nBlock)};
     } else if (!m_bUpload && uOpcode == OP_ACK && nBlock == m_nBlock && !m_bLastSent) {
-        strAnswer = NextDataBlock();
+        vecAnswer = {NextDataBlock()};
         RestartRetransmission();
     } else if (!m_bUpload && uOpcode == OP_ACK && nBlock == m_nBlock) {
         StopRetransmission();
     }
-    if (!strAnswer.empty()) {
-        m_strLastAnswer = strAnswer;
+    if (!vecAnswer.empty()) {
+        m_vecLastAnswer = vecAnswer;
     }
-    return strAnswer;
+    return vecAnswer;
+}
+
+// Takes the next block in order, acknowledges each window and the short block; a block ahead (a
+// gap) or one already acknowledged draws the ACK of the last block in order, once until the next
+// block in order.
+CFakeTftpServer::CAnswer CFakeTftpServer::AnswerWindowedData(std::uint16_t nBlock,
+                                                             const std::string& strPacket) {
+    if (nBlock != static_cast<std::uint16_t>(m_nBlock + 1)) {
+        if (m_bGapAcked || (nBlock <= m_nBlock && nBlock > m_nLastAcked)) {
+            return {};
+        }
+        m_bGapAcked = true;
+        m_nUnacked = 0;
+        m_nLastAcked = m_nBlock;
+        return {TftpAck(m_nBlock)};
+    }
+    m_mapUploads[m_strName] += strPacket.substr(4);
+    m_nBlock = nBlock;
+    m_bGapAcked = false;
+    RestartRetransmission();
+    if (strPacket.size() - 4 < m_uBlockSize || ++m_nUnacked >= m_uWindowSize) {
+        m_nUnacked = 0;
+        m_nLastAcked = nBlock;
+        return {TftpAck(nBlock)};
+    }
+    return {};
+}
+
+// An ACK of a block of the window sent moves the window on to the block after it; the ACK of the
+// short block ends the transfer. A repeated ACK sends nothing: answering each copy of an ACK
+// would double every window from then on.
+CFakeTftpServer::CAnswer CFakeTftpServer::AnswerWindowedAck(std::uint16_t nBlock) {
+    const bool bFirst = nBlock == 0 && m_nBlock == 0;
+    if ((nBlock <= m_nAcked && !bFirst) || nBlock > m_nBlock) {
+        return {};
+    }
+    m_nAcked = nBlock;
+    if (m_bLastSent && nBlock == m_nBlock) {
+        StopRetransmission();
+        return {};
+    }
+    m_nBlock = nBlock;
+    m_bLastSent = false;
+    CAnswer vecWindow;
+    while (vecWindow.size() < m_uWindowSize && !m_bLastSent) {
+        vecWindow.push_back(NextDataBlock());
+    }
+    RestartRetransmission();
+    return vecWindow;
 }
 
 std::string CFakeTftpServer::NextDataBlock() {
     ++m_nBlock;
     const std::string& strFile = m_mapFiles[m_strName];
-    const std::size_t uOffset = std::min(strFile.size(), (m_nBlock - 1U) * BLOCK_SIZE);
-    const std::string strData = strFile.substr(uOffset, BLOCK_SIZE);
-    m_bLastSent = strData.size() < BLOCK_SIZE;
+    const std::size_t uOffset = std::min<std::size_t>(
+        strFile.size(),
+        static_cast<std::size_t>(static_cast<std::uint16_t>(m_nBlock - 1)) * m_uBlockSize);
+    const std::string strData = strFile.substr(uOffset, m_uBlockSize);
+    m_bLastSent = strData.size() < m_uBlockSize;
     return TftpData(m_nBlock, strData);
 }
 
@@ -335,7 +469,15 @@ void CFakeTftpServer::RetransmitProc(TimerId /*uTimerId*/, std::uintptr_t dwUser
     if (++pServer->m_nRetransmits >= pServer->m_nMaxRetransmits) {
         pServer->StopRetransmission();
     }
-    pServer->SendNow(pServer->m_strLastAnswer, FakeSource::TransferPort);
+    // A windowed receiver that hears nothing more tells where it stands: the ACK of its last
+    // block in order, which its last answer may no longer be.
+    if (pServer->m_bUpload && pServer->m_uWindowSize > 1 && pServer->m_nBlock != 0) {
+        pServer->SendNow(TftpAck(pServer->m_nBlock), FakeSource::TransferPort);
+        return;
+    }
+    for (const std::string& strDatagram : pServer->m_vecLastAnswer) {
+        pServer->SendNow(strDatagram, FakeSource::TransferPort);
+    }
 }
 
 void CFakeTftpServer::SendNow(const std::string& strDatagram, FakeSource eSource) {

@@ -31,6 +31,16 @@ enum class FakeSource : std::uint8_t {
     OtherAddress,  // a socket on 127.0.0.2
 };
 
+// What the server does with a request that asks for options.
+enum class FakeOptionPolicy : std::uint8_t {
+    Grant,        // grants every option asked, blksize at most the server's largest block size
+    Ignore,       // answers as a server that knows no options
+    Refuse,       // ERROR 8 to a request with options; a request without gets its plain answer
+    RefuseEvery,  // ERROR 8 to every request
+    GrantExtra,   // grants as asked, and timeout 5 as well
+    GrantLarger,  // grants each value asked plus one
+};
+
 // A deviation from the normal answer, for the nth packet that the server receives (1 is the first
 // request of the server's life, its answer's answer is 2, and so on across both of its ports).
 struct CFakeRule {
@@ -64,7 +74,8 @@ std::string TftpAck(std::uint16_t nBlock);
 std::string TftpData(std::uint16_t nBlock, std::string_view data);
 std::string TftpError(std::uint16_t nCode, std::string_view text, bool bWithZero = true);
 
-// "WRQ name octet", "DATA 3 512", "ACK 3", "ERROR 1 text", or "OPCODE 6 LENGTH 4".
+// "WRQ name octet", "RRQ name octet blksize 1428 tsize 0", "DATA 3 512", "ACK 3", "ERROR 1 text",
+// or "OPCODE 7 LENGTH 4".
 std::string DescribeTftpPacket(std::string_view bytes);
 
 // A scripted TFTP server on loopback that runs on any event loop in the process. Each request
@@ -88,13 +99,16 @@ public:
 
     void AddFile(const std::string& strName, std::string strContents);
     void AddRule(CFakeRule rule);
+    void SetOptionPolicy(FakeOptionPolicy ePolicy) { m_eOptionPolicy = ePolicy; }
+    // The largest blksize that Grant grants; a smaller one than asked is a valid grant.
+    void SetMaxBlockSize(std::uint16_t uBlockSize) { m_uMaxBlockSize = uBlockSize; }
     // Every answer leaves this much loop time after the packet it answers.
     void SetAnswerDelay(std::uint32_t uDelayMs) { m_uAnswerDelayMs = uDelayMs; }
-    // Sends the last DATA or ACK of the transfer under way again every uAfterMs until the transfer
-    // moves on, at most nTimes in a row, as a server on a lossy network must: the engine resends a
-    // DATA only after a time-out of its own and never resends an ACK. The ACK of an upload's last
-    // block is resent too, since the client cannot tell its loss from the loss of that block; the
-    // ACK of a download's last block leaves nothing to resend.
+    // Sends the last DATA (the last window) or ACK of the transfer under way again every uAfterMs
+    // until the transfer moves on, at most nTimes in a row, as a server on a lossy network must:
+    // the engine resends a DATA only after a time-out of its own and never resends an ACK. The ACK
+    // of an upload's last block is resent too, since the client cannot tell its loss from the loss
+    // of that block; the ACK of a download's last block leaves nothing to resend.
     void SetRetransmission(std::uint32_t uAfterMs, unsigned nTimes);
 
     const std::vector<CFakePacket>& Packets() const { return m_vecPackets; }
@@ -117,8 +131,12 @@ private:
     };
 
     void Receive(int hSocket, bool bListen);
-    std::string AnswerRequest(const std::string& strPacket);
-    std::string AnswerTransfer(const std::string& strPacket);
+    using CAnswer = std::vector<std::string>;
+    CAnswer AnswerRequest(const std::string& strPacket);
+    CAnswer AnswerOptions(std::uint16_t uOpcode, const std::vector<std::string>& vecOptions);
+    CAnswer AnswerTransfer(const std::string& strPacket);
+    CAnswer AnswerWindowedData(std::uint16_t nBlock, const std::string& strPacket);
+    CAnswer AnswerWindowedAck(std::uint16_t nBlock);
     std::string NextDataBlock();
     void OpenTransferSocket();
     void CloseTransferSocket();
@@ -152,11 +170,19 @@ private:
     std::vector<CFakePacket> m_vecPackets;
     std::vector<std::unique_ptr<CPendingSend>> m_vecPending;
     bool m_bSilent = false;
+    FakeOptionPolicy m_eOptionPolicy = FakeOptionPolicy::Grant;
+    std::uint16_t m_uMaxBlockSize = 65464;
 
     // The transfer under way.
     bool m_bUpload = false;
     std::string m_strName;
     std::uint16_t m_nBlock = 0;  // last block acknowledged (upload) or sent (download)
     bool m_bLastSent = false;    // download: the short block has gone out
-    std::string m_strLastAnswer;
+    std::size_t m_uBlockSize = 512;
+    std::uint16_t m_uWindowSize = 1;
+    std::uint16_t m_nAcked = 0;      // download: the last block acknowledged
+    std::uint16_t m_nUnacked = 0;    // upload: blocks taken since the last ACK
+    std::uint16_t m_nLastAcked = 0;  // upload: the block of that ACK
+    bool m_bGapAcked = false;        // upload: a block out of order was answered since
+    CAnswer m_vecLastAnswer;
 };

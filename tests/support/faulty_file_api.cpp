@@ -27,6 +27,13 @@ ssize_t CFaultyFileApi::Write(int hFile, const void* pData, std::size_t uCount) 
     return PosixFileApi().Write(hFile, pData, uTaken);
 }
 
+off_t CFaultyFileApi::Seek(int hFile, off_t nOffset) {
+    if (++nSeeks == nFailSeekNumber) {
+        return static_cast<off_t>(Fail(nError));
+    }
+    return PosixFileApi().Seek(hFile, nOffset);
+}
+
 int CFaultyFileApi::Stat(int hFile, struct stat* pInfo) {
     return PosixFileApi().Stat(hFile, pInfo);
 }

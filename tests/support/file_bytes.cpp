@@ -1,7 +1,9 @@
 #include "tests/support/file_bytes.h"
 
+#include <chrono>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 std::string ReadFileBytes(const std::filesystem::path& path) {
     std::ifstream stream(path, std::ios::binary);
@@ -17,6 +19,16 @@ std::string PatternBytes(std::size_t uSize, unsigned uStep) {
     std::string strBytes(uSize, '\0');
     for (std::size_t i = 0; i < uSize; ++i) {
         strBytes[i] = static_cast<char>((i * uStep + i / 512) & 0xFF);
+    }
+    return strBytes;
+}
+
+std::string ReadFileBytesOnceComplete(const std::filesystem::path& path, std::size_t uSize) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    std::string strBytes = ReadFileBytes(path);
+    while (strBytes.size() < uSize && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        strBytes = ReadFileBytes(path);
     }
     return strBytes;
 }

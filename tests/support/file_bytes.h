@@ -8,6 +8,10 @@
 std::string ReadFileBytes(const std::filesystem::path& path);
 void WriteFileBytes(const std::filesystem::path& path, std::string_view bytes);
 
+// The file once it holds uSize bytes, or as it is after 10 s: a server may acknowledge the last
+// block of an upload before it has closed the file, so what it wrote shows up a moment later.
+std::string ReadFileBytesOnceComplete(const std::filesystem::path& path, std::size_t uSize);
+
 // uSize bytes of a pattern that differs from one 512-byte block to the next, so that a block sent
 // twice or out of place shows; uStep varies the pattern between tests.
 std::string PatternBytes(std::size_t uSize, unsigned uStep);

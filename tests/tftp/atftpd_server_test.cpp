@@ -3,10 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include "platform/poll_event_loop.h"
 #include "tests/support/atftpd_server.h"
@@ -15,18 +13,6 @@
 #include "tests/tftp/session_fixture.h"
 
 namespace {
-
-// atftpd acknowledges the last block before it closes the file: what it wrote shows up a moment
-// after the transfer has ended.
-std::string ServedFileOnceComplete(const std::filesystem::path& path, std::size_t uSize) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    std::string strBytes = ReadFileBytes(path);
-    while (strBytes.size() < uSize && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        strBytes = ReadFileBytes(path);
-    }
-    return strBytes;
-}
 
 class AtftpdServerTest : public ::testing::TestWithParam<std::size_t> {
 protected:
@@ -59,7 +45,7 @@ TEST_P(AtftpdServerTest, UploadAndDownloadArriveByteForByte) {
     m_session.StartUpload("127.0.0.1", (m_dir / "upload.bin").c_str(), UpgradeFileType::Firmware,
                           false, &m_owner);
     RunToEnd();
-    EXPECT_EQ(ServedFileOnceComplete(m_server.PathOf("upload.bin"), m_strContents.size()),
+    EXPECT_EQ(ReadFileBytesOnceComplete(m_server.PathOf("upload.bin"), m_strContents.size()),
               m_strContents);
 
     m_owner.vecReports.clear();

@@ -5,6 +5,7 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include "tests/support/lossy_link.h"
 #include "tests/support/temp_dir.h"
 #include "tests/tftp/session_fixture.h"
+#include "tftp/tftp_options.h"
 #include "tftp/tftp_protocol.h"
 
 namespace fs = std::filesystem;
@@ -87,6 +89,8 @@ struct CTransferResult {
     bool bNothingLeft = false;    // no timer, watch or descriptor outlived the transfer
     bool bLocalNameFree = false;  // download: no file under the local name
     CLinkCounts counts[2];
+    unsigned nDataToServer = 0;  // DATA packets that reached the server
+    unsigned nAcksToServer = 0;
 };
 
 std::size_t OpenDescriptors() {
@@ -103,6 +107,7 @@ std::string WithoutLeadingLineEnd(const std::string& strText) {
 
 class LossyLinkTest : public ::testing::TestWithParam<CLinkCase> {
 protected:
+    void RunRounds();
     CTransferResult RunTransfer(TransferKind eKind, std::size_t uSize, unsigned nSeed);
     // Names the first few broken promises, so that a systematic fault does not print thousands.
     void Break(TransferKind eKind, std::size_t uSize, unsigned nSeed, const std::string& strWhat);
@@ -112,6 +117,9 @@ protected:
     CPollEventLoop m_loop{CPollEventLoop::Clock::Virtual};
     CTempDir m_dir;
     unsigned m_nBroken = 0;
+    CTftpOptions m_options;
+    // The most DATA (upload) or ACK (download) packets per block that reached the server.
+    double m_dMostPacketsPerBlock = 0;
 };
 
 CTransferResult LossyLinkTest::RunTransfer(TransferKind eKind, std::size_t uSize, unsigned nSeed) {
@@ -120,6 +128,7 @@ CTransferResult LossyLinkTest::RunTransfer(TransferKind eKind, std::size_t uSize
     const CUpgradeKind& kind = UPGRADE_KINDS[nSeed % std::size(UPGRADE_KINDS)];
     CTransferResult result;
     CTftpSession session(m_loop);
+    session.SetOptions(m_options);
     CRecordingOwner owner;
     owner.pSession = &session;
     {
@@ -149,6 +158,9 @@ CTransferResult LossyLinkTest::RunTransfer(TransferKind eKind, std::size_t uSize
 
         for (const CFakePacket& packet : server.Packets()) {
             result.bRequestArrived = result.bRequestArrived || packet.bToListenPort;
+            const std::string strWhat = DescribeTftpPacket(packet.strBytes);
+            result.nDataToServer += strWhat.starts_with("DATA ") ? 1 : 0;
+            result.nAcksToServer += strWhat.starts_with("ACK ") ? 1 : 0;
         }
         switch (eKind) {
             case TransferKind::Upload:
@@ -199,6 +211,13 @@ void LossyLinkTest::Check(TransferKind eKind, std::size_t uSize, unsigned nSeed,
     }
     const CReport& last = result.vecReports.back();
     const std::string strFinal = WithoutLeadingLineEnd(last.strText);
+    if (eKind != TransferKind::PackagedUpload) {
+        const std::size_t uBlockSize = m_options.uBlockSize != 0 ? m_options.uBlockSize : 512;
+        const double dBlocks = static_cast<double>(uSize / uBlockSize + 1);
+        const unsigned nPackets =
+            eKind == TransferKind::Upload ? result.nDataToServer : result.nAcksToServer;
+        m_dMostPacketsPerBlock = std::max(m_dMostPacketsPerBlock, nPackets / dBlocks);
+    }
     if (!result.bNothingLeft) {
         Break(eKind, uSize, nSeed, "a timer, watch or descriptor outlived the transfer");
     }
@@ -214,7 +233,10 @@ void LossyLinkTest::Check(TransferKind eKind, std::size_t uSize, unsigned nSeed,
     if (eKind == TransferKind::Download && !result.bLocalNameFree) {
         Break(eKind, uSize, nSeed, "a failed download left a file under its name");
     }
-    if (GetParam().bEveryStartedTransferCompletes && result.bRequestArrived) {
+    // The promise rests on the tries of one datagram being datagrams in a row, which a window's
+    // blocks are not: a windowed upload may fail cleanly where a plain one would not.
+    if (GetParam().bEveryStartedTransferCompletes && m_options.uWindowSize == 0 &&
+        result.bRequestArrived) {
         Break(eKind, uSize, nSeed, "failed after its request reached the server: " + strFinal);
     }
 }
@@ -243,6 +265,22 @@ void Tally(const CTransferResult& result, CKindTally& tally, CLinkCounts (&count
 }
 
 TEST_P(LossyLinkTest, EveryTransferEndsOnceCleanlyAndCompleteMeansTheSameBytes) {
+    RunRounds();
+}
+
+// The same with blocks of 1024 bytes in windows of 8, and the size told: windows sent again after
+// a loss or a gap cost a few packets per block at most, never a storm.
+class WindowedLossyLinkTest : public LossyLinkTest {
+protected:
+    WindowedLossyLinkTest() { m_options = {1024, 8, true}; }
+};
+
+TEST_P(WindowedLossyLinkTest, EveryTransferEndsOnceCleanlyAndCompleteMeansTheSameBytes) {
+    RunRounds();
+    EXPECT_LE(m_dMostPacketsPerBlock, 5.0);
+}
+
+void LossyLinkTest::RunRounds() {
     const CLinkCase& test = GetParam();
     std::array<CKindTally, KINDS.size()> tallies{};
     CLinkCounts counts[2];
@@ -270,16 +308,22 @@ TEST_P(LossyLinkTest, EveryTransferEndsOnceCleanlyAndCompleteMeansTheSameBytes) 
     }
     std::printf("  to server: %s\n  to client: %s\n", DescribeLinkCounts(counts[0]).c_str(),
                 DescribeLinkCounts(counts[1]).c_str());
+    std::printf("  most DATA or ACK packets per block: %.2f\n", m_dMostPacketsPerBlock);
     EXPECT_EQ(m_nBroken, 0U) << "broken promises";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Links, LossyLinkTest,
-    ::testing::Values(CLinkCase{"NoLoss", {0, 0.2, 0.1, 0.1, 200}, 24, true},
-                      CLinkCase{"BoundedLoss", {0.1, 0.05, 0.05, 0.1, 200, 2}, 40, true},
-                      CLinkCase{"Loss2", {0.02, 0.02, 0.02, 0.05, 300}, 40, false},
-                      CLinkCase{"Loss10LongDelays", {0.1, 0.05, 0.05, 0.1, 3000}, 32, false},
-                      CLinkCase{"Loss30", {0.3, 0.05, 0.05, 0.05, 300}, 24, false}),
-    [](const ::testing::TestParamInfo<CLinkCase>& info) { return info.param.pszName; });
+const std::vector<CLinkCase> LINKS = {
+    CLinkCase{"NoLoss", {0, 0.2, 0.1, 0.1, 200}, 24, true},
+    CLinkCase{"BoundedLoss", {0.1, 0.05, 0.05, 0.1, 200, 2}, 40, true},
+    CLinkCase{"Loss2", {0.02, 0.02, 0.02, 0.05, 300}, 40, false},
+    CLinkCase{"Loss10LongDelays", {0.1, 0.05, 0.05, 0.1, 3000}, 32, false},
+    CLinkCase{"Loss30", {0.3, 0.05, 0.05, 0.05, 300}, 24, false}};
+
+std::string LinkName(const ::testing::TestParamInfo<CLinkCase>& info) {
+    return info.param.pszName;
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, LossyLinkTest, ::testing::ValuesIn(LINKS), LinkName);
+INSTANTIATE_TEST_SUITE_P(Links, WindowedLossyLinkTest, ::testing::ValuesIn(LINKS), LinkName);
 
 }  // namespace

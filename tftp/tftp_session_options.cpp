@@ -1,0 +1,77 @@
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "tftp/tftp_option_negotiation.h"
+#include "tftp/tftp_protocol.h"
+#include "tftp/tftp_session.h"
+
+// The session's side of option negotiation: the OACK, the refusal of options, and what a grant
+// sets for the transfer.
+
+// A server that does not take options answers ERROR 8; the same request without them gets the
+// plain transfer that it does take. Asked once only, so two refusals end the transfer.
+void CTftpSession::AskWithoutOptions(const char* pszText, int nTextLen) {
+    m_bAskOptions = false;
+    CancelRetransmitTimer();
+    if (!ReportProgress(
+            "The server refused the options (Remote error: %.*s); asking again without them.\r\n",
+            nTextLen, pszText)) {
+        return;
+    }
+    SendRequest(static_cast<std::uint16_t>(m_nMode == TransferMode::Downloading ? TftpOpcode::Rrq
+                                                                                : TftpOpcode::Wrq),
+                m_strRemote.c_str());
+}
+
+void CTftpSession::OnOackPacket() {
+    if (m_bServerPortFixed) {
+        // Our ACK 0 was lost and the server acknowledges the options again; an upload's DATA
+        // timer covers the same loss.
+        if (m_nMode == TransferMode::Downloading && !m_pFile) {
+            SendAck(0);
+        }
+        return;
+    }
+    CTftpGrant grant;
+    const std::string strRefusal =
+        ReadTftpOack(m_pRecvBuf.get() + TFTP_OPCODE_SIZE,
+                     static_cast<std::size_t>(m_nRecvLen) - TFTP_OPCODE_SIZE, m_options, &grant);
+    if (!strRefusal.empty()) {
+        m_addrServer.sin_port = m_uRecvPort;
+        SendError(TFTP_ERROR_OPTIONS, "Options not accepted");
+        ReportFailure("%s", strRefusal.c_str());
+        return;
+    }
+    if (m_nMode == TransferMode::Uploading) {
+        StartSending(grant);
+        return;
+    }
+    CancelRetransmitTimer();
+    ApplyGrant(grant);
+    m_nBlock = 1;
+    if (OnFirstAnswer(grant)) {
+        SendAck(0);
+    }
+}
+
+void CTftpSession::ApplyGrant(const CTftpGrant& grant) {
+    m_uBlockSize = grant.BlockSize();
+    m_uWindowSize = grant.WindowSize();
+    if (m_nMode == TransferMode::Downloading && grant.options.bTransferSize) {
+        m_nBytesExpected = grant.nTransferSize;
+    }
+}
+
+// The outcome of the send is not looked at: the transfer ends here whether the server hears of it
+// or not.
+void CTftpSession::SendError(std::uint16_t nCode, const char* pszText) {
+    std::uint8_t packet[TFTP_HEADER_SIZE + 64];
+    const std::size_t uTextLen =
+        std::min(std::strlen(pszText), sizeof packet - TFTP_HEADER_SIZE - 1);
+    PutTftpWord(packet, static_cast<std::uint16_t>(TftpOpcode::Error));
+    PutTftpWord(packet + TFTP_OPCODE_SIZE, nCode);
+    std::memcpy(packet + TFTP_HEADER_SIZE, pszText, uTextLen);
+    packet[TFTP_HEADER_SIZE + uTextLen] = 0;
+    m_sockets.SendTo(m_hSocket, packet, TFTP_HEADER_SIZE + uTextLen + 1, m_addrServer);
+}
