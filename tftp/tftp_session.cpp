@@ -143,6 +143,7 @@ void CTftpSession::Reset() {
     m_nAcked = 0;
     m_nFinalBlock = 0;
     m_uFinalLen = 0;
+    m_bWindowStartResent = false;
     m_nUnacked = 0;
     m_nLastAcked = 0;
     m_bGapAcked = false;

@@ -109,6 +109,7 @@ private:
     bool SendWindow();
     bool SendNextBlock();
     bool ResendUnacknowledged();
+    bool IsGapAtWindowStart(std::uint16_t nAcked) const;
     bool GoBackTo(std::uint16_t nBlock);
 
     void OnDataPacket();
@@ -158,6 +159,8 @@ private:
     std::uint16_t m_nAcked = 0;
     std::uint16_t m_nFinalBlock = 0;
     std::size_t m_uFinalLen = 0;
+    // The window after m_nAcked went again on a repeat of its ACK (IsGapAtWindowStart).
+    bool m_bWindowStartResent = false;
     // Download: blocks written since the last ACK, the block of that ACK, and whether a block out
     // of order has been answered since the last one in order.
     std::uint16_t m_nUnacked = 0;

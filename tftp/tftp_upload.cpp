@@ -81,6 +81,14 @@ void CTftpSession::OnAckPacket() {
         }
         return;
     }
+    if (IsGapAtWindowStart(nAcked)) {
+        m_bWindowStartResent = true;
+        CancelRetransmitTimer();
+        if (GoBackTo(nAcked)) {
+            SendWindow();
+        }
+        return;
+    }
     // A duplicate or stale ACK releases nothing and resends nothing: the timer covers a loss.
     if (nAcked <= m_nAcked || nAcked > m_nBlock) {
         return;
@@ -88,6 +96,7 @@ void CTftpSession::OnAckPacket() {
     CancelRetransmitTimer();
     m_nRetries = 0;
     m_nAcked = nAcked;
+    m_bWindowStartResent = false;
     if (nAcked == m_nFinalBlock) {
         ReportSuccess("File upload complete. Bytes sent: %lld\r\n",
                       static_cast<long long>(nAcked - 1) * static_cast<long long>(m_uBlockSize) +
@@ -99,6 +108,15 @@ void CTftpSession::OnAckPacket() {
         return;
     }
     SendWindow();
+}
+
+// In a window, the ACK that opened it coming again while its blocks are out tells that the first of
+// them was lost: the receiver acknowledges the last block it has in order when it sees a gap. The
+// window goes again at once, but only once for each ACK that moves it on, so that copies of that
+// ACK set off no storm. In lock-step such a copy is only a copy, and is ignored as ever.
+bool CTftpSession::IsGapAtWindowStart(std::uint16_t nAcked) const {
+    return m_uWindowSize > 1 && nAcked == m_nAcked && m_nBlock > m_nAcked &&
+           !m_bWindowStartResent;
 }
 
 // The first answer sets the block size, and with it the largest file that can go: the size is
@@ -167,6 +185,7 @@ bool CTftpSession::SendNextBlock() {
 // On an expiry the blocks after the last acknowledged one go again: the one in the buffer when
 // it is the only one, else the window read again from the file. false after a final report.
 bool CTftpSession::ResendUnacknowledged() {
+    m_bWindowStartResent = false;
     if (m_nBlock == m_nAcked + 1) {
         if (m_sockets.SendTo(m_hSocket, m_pSendBuf.get(), m_nSendLen, m_addrServer) != m_nSendLen) {
             ReportFailure("Unable to send data buffer on socket.\r\n");

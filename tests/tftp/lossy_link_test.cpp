@@ -233,10 +233,7 @@ void LossyLinkTest::Check(TransferKind eKind, std::size_t uSize, unsigned nSeed,
     if (eKind == TransferKind::Download && !result.bLocalNameFree) {
         Break(eKind, uSize, nSeed, "a failed download left a file under its name");
     }
-    // The promise rests on the tries of one datagram being datagrams in a row, which a window's
-    // blocks are not: a windowed upload may fail cleanly where a plain one would not.
-    if (GetParam().bEveryStartedTransferCompletes && m_options.uWindowSize == 0 &&
-        result.bRequestArrived) {
+    if (GetParam().bEveryStartedTransferCompletes && result.bRequestArrived) {
         Break(eKind, uSize, nSeed, "failed after its request reached the server: " + strFinal);
     }
 }

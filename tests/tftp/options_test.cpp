@@ -420,13 +420,29 @@ TEST_F(OptionsTest, UploadSendsAgainFromTheBlockAfterAnAckInsideTheWindow) {
     ExpectNothingPending();
 }
 
-// A repeated ACK releases nothing: each block goes once.
-TEST_F(OptionsTest, UploadIgnoresARepeatedAck) {
-    m_server.AddRule({5, FakeReply::AnswerTwice});
+// The first block of a window lost: the server acknowledges the block before it again when it
+// sees the gap, and the window goes again at once, without waiting for the timer.
+TEST_F(OptionsTest, UploadSendsAWindowAgainAtOnceWhenItsFirstBlockIsLost) {
+    m_server.AddRule({6, FakeReply::Drop});
     const std::string strContents = PatternBytes(4000, 4);
     Upload({0, 4, false}, strContents);
     EXPECT_EQ(m_server.Uploaded("name.bin"), strContents);
-    EXPECT_EQ(Count("DATA"), 8);
+    const Texts vecTranscript = m_server.Transcript();
+    ASSERT_EQ(vecTranscript.size(), 13U);
+    EXPECT_EQ(Texts(vecTranscript.begin() + 9, vecTranscript.end()),
+              Texts({"0 DATA 5 512", "0 DATA 6 512", "0 DATA 7 512", "0 DATA 8 416"}));
+    ExpectNothingPending();
+}
+
+// Copies of the ACK that opened a window send it again once, not once each: the first copy may
+// tell of a gap, the others tell nothing more.
+TEST_F(OptionsTest, UploadSendsAWindowAgainOnlyOnceForCopiesOfItsAck) {
+    m_server.AddRule({5, FakeReply::AnswerTwice});
+    m_server.AddRule({6, FakeReply::SendInstead, TftpAck(4)});
+    const std::string strContents = PatternBytes(4000, 4);
+    Upload({0, 4, false}, strContents);
+    EXPECT_EQ(m_server.Uploaded("name.bin"), strContents);
+    EXPECT_EQ(Count("DATA"), 12);
     ExpectNothingPending();
 }
 
