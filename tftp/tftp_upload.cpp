@@ -115,8 +115,7 @@ void CTftpSession::OnAckPacket() {
 // window goes again at once, but only once for each ACK that moves it on, so that copies of that
 // ACK set off no storm. In lock-step such a copy is only a copy, and is ignored as ever.
 bool CTftpSession::IsGapAtWindowStart(std::uint16_t nAcked) const {
-    return m_uWindowSize > 1 && nAcked == m_nAcked && m_nBlock > m_nAcked &&
-           !m_bWindowStartResent;
+    return m_uWindowSize > 1 && nAcked == m_nAcked && m_nBlock > m_nAcked && !m_bWindowStartResent;
 }
 
 // The first answer sets the block size, and with it the largest file that can go: the size is
