@@ -6,7 +6,7 @@
 # 33,000,000-byte upload to in.tftpd with --blksize 65464 against curl with the same option.
 # Prints wall time and CPU time (user + system) of each run, the speed-up over lock-step, and the
 # ratio to the peer client at equal options (below 1.0: ours is faster or cheaper).
-# Each figure is the mean of REPEAT runs (default 5; lock-step runs once).
+# The figures of the windowed and loopback runs are means of REPEAT runs (default 5).
 # Usage: [REPEAT=N] bench/tftp_options.sh [BUILD_DIR [SIZES_IN_KIB...]]   (run as root: the servers
 # need it)
 set -euo pipefail
@@ -98,11 +98,11 @@ measure_once() {
     awk '{ print $1, $2 + $3 }' "$WORK/time"
 }
 
-# The mean "WALL CPU" of REPEAT runs (lock-step: one), since a fast run is near the 10 ms
-# resolution of the times.
+# The mean "WALL CPU" of REPEAT runs for the fast clients, whose times are near the 10 ms
+# resolution of the clock; one run for those that take a round trip for each block.
 measure() {
     local runs=$REPEAT
-    [ "$1" = lock-step ] && runs=1
+    case $1 in lock-step | blksize | curl) runs=1 ;; esac
     for ((run = 0; run < runs; run++)); do
         measure_once "$@"
     done | awk -v n="$runs" '{ wall += $1; cpu += $2 } END { printf "%.3f %.3f\n", wall / n, cpu / n }'

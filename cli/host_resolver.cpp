@@ -5,7 +5,10 @@
 #include <netdb.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -52,10 +55,13 @@ CHostResolver::CHostResolver(IEventLoop& loop, IHostLookupOwner& owner)
         m_hRead = pipeEnds[0];
         m_spShared->hWrite = pipeEnds[1];
         m_loop.WatchSocket(m_hRead, this);
+    } else {
+        m_strCannotWait = std::strerror(errno);
     }
 }
 
 CHostResolver::~CHostResolver() {
+    m_loop.KillTimer(m_uFailureTimer);
     if (m_hRead >= 0) {
         m_loop.UnwatchSocket(m_hRead);
         close(m_hRead);
@@ -77,16 +83,46 @@ void CHostResolver::StartLookups() {
         auto [uTag, strName] = std::move(m_dqWaiting.front());
         m_dqWaiting.pop_front();
         ++m_uRunning;
-        std::thread([spShared = m_spShared, uTag = uTag, strName = std::move(strName)] {
-            CHostLookup lookup = LookUpHost(strName);
-            const std::lock_guard<std::mutex> lock(spShared->mutex);
-            if (spShared->hWrite >= 0) {
-                spShared->vecDone.emplace_back(uTag, std::move(lookup));
-                const char cWake = 1;
-                [[maybe_unused]] const ssize_t nWritten = write(spShared->hWrite, &cWake, 1);
-            }
-        }).detach();
+        if (!m_strCannotWait.empty()) {
+            FailSoon(uTag, strName, m_strCannotWait);
+            continue;
+        }
+        try {
+            std::thread([spShared = m_spShared, uTag = uTag, strName = strName] {
+                CHostLookup lookup = LookUpHost(strName);
+                const std::lock_guard<std::mutex> lock(spShared->mutex);
+                if (spShared->hWrite >= 0) {
+                    spShared->vecDone.emplace_back(uTag, std::move(lookup));
+                    const char cWake = 1;
+                    [[maybe_unused]] const ssize_t nWritten = write(spShared->hWrite, &cWake, 1);
+                }
+            }).detach();
+        } catch (const std::system_error& error) {
+            FailSoon(uTag, strName, error.code().message());
+        }
     }
+}
+
+// A lookup that cannot run is that name's failure, told from the loop like any result, so that
+// a process out of descriptors or threads reports it rather than waits for it forever.
+void CHostResolver::FailSoon(std::size_t uTag, const std::string& strName,
+                             const std::string& strReason) {
+    CHostLookup lookup;
+    lookup.strFailure = "Unable to resolve host " + strName + ": " + strReason + ".\r\n";
+    {
+        const std::lock_guard<std::mutex> lock(m_spShared->mutex);
+        m_spShared->vecDone.emplace_back(uTag, std::move(lookup));
+    }
+    if (m_uFailureTimer == NO_TIMER) {
+        m_uFailureTimer = m_loop.SetTimer(0, TimerKind::OneShot, FailureTimerProc,
+                                          reinterpret_cast<std::uintptr_t>(this));
+    }
+}
+
+void CHostResolver::FailureTimerProc(TimerId /*uTimerId*/, std::uintptr_t dwUser) {
+    auto* pResolver = reinterpret_cast<CHostResolver*>(dwUser);
+    pResolver->m_uFailureTimer = NO_TIMER;
+    pResolver->Deliver();
 }
 
 // A full pipe drops a wake-up byte, never a result: every result waits in vecDone until the
@@ -95,6 +131,10 @@ void CHostResolver::OnTftpSocket(std::uint32_t /*lParam*/) {
     char buffer[64];
     while (read(m_hRead, buffer, sizeof buffer) > 0) {
     }
+    Deliver();
+}
+
+void CHostResolver::Deliver() {
     std::vector<std::pair<std::size_t, CHostLookup>> vecDone;
     {
         const std::lock_guard<std::mutex> lock(m_spShared->mutex);

@@ -56,6 +56,9 @@ private:
     struct CShared;
 
     void StartLookups();
+    void FailSoon(std::size_t uTag, const std::string& strName, const std::string& strReason);
+    static void FailureTimerProc(TimerId uTimerId, std::uintptr_t dwUser);
+    void Deliver();
 
     IEventLoop& m_loop;
     IHostLookupOwner& m_owner;
@@ -63,4 +66,7 @@ private:
     int m_hRead = -1;
     std::deque<std::pair<std::size_t, std::string>> m_dqWaiting;
     std::size_t m_uRunning = 0;
+    // Why no lookup can be waited for, when the pipe could not be made; empty otherwise.
+    std::string m_strCannotWait;
+    TimerId m_uFailureTimer = NO_TIMER;
 };

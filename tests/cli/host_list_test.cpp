@@ -1,7 +1,9 @@
 #include "cli/host_list.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -74,6 +76,32 @@ TEST(HostResolverTest, NamesResolveOnTheLoopOrFailWithTheirReason) {
             EXPECT_EQ(lookup.strFailure.substr(lookup.strFailure.size() - 3), ".\r\n");
         }
     }
+}
+
+// Out of descriptors, the resolver cannot be woken by its lookups: each name fails with the reason,
+// from the loop, rather than waiting for ever.
+TEST(HostResolverTest, NamesFailWithTheReasonWhenNoLookupCanReportBack) {
+    CPollEventLoop loop;
+    RecordingLookups owner;
+    rlimit limitBefore{};
+    getrlimit(RLIMIT_NOFILE, &limitBefore);
+    rlimit limit = limitBefore;
+    limit.rlim_cur = 1;
+    setrlimit(RLIMIT_NOFILE, &limit);
+    auto pResolver = std::make_unique<CHostResolver>(loop, owner);
+    setrlimit(RLIMIT_NOFILE, &limitBefore);
+    pResolver->Resolve(3, "localhost");
+    EXPECT_TRUE(owner.vecLookups.empty());
+
+    loop.RunUntil([&owner] { return !owner.vecLookups.empty(); }, 60000);
+
+    ASSERT_EQ(owner.vecLookups.size(), 1U);
+    EXPECT_EQ(owner.vecLookups[0].first, 3U);
+    EXPECT_FALSE(owner.vecLookups[0].second.bFound);
+    EXPECT_EQ(owner.vecLookups[0].second.strFailure,
+              "Unable to resolve host localhost: Too many open files.\r\n");
+    pResolver.reset();
+    EXPECT_EQ(loop.TimerCount(), 0U);
 }
 
 struct CAddressCase {
