@@ -172,6 +172,25 @@ TEST_F(RealFleetTest, JsonLinesTellEveryReportAndEveryGateway) {
     EXPECT_EQ(dead["reason"], NO_ANSWER);
 }
 
+// The TFTP options of the command line are asked of every gateway, and each transfer runs with
+// what its server granted: in.tftpd grants blksize and tsize.
+TEST_F(RealFleetTest, OptionsAreAskedOfEveryGateway) {
+    const CProcessResult upgrade =
+        Cli({"upgrade", "--port", Port(), "--blksize", "1428", "--tsize", "--type", "firmware",
+             LiveGateway(0), LiveGateway(1), LiveGateway(2), File("fw.bin")});
+
+    EXPECT_EQ(upgrade.nExitStatus, 0) << upgrade.strStdout << upgrade.strStderr;
+    const std::string strImage = ReadFileBytes(m_local / "fw.~~~");
+    for (int i = 0; i < 3; ++i) {
+        const std::string strHost = LiveGateway(i);
+        EXPECT_EQ(ReadFileBytes(m_vecServers[i]->PathOf("GATEFIRM.BIN")), strImage);
+        EXPECT_EQ(LinesStartingWith(upgrade.strStdout, strHost + ": Options:"),
+                  std::vector<std::string>{strHost + ": Options: blksize 1428, tsize " +
+                                           std::to_string(strImage.size()) + "."})
+            << upgrade.strStdout;
+    }
+}
+
 // A name that does not resolve fails alone; the other gateway is upgraded.
 TEST_F(RealFleetTest, NameThatDoesNotResolveIsThatGatewaysFailureOnly) {
     const CProcessResult upgrade = Cli({"upgrade", "--port", Port(), "--type", "firmware",
