@@ -16,6 +16,9 @@ namespace {
 // bytes, so reports do not allocate in the middle of a transfer.
 constexpr std::size_t STATUS_RESERVE = 640;
 
+// The most datagrams taken from the socket for one notification.
+constexpr int DATAGRAMS_PER_NOTIFICATION = 32;
+
 }  // namespace
 
 CTftpSession::CTftpSession(IEventLoop& loop, ISocketApi& sockets, IFileApi& files)
@@ -203,13 +206,24 @@ void CTftpSession::ReportFailure(const char* pszFormat, ...) {
     va_end(args);
 }
 
+// The datagrams of a window arrive together: taking those already waiting saves a wait for each,
+// and a bound leaves the loop's other sockets and timers their turn. A report may end the
+// transfer, start another or destroy the session, after which nothing more is read here.
 void CTftpSession::OnSocketEvent(std::uint32_t lParam) {
-    if (SocketParamEvent(lParam) == FD_READ && m_hSocket >= 0) {
-        ReceivePacket();
+    if (SocketParamEvent(lParam) != FD_READ) {
+        return;
+    }
+    const std::shared_ptr<bool> spAlive = m_spAlive;
+    const std::uint32_t uSerial = m_uTransferSerial;
+    for (int nTaken = 0; nTaken < DATAGRAMS_PER_NOTIFICATION; ++nTaken) {
+        if (!*spAlive || uSerial != m_uTransferSerial || m_hSocket < 0 || !ReceivePacket()) {
+            return;
+        }
     }
 }
 
-void CTftpSession::ReceivePacket() {
+// false when no datagram was waiting or the socket failed.
+bool CTftpSession::ReceivePacket() {
     sockaddr_in addrFrom{};
     const long nReceived =
         m_sockets.RecvFrom(m_hSocket, m_pRecvBuf.get(), m_uRecvCapacity, addrFrom);
@@ -217,20 +231,27 @@ void CTftpSession::ReceivePacket() {
         const int nError = m_sockets.LastError();
         // A notification may be spurious: finding no datagram is no failure. An oversized
         // datagram ends the transfer only when the server sent it; anyone else's is a stray.
-        if (nError == EAGAIN || nError == EWOULDBLOCK ||
-            (nError == EMSGSIZE && !IsFromServer(addrFrom))) {
-            return;
+        if (nError == EAGAIN || nError == EWOULDBLOCK) {
+            return false;
+        }
+        if (nError == EMSGSIZE && !IsFromServer(addrFrom)) {
+            return true;
         }
         ReportFailure("Error %d encountered receiving UDP packet.\r\n", nError);
-        return;
+        return false;
     }
     m_nRecvLen = static_cast<std::int32_t>(nReceived);
     m_uRecvPort = addrFrom.sin_port;
     // A datagram too short to carry an opcode is not TFTP, and DATA or ACK without a block
     // number cannot be matched to a block: both are dropped like strays.
     if (!IsFromServer(addrFrom) || m_nRecvLen < 2) {
-        return;
+        return true;
     }
+    DispatchPacket();
+    return true;
+}
+
+void CTftpSession::DispatchPacket() {
     const std::uint16_t nOpcode = GetTftpWord(m_pRecvBuf.get());
     const bool bHasBlock = m_nRecvLen >= static_cast<std::int32_t>(TFTP_HEADER_SIZE);
     switch (static_cast<TftpOpcode>(nOpcode)) {

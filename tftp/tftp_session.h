@@ -91,7 +91,8 @@ private:
     bool ReportProgress(const char* pszFormat, ...) __attribute__((format(printf, 2, 3)));
     void ReportSuccess(const char* pszFormat, ...) __attribute__((format(printf, 2, 3)));
     void ReportFailure(const char* pszFormat, ...) __attribute__((format(printf, 2, 3)));
-    void ReceivePacket();
+    bool ReceivePacket();
+    void DispatchPacket();
     bool IsFromServer(const sockaddr_in& addrFrom) const;
     bool OnFirstAnswer(const CTftpGrant& grant);
     void ArmRetransmitTimer();

@@ -380,4 +380,21 @@ TEST_F(TftpSessionTest, SessionDeletedByItsOwnerInsideAReportStopsThere) {
     }
 }
 
+// The datagrams waiting on the socket are taken together; one that ends the transfer ends the
+// taking too, even when the owner destroys the session in its final report.
+TEST_F(TftpSessionTest, DatagramsWaitingBehindTheFinalReportAreNotTaken) {
+    m_server.AddRule({2, FakeReply::SendBefore, TftpError(3, "Disk full")});
+    m_owner.fnOnReport = [&](const CReport& report) {
+        if (IsFinalOutcome(report.eOutcome)) {
+            m_pSession.reset();
+        }
+    };
+    StartUpload("name.bin", std::string(1500, 'x'));
+    m_loop.RunUntil([] { return false; }, 60000);
+    EXPECT_EQ(m_owner.FinalCount(), 1);
+    EXPECT_EQ(m_owner.Last().strText, "\r\nRemote error: Disk full\r\n");
+    EXPECT_EQ(m_pSession, nullptr);
+    ExpectNothingPending();
+}
+
 }  // namespace
