@@ -21,7 +21,7 @@ LATENCY_MS=10
 LOOPBACK_SIZE=33000000
 REPEAT=${REPEAT:-5}
 
-for tool in /usr/sbin/in.tftpd /usr/bin/curl /usr/bin/atftp /usr/bin/time "$CLI" "$RELAY"; do
+for tool in /usr/sbin/in.tftpd /usr/bin/curl /usr/bin/atftp /usr/bin/python3 "$CLI" "$RELAY"; do
     [ -x "$tool" ] || { echo "missing: $tool (run scripts/setup.sh)" >&2; exit 1; }
 done
 
@@ -85,7 +85,18 @@ measure_once() {
     fi
     local command
     command=$(command_of "$client" "$direction" "$port" "$file" "$name")
-    /usr/bin/time -f "%e %U %S" -o "$WORK/time" bash -c "$command" >"$WORK/out" 2>&1 ||
+    # The client's own CPU time to the microsecond (time(1) rounds to 10 ms, as much as a fast run
+    # takes in all), with no shell in between. Debian's python3 by its path: a wrapper that runs
+    # programs before it would have their time counted too.
+    /usr/bin/python3 - "$command" >"$WORK/time" 2>"$WORK/out" <<'PY' ||
+import resource, shlex, subprocess, sys, time
+start = time.monotonic()
+status = subprocess.call(shlex.split(sys.argv[1]), stdout=sys.stderr)
+wall = time.monotonic() - start
+usage = resource.getrusage(resource.RUSAGE_CHILDREN)
+print(wall, usage.ru_utime + usage.ru_stime)
+sys.exit(status)
+PY
         { echo "$client $direction failed:" >&2; cat "$WORK/out" >&2; exit 1; }
     local received=$file
     [ "$direction" = up ] && received=$served/$name
@@ -95,7 +106,7 @@ measure_once() {
         sleep 0.01
     done
     cmp -s "$source" "$received" || { echo "$client $direction: wrong bytes" >&2; exit 1; }
-    awk '{ print $1, $2 + $3 }' "$WORK/time"
+    cat "$WORK/time"
 }
 
 # The mean "WALL CPU" of REPEAT runs for the fast clients, whose times are near the 10 ms
@@ -105,7 +116,7 @@ measure() {
     case $1 in lock-step | blksize | curl) runs=1 ;; esac
     for ((run = 0; run < runs; run++)); do
         measure_once "$@"
-    done | awk -v n="$runs" '{ wall += $1; cpu += $2 } END { printf "%.3f %.3f\n", wall / n, cpu / n }'
+    done | awk -v n="$runs" '{ wall += $1; cpu += $2 } END { printf "%.3f %.4f\n", wall / n, cpu / n }'
 }
 
 ratio() {
