@@ -3,7 +3,9 @@
 #include <arpa/inet.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <memory>
+#include <utility>
 
 #include "cli/commands.h"
 #include "cli/fleet_json_output.h"
@@ -68,9 +70,27 @@ std::vector<CGatewayResult> Upgrade(const std::vector<std::string>& vecHosts,
     return runner.Run(vecHosts);
 }
 
+// CLI11 writes a list operand as its name and "...": the one list of hosts and file would read
+// "HOST... FILE...", as if several files were taken.
+class CFleetUsage final : public CLI::Formatter {
+public:
+    std::string make_usage(const CLI::App* pApp, std::string strName) const override {
+        std::string strUsage = CLI::Formatter::make_usage(pApp, std::move(strName));
+        const std::size_t uAt = strUsage.find(OPERANDS_AS_LISTED);
+        if (uAt != std::string::npos) {
+            strUsage.replace(uAt, std::strlen(OPERANDS_AS_LISTED), "[HOST...] FILE");
+        }
+        return strUsage;
+    }
+
+private:
+    static constexpr const char* OPERANDS_AS_LISTED = "HOST... FILE...";
+};
+
 }  // namespace
 
 void AddFleetOptions(CLI::App& command, CFleetOptions& options) {
+    command.formatter(std::make_shared<CFleetUsage>());
     command
         .add_option("HOST... FILE", options.vecOperands,
                     "The gateways (IPv4 addresses or names; several upgrade a fleet), then the "

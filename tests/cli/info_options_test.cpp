@@ -31,4 +31,13 @@ TEST(CliInfoOptionsTest, HelpAndVersionGoToStandardOutput) {
     }
 }
 
+// The upgrade command's operands are one list, hosts first and the file last; its usage line says
+// so rather than the parser's "HOST... FILE...".
+TEST(CliInfoOptionsTest, UpgradeUsageNamesTheHostsAndOneFile) {
+    const CProcessResult result = RunProcess({VOIPUPGRADE_CLI, "upgrade", "--help"});
+    EXPECT_NE(result.strStdout.find("Usage: voipupgrade-cli upgrade [OPTIONS] [HOST...] FILE\n"),
+              std::string::npos)
+        << result.strStdout;
+}
+
 }  // namespace
