@@ -83,6 +83,9 @@ TEST(HostResolverTest, NamesResolveOnTheLoopOrFailWithTheirReason) {
 TEST(HostResolverTest, NamesFailWithTheReasonWhenNoLookupCanReportBack) {
     CPollEventLoop loop;
     RecordingLookups owner;
+    // A resolver made first lets UBSan check the types of its parts while descriptors remain: its
+    // check of a type it has not seen yet opens a pipe of its own.
+    CHostResolver{loop, owner};
     rlimit limitBefore{};
     getrlimit(RLIMIT_NOFILE, &limitBefore);
     rlimit limit = limitBefore;
