@@ -1,6 +1,5 @@
 #include "cli/fleet_command.h"
 
-#include <arpa/inet.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -148,9 +147,7 @@ bool AddressOfSingleHost(const std::string& strHost, std::string* pstrAddress,
         *pstrFailure = lookup.strFailure;
         return false;
     }
-    char szAddress[INET_ADDRSTRLEN] = "";
-    inet_ntop(AF_INET, &lookup.address, szAddress, sizeof szAddress);
-    *pstrAddress = szAddress;
+    *pstrAddress = DottedAddress(lookup.address);
     return true;
 }
 

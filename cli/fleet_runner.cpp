@@ -1,7 +1,5 @@
 #include "cli/fleet_runner.h"
 
-#include <arpa/inet.h>
-
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -112,9 +110,7 @@ void CFleetRunner::OnHostLookup(std::size_t uTag, const CHostLookup& lookup) {
         Finish(uTag, false);
         return;
     }
-    char szAddress[INET_ADDRSTRLEN] = "";
-    inet_ntop(AF_INET, &lookup.address, szAddress, sizeof szAddress);
-    Accept(uTag, lookup.address, szAddress);
+    Accept(uTag, lookup.address, DottedAddress(lookup.address));
 }
 
 // The session reads the host's own text again, so a literal address is passed on as the operator

@@ -37,6 +37,12 @@ CHostLookup LookUpHost(const std::string& strName) {
     return lookup;
 }
 
+std::string DottedAddress(const in_addr& address) {
+    char szAddress[INET_ADDRSTRLEN] = "";
+    inet_ntop(AF_INET, &address, szAddress, sizeof szAddress);
+    return szAddress;
+}
+
 bool ParseHostAddress(const std::string& strHost, in_addr* pAddress) {
     return inet_aton(strHost.c_str(), pAddress) != 0;
 }

@@ -14,6 +14,9 @@
 // takes); false for a name.
 bool ParseHostAddress(const std::string& strHost, in_addr* pAddress);
 
+// The dotted text of an address, as the engine takes it.
+std::string DottedAddress(const in_addr& address);
+
 // What a name lookup found: an address, or the final report of a gateway whose name did not
 // resolve.
 struct CHostLookup {

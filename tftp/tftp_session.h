@@ -110,6 +110,7 @@ private:
     bool SendWindow();
     bool SendNextBlock();
     bool ResendUnacknowledged();
+    bool SendDataBuffer();
     bool IsGapAtWindowStart(std::uint16_t nAcked) const;
     bool GoBackTo(std::uint16_t nBlock);
 

@@ -171,8 +171,7 @@ bool CTftpSession::SendNextBlock() {
         m_uFinalLen = static_cast<std::size_t>(nRead);
     }
     m_nSendLen = static_cast<std::int32_t>(TFTP_HEADER_SIZE + static_cast<std::size_t>(nRead));
-    if (m_sockets.SendTo(m_hSocket, pPacket, m_nSendLen, m_addrServer) != m_nSendLen) {
-        ReportFailure("Unable to send data buffer on socket.\r\n");
+    if (!SendDataBuffer()) {
         return false;
     }
     m_uBytesTransferred = std::max<std::uint64_t>(
@@ -186,13 +185,18 @@ bool CTftpSession::SendNextBlock() {
 bool CTftpSession::ResendUnacknowledged() {
     m_bWindowStartResent = false;
     if (m_nBlock == m_nAcked + 1) {
-        if (m_sockets.SendTo(m_hSocket, m_pSendBuf.get(), m_nSendLen, m_addrServer) != m_nSendLen) {
-            ReportFailure("Unable to send data buffer on socket.\r\n");
-            return false;
-        }
-        return true;
+        return SendDataBuffer();
     }
     return GoBackTo(m_nAcked) && SendWindow();
+}
+
+// The DATA packet in the send buffer; false after a final report.
+bool CTftpSession::SendDataBuffer() {
+    if (m_sockets.SendTo(m_hSocket, m_pSendBuf.get(), m_nSendLen, m_addrServer) != m_nSendLen) {
+        ReportFailure("Unable to send data buffer on socket.\r\n");
+        return false;
+    }
+    return true;
 }
 
 // The next block to send is the one after nBlock, read again from the file: a window is never
