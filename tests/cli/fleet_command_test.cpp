@@ -17,6 +17,7 @@
 #include "tests/support/child_process.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/process_runner.h"
+#include "tests/support/servers_at_one_port.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/tftpd_server.h"
 
@@ -90,12 +91,14 @@ protected:
         if (!CTftpdServer::CanRunHere(&strWhyNotHere) && !CTftpdServer::MustRun()) {
             GTEST_SKIP() << strWhyNotHere;
         }
+        std::vector<std::string> vecAddresses;
         for (int i = 0; i < LIVE_GATEWAYS; ++i) {
-            auto pServer = std::make_unique<CTftpdServer>();
-            ASSERT_TRUE(pServer->Start(LiveGateway(i).c_str(), m_uPort)) << pServer->Error();
-            m_uPort = pServer->Port();
-            m_vecServers.push_back(std::move(pServer));
+            vecAddresses.push_back(LiveGateway(i));
         }
+        m_vecServers = StartServersAtOnePort<CTftpdServer>(
+            vecAddresses, [] { return std::make_unique<CTftpdServer>(); });
+        ASSERT_EQ(m_vecServers.size(), vecAddresses.size()) << "no port free at every address";
+        m_uPort = m_vecServers.front()->Port();
     }
 
     std::string Port() const { return std::to_string(m_uPort); }

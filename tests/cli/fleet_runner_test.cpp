@@ -18,6 +18,7 @@
 #include "cli/fleet_text_output.h"
 #include "tests/support/fake_tftp_server.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/servers_at_one_port.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -101,17 +102,18 @@ protected:
         WriteFileBytes(m_dir / "fw.~~~", m_strImage);
     }
 
-    // Gateway i listens at 127.0.0.(10 + i), all of them at the port that the first one got.
+    // Gateway i listens at 127.0.0.(10 + i), all of them at one port.
     void StartGateways(const std::vector<Gateway>& vecKinds) {
         for (std::size_t i = 0; i < vecKinds.size(); ++i) {
-            auto pServer =
-                std::make_unique<CFakeTftpServer>(m_loop, [this] { return m_loop.NowMs(); });
-            const std::string strAddress = "127.0.0." + std::to_string(10 + i);
-            ASSERT_TRUE(pServer->Start(strAddress.c_str(), m_uPort)) << strAddress;
-            m_uPort = pServer->Port();
-            Script(*pServer, vecKinds[i]);
-            m_vecHosts.push_back(strAddress);
-            m_vecServers.push_back(std::move(pServer));
+            m_vecHosts.push_back("127.0.0." + std::to_string(10 + i));
+        }
+        m_vecServers = StartServersAtOnePort<CFakeTftpServer>(m_vecHosts, [this] {
+            return std::make_unique<CFakeTftpServer>(m_loop, [this] { return m_loop.NowMs(); });
+        });
+        ASSERT_EQ(m_vecServers.size(), vecKinds.size()) << "no port free at every address";
+        m_uPort = m_vecServers.front()->Port();
+        for (std::size_t i = 0; i < vecKinds.size(); ++i) {
+            Script(*m_vecServers[i], vecKinds[i]);
         }
     }
 

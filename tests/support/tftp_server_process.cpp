@@ -22,6 +22,7 @@ namespace {
 
 constexpr const char* SUDO_PATH = "/usr/bin/sudo";
 constexpr auto START_TIMEOUT = std::chrono::seconds(10);
+constexpr int FREE_PORT_TRIES = 5;
 
 sockaddr_in LoopbackAddress(const std::string& strAddress, std::uint16_t uPort) {
     sockaddr_in addr{};
@@ -100,9 +101,27 @@ bool CTftpServerProcess::Start() {
 
 bool CTftpServerProcess::Start(const char* pszAddress, std::uint16_t uPort) {
     m_strAddress = pszAddress;
-    m_uPort = uPort;
-    return CanStart(m_strProgram, m_strInstallHint, &m_strError) && MakeFolder() && Launch() &&
-           WaitUntilListening();
+    if (!CanStart(m_strProgram, m_strInstallHint, &m_strError) || !MakeFolder()) {
+        return false;
+    }
+    // A free port may be taken by another program before the server binds it; the server then
+    // ends at start-up, and another free port is tried.
+    const int nTries = uPort == 0 ? FREE_PORT_TRIES : 1;
+    for (int nTry = 0; nTry < nTries; ++nTry) {
+        m_uPort = uPort == 0 ? FindFreePort(m_strAddress) : uPort;
+        if (m_uPort == 0) {
+            m_strError = "no free UDP port on " + m_strAddress;
+            return false;
+        }
+        if (!Launch()) {
+            return false;
+        }
+        const Listening eListening = WaitUntilListening();
+        if (eListening != Listening::Ended) {
+            return eListening == Listening::Yes;
+        }
+    }
+    return false;
 }
 
 bool CTftpServerProcess::MakeFolder() {
@@ -121,13 +140,6 @@ bool CTftpServerProcess::MakeFolder() {
 }
 
 bool CTftpServerProcess::Launch() {
-    if (m_uPort == 0) {
-        m_uPort = FindFreePort(m_strAddress);
-    }
-    if (m_uPort == 0) {
-        m_strError = "no free UDP port on " + m_strAddress;
-        return false;
-    }
     std::vector<std::string> args = CommandLine();
     if (!IsRoot()) {
         // sudo passes the stop signal on to the server.
@@ -147,23 +159,23 @@ bool CTftpServerProcess::Launch() {
     return true;
 }
 
-bool CTftpServerProcess::WaitUntilListening() {
+CTftpServerProcess::Listening CTftpServerProcess::WaitUntilListening() {
     const auto deadline = std::chrono::steady_clock::now() + START_TIMEOUT;
     while (std::chrono::steady_clock::now() < deadline) {
         int nStatus = 0;
         if (waitpid(m_nPid, &nStatus, WNOHANG) == m_nPid) {
             m_nPid = -1;
             m_strError = m_strProgram + " ended at start-up with status " + std::to_string(nStatus);
-            return false;
+            return Listening::Ended;
         }
         if (PortIsTaken(m_strAddress, m_uPort)) {
-            return true;
+            return Listening::Yes;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     m_strError = m_strProgram + " did not start listening on port " + std::to_string(m_uPort);
     Stop();
-    return false;
+    return Listening::No;
 }
 
 void CTftpServerProcess::Stop() {

@@ -48,10 +48,13 @@ protected:
     virtual bool PrepareFolder() { return true; }
 
 private:
+    enum class Listening : std::uint8_t { Yes, Ended, No };
+
     static bool IsRoot();
     bool MakeFolder();
     bool Launch();
-    bool WaitUntilListening();
+    // Ended when the server ended at start-up, as it does when another program holds its port.
+    Listening WaitUntilListening();
 
     std::string m_strProgram;
     std::string m_strInstallHint;
