@@ -26,6 +26,7 @@ void CFleetTextOutput::Report(const std::string& strHost, const std::string& str
 }
 
 void CFleetTextOutput::Summary(const std::vector<CGatewayResult>& vecResults) {
-    std::fputs(("\n" + FormatSummaryTable(vecResults, m_bEscape)).c_str(), m_pStream);
+    std::fputc('\n', m_pStream);
+    std::fputs(FormatSummaryTable(vecResults, m_bEscape).c_str(), m_pStream);
     std::fflush(m_pStream);
 }
