@@ -5,6 +5,7 @@
 
 #include "cli/commands.h"
 #include "cli/fleet_command.h"
+#include "cli/host_resolver.h"
 #include "cli/kind_words.h"
 #include "cli/option_checks.h"
 #include "cli/transfer_runner.h"

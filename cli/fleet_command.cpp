@@ -11,7 +11,6 @@
 #include "cli/fleet_runner.h"
 #include "cli/fleet_text_output.h"
 #include "cli/host_list.h"
-#include "cli/host_resolver.h"
 #include "cli/interrupt_watch.h"
 #include "cli/option_checks.h"
 #include "image/upgrade_kinds.h"
@@ -133,22 +132,6 @@ std::vector<std::string> FleetHosts(const CFleetOptions& options) {
 
 const std::string& FleetFile(const CFleetOptions& options) {
     return options.vecOperands.back();
-}
-
-bool AddressOfSingleHost(const std::string& strHost, std::string* pstrAddress,
-                         std::string* pstrFailure) {
-    in_addr address{};
-    if (ParseHostAddress(strHost, &address)) {
-        *pstrAddress = strHost;
-        return true;
-    }
-    const CHostLookup lookup = LookUpHost(strHost);
-    if (!lookup.bFound) {
-        *pstrFailure = lookup.strFailure;
-        return false;
-    }
-    *pstrAddress = DottedAddress(lookup.address);
-    return true;
 }
 
 int UpgradeFleet(const std::vector<std::string>& vecHosts, const CFleetOptions& options,

@@ -32,11 +32,6 @@ std::vector<std::string> FleetHosts(const CFleetOptions& options);
 // The operator's file: the last operand.
 const std::string& FleetFile(const CFleetOptions& options);
 
-// A gateway named by a name, not an address: its address, looked up before anything else runs.
-// Otherwise the host as it is.
-bool AddressOfSingleHost(const std::string& strHost, std::string* pstrAddress,
-                         std::string* pstrFailure);
-
 // The upgrade of several gateways, or of one with --json: the image prepared once, then sent to
 // every gateway, asking each server for tftpOptions, by a CFleetRunner on a real-time loop; reports
 // and results on standard output, the progress line on standard error when it is a terminal. Ctrl-C

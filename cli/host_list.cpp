@@ -42,13 +42,11 @@ bool ReadHostsFile(const std::string& strPath, std::vector<std::string>* pvecHos
     if (CanReadFile(strPath.c_str())) {
         file.open(strPath, std::ios::binary);
     }
-    if (!file.is_open()) {
-        *pstrError = "cannot read the hosts file " + strPath;
-        return false;
-    }
     std::ostringstream text;
-    text << file.rdbuf();
-    if (file.bad()) {
+    if (file.is_open()) {
+        text << file.rdbuf();
+    }
+    if (!file.is_open() || file.bad()) {
         *pstrError = "cannot read the hosts file " + strPath;
         return false;
     }

@@ -17,6 +17,10 @@ namespace {
 // Enough for a slow name server not to hold up the other names, few enough not to flood it.
 constexpr std::size_t LOOKUPS_AT_ONCE = 8;
 
+std::string LookupFailure(const std::string& strName, const std::string& strReason) {
+    return "Unable to resolve host " + strName + ": " + strReason + ".\r\n";
+}
+
 }  // namespace
 
 CHostLookup LookUpHost(const std::string& strName) {
@@ -27,8 +31,8 @@ CHostLookup LookUpHost(const std::string& strName) {
     const int nError = getaddrinfo(strName.c_str(), nullptr, &hints, &pResult);
     CHostLookup lookup;
     if (nError != 0 || pResult == nullptr) {
-        lookup.strFailure = "Unable to resolve host " + strName + ": " +
-                            (nError != 0 ? gai_strerror(nError) : "no address") + ".\r\n";
+        lookup.strFailure =
+            LookupFailure(strName, nError != 0 ? gai_strerror(nError) : "no address");
         return lookup;
     }
     lookup.bFound = true;
@@ -45,6 +49,22 @@ std::string DottedAddress(const in_addr& address) {
 
 bool ParseHostAddress(const std::string& strHost, in_addr* pAddress) {
     return inet_aton(strHost.c_str(), pAddress) != 0;
+}
+
+bool AddressOfSingleHost(const std::string& strHost, std::string* pstrAddress,
+                         std::string* pstrFailure) {
+    in_addr address{};
+    if (ParseHostAddress(strHost, &address)) {
+        *pstrAddress = strHost;
+        return true;
+    }
+    const CHostLookup lookup = LookUpHost(strHost);
+    if (!lookup.bFound) {
+        *pstrFailure = lookup.strFailure;
+        return false;
+    }
+    *pstrAddress = DottedAddress(lookup.address);
+    return true;
 }
 
 // What the lookup threads and the loop share; the threads may outlive the resolver.
@@ -114,7 +134,7 @@ void CHostResolver::StartLookups() {
 void CHostResolver::FailSoon(std::size_t uTag, const std::string& strName,
                              const std::string& strReason) {
     CHostLookup lookup;
-    lookup.strFailure = "Unable to resolve host " + strName + ": " + strReason + ".\r\n";
+    lookup.strFailure = LookupFailure(strName, strReason);
     {
         const std::lock_guard<std::mutex> lock(m_spShared->mutex);
         m_spShared->vecDone.emplace_back(uTag, std::move(lookup));

@@ -29,6 +29,11 @@ struct CHostLookup {
 // nothing else to do meanwhile.
 CHostLookup LookUpHost(const std::string& strName);
 
+// A gateway named by a name, not an address: its address, looked up before anything else runs.
+// Otherwise the host as it is.
+bool AddressOfSingleHost(const std::string& strHost, std::string* pstrAddress,
+                         std::string* pstrFailure);
+
 class IHostLookupOwner {
 public:
     virtual void OnHostLookup(std::size_t uTag, const CHostLookup& lookup) = 0;

@@ -104,6 +104,7 @@ private:
 
     void SendFile(const char* pszHost, const char* pszPath, const char* pszRemote);
     void ReportTooLargeToSend();
+    void ReportUnreadable(const CFile& file);
     bool OpenFileToSend(const char* pszPath);
     void OnAckPacket();
     void StartSending(const CTftpGrant& grant);

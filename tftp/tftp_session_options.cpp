@@ -38,7 +38,6 @@ void CTftpSession::OnOackPacket() {
         ReadTftpOack(m_pRecvBuf.get() + TFTP_OPCODE_SIZE,
                      static_cast<std::size_t>(m_nRecvLen) - TFTP_OPCODE_SIZE, m_options, &grant);
     if (!strRefusal.empty()) {
-        m_addrServer.sin_port = m_uRecvPort;
         SendError(TFTP_ERROR_OPTIONS, "Options not accepted");
         ReportFailure("%s", strRefusal.c_str());
         return;
@@ -63,8 +62,9 @@ void CTftpSession::ApplyGrant(const CTftpGrant& grant) {
     }
 }
 
-// The outcome of the send is not looked at: the transfer ends here whether the server hears of it
-// or not.
+// Goes to the port that the datagram just received came from: the server's transfer port, which is
+// not yet fixed for the answers that are refused. The outcome of the send is not looked at: the
+// transfer ends here whether the server hears of it or not.
 void CTftpSession::SendError(std::uint16_t nCode, const char* pszText) {
     std::uint8_t packet[TFTP_HEADER_SIZE + 64];
     const std::size_t uTextLen =
@@ -73,5 +73,7 @@ void CTftpSession::SendError(std::uint16_t nCode, const char* pszText) {
     PutTftpWord(packet + TFTP_OPCODE_SIZE, nCode);
     std::memcpy(packet + TFTP_HEADER_SIZE, pszText, uTextLen);
     packet[TFTP_HEADER_SIZE + uTextLen] = 0;
-    m_sockets.SendTo(m_hSocket, packet, TFTP_HEADER_SIZE + uTextLen + 1, m_addrServer);
+    sockaddr_in addrTo = m_addrServer;
+    addrTo.sin_port = m_uRecvPort;
+    m_sockets.SendTo(m_hSocket, packet, TFTP_HEADER_SIZE + uTextLen + 1, addrTo);
 }

@@ -45,6 +45,11 @@ void CTftpSession::ReportTooLargeToSend() {
     ReportFailure(TOO_LARGE_TO_SEND_FORMAT, static_cast<long long>(TftpMaxFileSize(m_uBlockSize)));
 }
 
+// A read of the file being sent, the one at m_strLocalPath, failed.
+void CTftpSession::ReportUnreadable(const CFile& file) {
+    ReportFailure("Unable to read file %s: %s.\r\n", m_strLocalPath.c_str(), file.ErrorText());
+}
+
 // The size is checked before anything goes on the network: a file that needs more blocks than
 // a block number can count would otherwise wrap to block 0 in the middle of the transfer.
 bool CTftpSession::OpenFileToSend(const char* pszPath) {
@@ -56,7 +61,7 @@ bool CTftpSession::OpenFileToSend(const char* pszPath) {
     }
     const std::int64_t nSize = pFile->Size();
     if (nSize < 0) {
-        ReportFailure("Unable to read file %s: %s.\r\n", pszPath, pFile->ErrorText());
+        ReportUnreadable(*pFile);
         return false;
     }
     if (nSize > TftpMaxFileSize(m_uBlockSize)) {
@@ -124,7 +129,6 @@ void CTftpSession::StartSending(const CTftpGrant& grant) {
     CancelRetransmitTimer();
     ApplyGrant(grant);
     if (m_nBytesExpected > TftpMaxFileSize(m_uBlockSize)) {
-        m_addrServer.sin_port = m_uRecvPort;
         SendError(TFTP_ERROR_OPTIONS, "File too large for the block size");
         ReportTooLargeToSend();
         return;
@@ -162,8 +166,7 @@ bool CTftpSession::SendNextBlock() {
     PutTftpWord(pPacket + TFTP_OPCODE_SIZE, m_nBlock);
     const long nRead = m_pFile->Read(pPacket + TFTP_HEADER_SIZE, m_uBlockSize);
     if (nRead < 0) {
-        ReportFailure("Unable to read file %s: %s.\r\n", m_strLocalPath.c_str(),
-                      m_pFile->ErrorText());
+        ReportUnreadable(*m_pFile);
         return false;
     }
     if (static_cast<std::size_t>(nRead) < m_uBlockSize) {
@@ -204,8 +207,7 @@ bool CTftpSession::SendDataBuffer() {
 bool CTftpSession::GoBackTo(std::uint16_t nBlock) {
     if (!m_pFile->Seek(static_cast<std::int64_t>(nBlock) *
                        static_cast<std::int64_t>(m_uBlockSize))) {
-        ReportFailure("Unable to read file %s: %s.\r\n", m_strLocalPath.c_str(),
-                      m_pFile->ErrorText());
+        ReportUnreadable(*m_pFile);
         return false;
     }
     m_nBlock = nBlock;
