@@ -73,13 +73,14 @@ CLI::App* AddTransferCommand(CLI::App& app, const char* pszName, const char* psz
     CLI::App* pCommand = app.add_subcommand(pszName, pszDescription);
     pCommand->add_option("--port", line.uPort, "The server's UDP port (default 69)")
         ->type_name("N")
-        ->check(PortNumber());
+        ->transform(PortNumber());
     AddTftpOptions(*pCommand, line.options);
     return pCommand;
 }
 
 void AddHostOperand(CLI::App& command, std::string& strHost) {
-    AddOperand(command, "HOST", strHost, "The gateway's or server's IPv4 address");
+    AddOperand(command, "HOST", strHost, "The gateway's or server's IPv4 address")
+        ->check(HostText());
 }
 
 }  // namespace

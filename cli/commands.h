@@ -10,6 +10,10 @@ inline constexpr int EXIT_DONE = 0;
 inline constexpr int EXIT_FAILED = 1;
 inline constexpr int EXIT_USAGE = 2;
 
+// What standard error says when standard output could not be written, as when its reader is gone.
+inline constexpr const char* OUTPUT_FAILED_TEXT =
+    "voipupgrade-cli: standard output could not be written; the transfers under way were ended\n";
+
 void AddTransferCommands(CLI::App& app, int* pnExit);
 void AddPackCommand(CLI::App& app, int* pnExit);
 void AddInspectCommand(CLI::App& app, int* pnExit);

@@ -2,11 +2,13 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <utility>
 
 #include "cli/commands.h"
+#include "cli/descriptor_limit.h"
 #include "cli/fleet_json_output.h"
 #include "cli/fleet_runner.h"
 #include "cli/fleet_text_output.h"
@@ -21,7 +23,7 @@
 namespace {
 
 // More sessions at once than this would need more sockets than a process may open by default.
-constexpr std::size_t MOST_PARALLEL = 1000;
+constexpr unsigned MOST_PARALLEL = 1000;
 constexpr unsigned MOST_RETRIES = 100;
 
 std::unique_ptr<IFleetOutput> MakeOutput(bool bJson) {
@@ -29,6 +31,19 @@ std::unique_ptr<IFleetOutput> MakeOutput(bool bJson) {
         return std::make_unique<CFleetJsonOutput>(stdout);
     }
     return std::make_unique<CFleetTextOutput>(stdout, isatty(STDOUT_FILENO) != 0);
+}
+
+// Standard error, so that the JSON Lines of standard output stay the fleet's reports alone.
+std::size_t ParallelWithinDescriptorLimit(std::size_t uParallel) {
+    const CTransfersAtOnce atOnce = TransfersAtOnce(uParallel);
+    if (atOnce.uAllowed < uParallel) {
+        std::fprintf(
+            stderr,
+            "voipupgrade-cli: upgrading at most %zu gateways at once, not %zu: the process "
+            "may open no more than %llu files\n",
+            atOnce.uAllowed, uParallel, atOnce.uLimit);
+    }
+    return atOnce.uAllowed;
 }
 
 // Nothing was sent to any gateway: each one failed for the reason the whole fleet did.
@@ -60,10 +75,11 @@ std::vector<CGatewayResult> Upgrade(const std::vector<std::string>& vecHosts,
     }
     CPollEventLoop loop;
     CProgressLine progress(stderr);
-    CFleetRunner runner(loop, output,
-                        {prepared.strImagePath, prepared.pszRemoteName, uServerPort,
-                         options.uParallel, options.nRetries, tftpOptions},
-                        &progress);
+    CFleetRunner runner(
+        loop, output,
+        {prepared.strImagePath, prepared.pszRemoteName, uServerPort,
+         ParallelWithinDescriptorLimit(options.uParallel), options.nRetries, tftpOptions},
+        &progress);
     const CInterruptWatch interrupt(loop, [&runner] { runner.Interrupt(); });
     return runner.Run(vecHosts);
 }
@@ -104,18 +120,24 @@ void AddFleetOptions(CLI::App& command, CFleetOptions& options) {
         .add_option("--parallel", options.uParallel,
                     "Upgrade up to N gateways at once (default 16)")
         ->type_name("N")
-        ->check(CLI::Range(std::size_t{1}, MOST_PARALLEL));
+        ->transform(NumberInRange("a number of gateways at once", 1, MOST_PARALLEL));
     command
         .add_option("--retries", options.nRetries,
                     "Try a gateway that failed up to N times more, after the others (default 0)")
         ->type_name("N")
-        ->check(CLI::Range(0U, MOST_RETRIES));
+        ->transform(NumberInRange("a number of retries", 0, MOST_RETRIES));
     command.add_flag("--json", options.bJson,
                      "Write JSON Lines to standard output: one object a report, one a gateway");
 }
 
 std::vector<std::string> FleetHosts(const CFleetOptions& options) {
     std::vector<std::string> vecHosts(options.vecOperands.begin(), options.vecOperands.end() - 1);
+    for (const std::string& strHost : vecHosts) {
+        const std::string strProblem = HostProblem(strHost);
+        if (!strProblem.empty()) {
+            throw CLI::ValidationError("HOST", strProblem);
+        }
+    }
     if (!options.strHostsFile.empty()) {
         std::vector<std::string> vecFromFile;
         std::string strError;
@@ -141,6 +163,11 @@ int UpgradeFleet(const std::vector<std::string>& vecHosts, const CFleetOptions& 
     const std::vector<CGatewayResult> vecResults =
         Upgrade(vecHosts, options, uServerPort, tftpOptions, eType, strFile, *pOutput);
     pOutput->Summary(vecResults);
+    if (pOutput->Failed()) {
+        std::fputs(OUTPUT_FAILED_TEXT, stderr);
+        CFleetTextOutput(stderr, isatty(STDERR_FILENO) != 0).Summary(vecResults);
+        return EXIT_FAILED;
+    }
     for (const CGatewayResult& result : vecResults) {
         if (!result.bComplete) {
             return EXIT_FAILED;

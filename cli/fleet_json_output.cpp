@@ -29,6 +29,10 @@ void CFleetJsonOutput::Report(const std::string& strHost, const std::string& str
     std::fflush(m_pStream);
 }
 
+bool CFleetJsonOutput::Failed() const {
+    return std::ferror(m_pStream) != 0;
+}
+
 void CFleetJsonOutput::Summary(const std::vector<CGatewayResult>& vecResults) {
     for (const CGatewayResult& result : vecResults) {
         nlohmann::ordered_json object;

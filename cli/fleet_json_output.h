@@ -16,6 +16,7 @@ public:
 
     void Report(const std::string& strHost, const std::string& strText, bool bFinal) override;
     void Summary(const std::vector<CGatewayResult>& vecResults) override;
+    bool Failed() const override;
 
 private:
     std::FILE* m_pStream;

@@ -16,6 +16,9 @@ public:
 
     // Once at the end: every gateway in the order the operator named them.
     virtual void Summary(const std::vector<CGatewayResult>& vecResults) = 0;
+
+    // Whether a write has failed, as one to a pipe whose reader is gone does.
+    virtual bool Failed() const = 0;
 };
 
 // A report's text without the line ends around it: what stays when it is not a line of its own

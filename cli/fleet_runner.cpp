@@ -41,7 +41,11 @@ private:
 
 CFleetRunner::CFleetRunner(CPollEventLoop& loop, IFleetOutput& output, CFleetPlan plan,
                            CProgressLine* pProgress)
-    : m_loop(loop), m_output(output), m_plan(std::move(plan)), m_pProgress(pProgress) {}
+    : m_loop(loop),
+      m_output(output),
+      m_plan(std::move(plan)),
+      m_pProgress(pProgress),
+      m_uParallelNow(m_plan.uParallel) {}
 
 CFleetRunner::~CFleetRunner() {
     StopProgress();
@@ -139,7 +143,7 @@ void CFleetRunner::Accept(std::size_t uGateway, const in_addr& address,
 // A start that fails at once frees its slot again inside StartAttempt, and the next gateway
 // takes it in the same pass.
 void CFleetRunner::StartWaiting() {
-    while (!m_dqWaiting.empty()) {
+    while (!m_dqWaiting.empty() && m_uRunning < m_uParallelNow) {
         CSlot* pFree = nullptr;
         for (const auto& pSlot : m_vecSlots) {
             if (!pSlot->bBusy) {
@@ -175,13 +179,20 @@ void CFleetRunner::StartAttempt(CSlot& slot, std::size_t uGateway) {
 void CFleetRunner::OnSlotReport(CSlot& slot, const char* pszText, bool bFinal, bool bSucceeded) {
     const std::size_t uGateway = slot.uGateway;
     CGateway& gateway = m_vecGateways[uGateway];
-    Say(gateway.result.strHost, pszText, bFinal);
+    const bool bWaitsForDescriptor = bFinal && WaitsForDescriptor(slot, bSucceeded);
+    Say(gateway.result.strHost, pszText, bFinal && !bWaitsForDescriptor);
     if (!bFinal) {
         return;
     }
     slot.bBusy = false;
     --m_uRunning;
     m_bChanged = true;
+    if (bWaitsForDescriptor) {
+        --gateway.result.nAttempts;
+        gateway.eState = GatewayState::Waiting;
+        m_dqWaiting.push_front(uGateway);
+        return;
+    }
     gateway.result.uBytes = slot.Session().BytesTransferred();
     gateway.result.uMs += m_loop.NowMs() - gateway.uStartMs;
     m_uBytesSent += gateway.result.uBytes;
@@ -198,11 +209,27 @@ void CFleetRunner::OnSlotReport(CSlot& slot, const char* pszText, bool bFinal, b
     Finish(uGateway, false);
 }
 
+// Out of descriptors, the transfers still under way hold them all: no more run at once from now
+// on, and the gateway keeps its place and its attempts until one of them ends. With none under
+// way nothing would end, so that failure counts like any other.
+bool CFleetRunner::WaitsForDescriptor(CSlot& slot, bool bSucceeded) {
+    if (bSucceeded || !slot.Session().LackedDescriptor() || m_uRunning <= 1 || m_bInterrupted) {
+        return false;
+    }
+    m_uParallelNow = m_uRunning - 1;
+    return true;
+}
+
 void CFleetRunner::Say(const std::string& strHost, const std::string& strText, bool bFinal) {
     if (m_pProgress != nullptr) {
         m_pProgress->Erase();
     }
     m_output.Report(strHost, strText, bFinal);
+    // Nobody hears of the fleet any more: it ends as an interruption ends it, rather than going on
+    // unseen or being killed by the closed pipe in the middle of every transfer.
+    if (m_output.Failed()) {
+        Interrupt();
+    }
 }
 
 void CFleetRunner::Finish(std::size_t uGateway, bool bComplete) {

@@ -29,9 +29,10 @@ struct CFleetPlan {
 // Upgrades many gateways from one loop: up to uParallel sessions at once, each the owner of one
 // transfer at a time, handed the next gateway when its transfer ends. A gateway that fails goes
 // to the back of the queue while it has attempts left, so that every other gateway has had its
-// turn before it is tried again. Every gateway ends with exactly one result. The loop, the output
-// and the progress line are the caller's, and time is the loop's, so that the whole fleet runs on
-// virtual time as well.
+// turn before it is tried again; one that failed for want of a descriptor keeps its place and its
+// attempts, and waits for the end of a transfer under way. Every gateway ends with exactly one
+// result. The loop, the output and the progress line are the caller's, and time is the loop's, so
+// that the whole fleet runs on virtual time as well.
 class CFleetRunner final : private IHostLookupOwner {
 public:
     // pProgress may be null.
@@ -47,7 +48,8 @@ public:
     std::vector<CGatewayResult> Run(const std::vector<std::string>& vecHosts);
 
     // Ends the run from the loop's thread: every transfer under way ends without another report,
-    // and each gateway without a result fails as "interrupted".
+    // and each gateway without a result fails as "interrupted". A write to the output that fails
+    // ends the run the same way.
     void Interrupt();
 
     // The transfers under way now.
@@ -70,6 +72,7 @@ private:
     void StartWaiting();
     void StartAttempt(CSlot& slot, std::size_t uGateway);
     void OnSlotReport(CSlot& slot, const char* pszText, bool bFinal, bool bSucceeded);
+    bool WaitsForDescriptor(CSlot& slot, bool bSucceeded);
     void Say(const std::string& strHost, const std::string& strText, bool bFinal);
     void Finish(std::size_t uGateway, bool bComplete);
     void EndUnfinished(const std::string& strReason);
@@ -88,6 +91,7 @@ private:
     std::deque<std::size_t> m_dqWaiting;
     std::vector<std::unique_ptr<CSlot>> m_vecSlots;
     std::size_t m_uRunning = 0;
+    std::size_t m_uParallelNow;  // uParallel, or fewer once descriptors ran out
     std::size_t m_uUnfinished = 0;
     std::uint64_t m_uBytesSent = 0;  // by the attempts that have ended
     std::size_t m_uComplete = 0;

@@ -25,6 +25,10 @@ void CFleetTextOutput::Report(const std::string& strHost, const std::string& str
     std::fflush(m_pStream);
 }
 
+bool CFleetTextOutput::Failed() const {
+    return std::ferror(m_pStream) != 0;
+}
+
 void CFleetTextOutput::Summary(const std::vector<CGatewayResult>& vecResults) {
     std::fputc('\n', m_pStream);
     std::fputs(FormatSummaryTable(vecResults, m_bEscape).c_str(), m_pStream);

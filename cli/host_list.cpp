@@ -3,12 +3,17 @@
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
+#include "cli/terminal_text.h"
 #include "platform/file_checks.h"
+#include "platform/ipv4_address.h"
 
 namespace {
 
 constexpr std::string_view BLANKS = " \t\r\v\f";
+constexpr std::string_view BLANKS_INSIDE = " \t";
+constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
 
 std::string_view Trimmed(std::string_view strLine) {
     const std::size_t uFirst = strLine.find_first_not_of(BLANKS);
@@ -18,20 +23,52 @@ std::string_view Trimmed(std::string_view strLine) {
     return strLine.substr(uFirst, strLine.find_last_not_of(BLANKS) - uFirst + 1);
 }
 
+bool HasControlByte(std::string_view strText) {
+    return std::any_of(strText.begin(), strText.end(), [](char cByte) {
+        const auto uByte = static_cast<unsigned char>(cByte);
+        return uByte < 0x20 || uByte == 0x7F;
+    });
+}
+
 }  // namespace
 
-std::vector<std::string> ParseHostLines(std::string_view strText) {
+std::string HostProblem(std::string_view strHost) {
+    const std::string strShown = "\"" + EscapeForTerminal(strHost) + "\"";
+    if (strHost.find_first_of(BLANKS_INSIDE) != std::string_view::npos) {
+        return strShown + " has a blank inside; one host a line";
+    }
+    if (HasControlByte(strHost)) {
+        return strShown + " holds a control byte";
+    }
+    if (LooksNumeric(strHost) && !ParseDottedIPv4(strHost)) {
+        return strShown + " is neither a name nor an address of four decimal numbers 0 to 255";
+    }
+    return {};
+}
+
+bool ParseHostLines(std::string_view strText, std::vector<std::string>* pvecHosts,
+                    std::string* pstrError) {
+    if (strText.starts_with(BYTE_ORDER_MARK)) {
+        strText.remove_prefix(BYTE_ORDER_MARK.size());
+    }
     std::vector<std::string> vecHosts;
-    while (!strText.empty()) {
+    for (std::size_t uLine = 1; !strText.empty(); ++uLine) {
         const std::size_t uEnd = std::min(strText.find('\n'), strText.size());
         std::string_view strLine = strText.substr(0, uEnd);
         strText.remove_prefix(std::min(uEnd + 1, strText.size()));
         strLine = Trimmed(strLine.substr(0, strLine.find('#')));
-        if (!strLine.empty()) {
-            vecHosts.emplace_back(strLine);
+        if (strLine.empty()) {
+            continue;
         }
+        const std::string strProblem = HostProblem(strLine);
+        if (!strProblem.empty()) {
+            *pstrError = "line " + std::to_string(uLine) + ": " + strProblem;
+            return false;
+        }
+        vecHosts.emplace_back(strLine);
     }
-    return vecHosts;
+    *pvecHosts = std::move(vecHosts);
+    return true;
 }
 
 // A folder, a pipe or a device is refused like a missing file: a pipe could hold the command
@@ -50,7 +87,10 @@ bool ReadHostsFile(const std::string& strPath, std::vector<std::string>* pvecHos
         *pstrError = "cannot read the hosts file " + strPath;
         return false;
     }
-    *pvecHosts = ParseHostLines(text.str());
+    if (!ParseHostLines(text.str(), pvecHosts, pstrError)) {
+        *pstrError = "the hosts file " + strPath + ", " + *pstrError;
+        return false;
+    }
     return true;
 }
 

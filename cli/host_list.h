@@ -6,12 +6,20 @@
 
 // The gateways of a fleet as the operator names them: on the command line and in a hosts file.
 
+// Why strHost names no gateway, or empty when it names one. A gateway is a dotted address or a
+// name; a blank inside (two hosts on one line), a control byte, and a number that is no dotted
+// address are slips that would otherwise send to another gateway, or to none, without a word.
+std::string HostProblem(std::string_view strHost);
+
 // The hosts of a hosts file's text: one a line, with the blanks around it dropped; '#' begins a
 // comment that runs to the end of its line; blank lines are skipped. Line ends may be "\n" or
-// "\r\n".
-std::vector<std::string> ParseHostLines(std::string_view strText);
+// "\r\n", and a UTF-8 byte-order mark at the start is no part of the first line. False with
+// "line N: " and the problem in *pstrError at the first line that names no gateway.
+bool ParseHostLines(std::string_view strText, std::vector<std::string>* pvecHosts,
+                    std::string* pstrError);
 
-// The hosts of the file at strPath; false with the reason in *pstrError when it cannot be read.
+// The hosts of the file at strPath; false with the reason in *pstrError when it cannot be read or
+// a line of it names no gateway.
 bool ReadHostsFile(const std::string& strPath, std::vector<std::string>* pvecHosts,
                    std::string* pstrError);
 

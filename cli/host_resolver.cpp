@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/ipv4_address.h"
+
 namespace {
 
 // Enough for a slow name server not to hold up the other names, few enough not to flood it.
@@ -48,7 +50,12 @@ std::string DottedAddress(const in_addr& address) {
 }
 
 bool ParseHostAddress(const std::string& strHost, in_addr* pAddress) {
-    return inet_aton(strHost.c_str(), pAddress) != 0;
+    const std::optional<std::uint32_t> uAddress = ParseDottedIPv4(strHost);
+    if (!uAddress) {
+        return false;
+    }
+    pAddress->s_addr = htonl(*uAddress);
+    return true;
 }
 
 bool AddressOfSingleHost(const std::string& strHost, std::string* pstrAddress,

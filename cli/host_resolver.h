@@ -10,8 +10,8 @@
 
 #include "platform/event_loop.h"
 
-// The IPv4 address of a host as the engine reads one (dotted, or the older forms that inet_aton
-// takes); false for a name.
+// The IPv4 address of a host as the engine reads one (four decimal numbers of 0 to 255); false
+// for anything else.
 bool ParseHostAddress(const std::string& strHost, in_addr* pAddress);
 
 // The dotted text of an address, as the engine takes it.

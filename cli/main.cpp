@@ -1,5 +1,10 @@
+#include <csignal>
+
 #include "cli/command_line.h"
 
 int main(int argc, char** argv) {
+    // A reader that goes away must not end the program in the middle of a transfer: the failed
+    // write is noticed and the transfers end as on an interruption.
+    std::signal(SIGPIPE, SIG_IGN);
     return RunCommandLine(argc, argv);
 }

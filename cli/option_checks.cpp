@@ -3,8 +3,8 @@
 #include <charconv>
 #include <string>
 
+#include "cli/host_list.h"
 #include "cli/kind_words.h"
-#include "platform/port_number.h"
 
 CLI::Validator NonEmpty() {
     return CLI::Validator(
@@ -14,28 +14,32 @@ CLI::Validator NonEmpty() {
         "", "NONEMPTY");
 }
 
-CLI::Validator PortNumber() {
-    return CLI::Validator(
-        [](const std::string& strValue) {
-            return ParsePortNumber(strValue) ? std::string()
-                                             : "not a port number (1 to 65535): " + strValue;
-        },
-        "1..65535", "PORT");
+CLI::Validator HostText() {
+    return CLI::Validator([](const std::string& strValue) { return HostProblem(strValue); }, "",
+                          "HOST");
 }
 
+CLI::Validator PortNumber() {
+    return NumberInRange("a port number", 1, 65535);
+}
+
+// CLI11 reads "010" as octal and "08" not at all; the value is checked here and handed on without
+// its leading zeros, so that every number of the command line is decimal.
 CLI::Validator NumberInRange(const char* pszWhat, unsigned uMin, unsigned uMax) {
     const std::string strRange = std::to_string(uMin) + " to " + std::to_string(uMax);
     return CLI::Validator(
-        [=](const std::string& strValue) {
+        [=](std::string& strValue) {
             unsigned uValue = 0;
             const char* pszEnd = strValue.data() + strValue.size();
             const auto [pszStop, eError] = std::from_chars(strValue.data(), pszEnd, uValue);
             const bool bDigits =
                 !strValue.empty() && strValue.front() >= '0' && strValue.front() <= '9';
-            return bDigits && eError == std::errc() && pszStop == pszEnd && uValue >= uMin &&
-                           uValue <= uMax
-                       ? std::string()
-                       : std::string("not ") + pszWhat + " (" + strRange + "): " + strValue;
+            if (!bDigits || eError != std::errc() || pszStop != pszEnd || uValue < uMin ||
+                uValue > uMax) {
+                return std::string("not ") + pszWhat + " (" + strRange + "): " + strValue;
+            }
+            strValue = std::to_string(uValue);
+            return std::string();
         },
         std::to_string(uMin) + ".." + std::to_string(uMax), "N");
 }
@@ -50,9 +54,9 @@ CLI::Validator KindWord() {
         KindWords(), "KIND");
 }
 
-void AddOperand(CLI::App& command, const char* pszName, std::string& strValue,
-                const char* pszDescription) {
-    command.add_option(pszName, strValue, pszDescription)->required()->check(NonEmpty());
+CLI::Option* AddOperand(CLI::App& command, const char* pszName, std::string& strValue,
+                        const char* pszDescription) {
+    return command.add_option(pszName, strValue, pszDescription)->required()->check(NonEmpty());
 }
 
 void AddKindOption(CLI::App& command, std::string& strWord) {
@@ -65,13 +69,13 @@ void AddTftpOptions(CLI::App& command, CTftpOptions& options) {
                     "Ask the server for blocks of N bytes; a server that does not grant them "
                     "gets 512-byte blocks")
         ->type_name("N")
-        ->check(NumberInRange("a block size", TFTP_MIN_BLOCK_SIZE, TFTP_MAX_BLOCK_SIZE));
+        ->transform(NumberInRange("a block size", TFTP_MIN_BLOCK_SIZE, TFTP_MAX_BLOCK_SIZE));
     command
         .add_option("--windowsize", options.uWindowSize,
                     "Ask the server to move N blocks for each acknowledgement; a server that "
                     "does not grant it moves one")
         ->type_name("N")
-        ->check(NumberInRange("a window size", TFTP_MIN_WINDOW_SIZE, TFTP_MAX_WINDOW_SIZE));
+        ->transform(NumberInRange("a window size", TFTP_MIN_WINDOW_SIZE, TFTP_MAX_WINDOW_SIZE));
     command.add_flag("--tsize", options.bTransferSize,
                      "Tell the server the size of what is sent, or ask it the size of what is "
                      "fetched, which then shows as a percentage");

@@ -11,18 +11,23 @@
 // A host, file or name: an empty one is always a slip (an unset shell variable, say).
 CLI::Validator NonEmpty();
 
-// A UDP port number, 1 to 65535, in decimal digits only.
+// A gateway's or server's address or name, as a hosts file's line would hold it.
+CLI::Validator HostText();
+
+// A UDP port number, 1 to 65535, in decimal digits only; a transform, like NumberInRange.
 CLI::Validator PortNumber();
 
-// A whole number from uMin to uMax, in decimal digits only; pszWhat names it in the complaint.
+// A whole number from uMin to uMax, in decimal digits only; pszWhat names it in the complaint. A
+// transform (Option::transform) that hands the number on as plain decimal, so that CLI11's own
+// reading never takes a leading zero for octal.
 CLI::Validator NumberInRange(const char* pszWhat, unsigned uMin, unsigned uMax);
 
 // One of the words of the kinds of upgrade.
 CLI::Validator KindWord();
 
 // A required operand (HOST, FILE, ...) that must not be empty.
-void AddOperand(CLI::App& command, const char* pszName, std::string& strValue,
-                const char* pszDescription);
+CLI::Option* AddOperand(CLI::App& command, const char* pszName, std::string& strValue,
+                        const char* pszDescription);
 
 // The required --type KIND of the commands that make an image.
 void AddKindOption(CLI::App& command, std::string& strWord);

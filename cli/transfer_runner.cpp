@@ -47,6 +47,8 @@ int CTransferRunner::RunToEnd() {
                      std::strerror(m_loop.PollError()));
     } else if (!m_bFinished) {
         std::fputs("voipupgrade-cli: the transfer stopped without a final report\n", stderr);
+    } else if (m_bOutputFailed) {
+        std::fputs(OUTPUT_FAILED_TEXT, stderr);
     }
     return m_bSucceeded ? EXIT_DONE : EXIT_FAILED;
 }
@@ -56,6 +58,12 @@ void CTransferRunner::OnTftpStatus(std::uint32_t /*wParam*/, const char* pszText
     m_progress.Erase();
     std::fputs(m_bStdoutIsTerminal ? EscapeForTerminal(pszText).c_str() : pszText, stdout);
     std::fflush(stdout);
+    if (std::ferror(stdout) != 0) {
+        m_bOutputFailed = true;
+        m_bFinished = true;
+        m_bSucceeded = false;
+        return;
+    }
     if (IsFinalOutcome(eOutcome)) {
         m_bFinished = true;
         m_bSucceeded = eOutcome == TftpOutcome::Succeeded;

@@ -12,7 +12,7 @@
 // Runs one transfer to its end on a real-time loop: every report goes to standard output exactly as
 // the engine words it (on a terminal, with its control bytes shown escaped), flushed as it comes,
 // and a live progress line to standard error when that is a terminal. The result is the process's
-// exit status.
+// exit status. A report that cannot be written to standard output ends the transfer as failed.
 class CTransferRunner final : public ITftpOwner {
 public:
     explicit CTransferRunner(std::uint16_t uServerPort, const CTftpOptions& options = {});
@@ -35,4 +35,7 @@ private:
     std::uint64_t m_uStartMs = 0;
     bool m_bFinished = false;
     bool m_bSucceeded = false;
+    // Nobody reads the reports any more: the transfer ends with the session, which goes with the
+    // runner, and fails.
+    bool m_bOutputFailed = false;
 };

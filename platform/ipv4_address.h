@@ -1,5 +1,21 @@
 #pragma once
 
-// true when pszText is an IPv4 address in dotted decimal: four numbers of 0 to 255 and nothing
-// else.
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+// The one reading of an IPv4 address that every part of the program shares: four decimal numbers
+// of 0 to 255 joined by dots, and nothing else. A number with a leading zero is refused rather
+// than read as octal or as decimal, since the two readings name different gateways; so are the
+// shorter and hexadecimal forms that older readers take. The address in host byte order, the
+// first number in the top byte; nothing otherwise.
+std::optional<std::uint32_t> ParseDottedIPv4(std::string_view strText);
+
+// true when pszText is such an address.
 bool IsDottedIPv4(const char* pszText);
+
+// true when strText is no name but a number: only digits, dots and the letters of hexadecimal
+// numbers (x, a to f), with a digit at the start of every part between dots. The system's name
+// lookup reads such a text as an address in one of the older forms, so a text like this that is
+// no dotted address must be refused, never looked up.
+bool LooksNumeric(std::string_view strText);

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/ipv4_address.h"
 #include "tftp/tftp_protocol.h"
 
 namespace {
@@ -57,6 +58,7 @@ void CTftpSession::BeginTransfer(ITftpOwner* hOwner) {
     m_hOwnerWnd = hOwner;
     m_uBytesTransferred = 0;
     m_nBytesExpected = -1;
+    m_bLackedDescriptor = false;
     m_bAskOptions = m_options.AnyAsked();
     m_uBlockSize = m_options.LargestBlockSize();
 }
@@ -69,21 +71,26 @@ void CTftpSession::EnsureCapacity(std::unique_ptr<std::uint8_t[]>& pBuffer, std:
     }
 }
 
+void CTftpSession::NoteOpenFailure(int nError) {
+    m_bLackedDescriptor = nError == EMFILE || nError == ENFILE;
+}
+
 bool CTftpSession::OpenSocket(const char* pszHost) {
     if (!ReportProgress("Starting TFTP session\r\n")) {
         return false;
     }
     m_hSocket = m_sockets.Open();
     if (m_hSocket < 0) {
+        NoteOpenFailure(m_sockets.LastError());
         ReportFailure("Unable to create socket.\r\n");
         return false;
     }
     m_addrServer = {};
     m_addrServer.sin_family = AF_INET;
     m_addrServer.sin_port = htons(m_uServerPort);
-    // Text that is no dotted address yields the broadcast address, which the socket layer
+    // Text that is no strict dotted address yields the broadcast address, which the socket layer
     // refuses to send to: the request's send failure reports it.
-    m_addrServer.sin_addr.s_addr = inet_addr(pszHost);
+    m_addrServer.sin_addr.s_addr = htonl(ParseDottedIPv4(pszHost).value_or(INADDR_NONE));
     m_ulServerAddr = m_addrServer.sin_addr.s_addr;
     m_bServerPortFixed = false;
     if (!m_loop.WatchSocket(m_hSocket, m_hOwnerWnd)) {

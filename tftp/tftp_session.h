@@ -65,6 +65,9 @@ public:
     void OnSocketEvent(std::uint32_t lParam);
 
     bool IsIdle() const { return m_nMode == TransferMode::Idle; }
+    // Whether the last transfer failed because the process had no descriptor left for its socket
+    // or its file (EMFILE, ENFILE): a failure that the end of another transfer mends.
+    bool LackedDescriptor() const { return m_bLackedDescriptor; }
     // Data bytes sent or received so far in the current or last transfer.
     std::uint64_t BytesTransferred() const { return m_uBytesTransferred; }
     // Size of the file being uploaded, or of the download whose size the server told; -1 when
@@ -74,6 +77,7 @@ public:
 private:
     void BeginTransfer(ITftpOwner* hOwner);
     bool OpenSocket(const char* pszHost);
+    void NoteOpenFailure(int nError);
     bool SendRequest(std::uint16_t nOpcode, const char* pszName);
     void AskWithoutOptions(const char* pszText, int nTextLen);
     void OnOackPacket();
@@ -171,6 +175,7 @@ private:
     bool m_bGapAcked = false;
     // Set once the first answer of this transfer was accepted: the server's port is fixed.
     bool m_bServerPortFixed = false;
+    bool m_bLackedDescriptor = false;
     // The sender's port of the datagram in m_pRecvBuf, network order.
     in_port_t m_uRecvPort = 0;
     std::uint64_t m_uBytesTransferred = 0;

@@ -56,6 +56,7 @@ bool CTftpSession::OpenFileToSend(const char* pszPath) {
     m_strLocalPath = pszPath;
     auto pFile = std::make_unique<CFile>(m_files);
     if (!pFile->Open(pszPath, CFile::Mode::Read)) {
+        NoteOpenFailure(pFile->Error());
         ReportFailure("Unable to open file %s: %s.\r\n", pszPath, pFile->ErrorText());
         return false;
     }

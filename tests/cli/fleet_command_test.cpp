@@ -2,7 +2,9 @@
 // all at one port, and an address where nothing answers; the command's usage errors; names that
 // do not resolve; Ctrl-C in the middle of a fleet.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -194,6 +196,92 @@ TEST_F(RealFleetTest, OptionsAreAskedOfEveryGateway) {
     }
 }
 
+// upgrade ... | head -1: the reader goes while the live gateways are upgraded and the dead one is
+// still tried. The fleet ends as on Ctrl-C, not by SIGPIPE: the transfers under way are ended, the
+// summary goes to standard error, and the status is 1.
+TEST_F(RealFleetTest, ClosedOutputEndsTheFleetAsAnInterruptionDoes) {
+    int pipeEnds[2];
+    ASSERT_EQ(pipe2(pipeEnds, O_CLOEXEC), 0);
+    CChildProcess cli;
+    ASSERT_TRUE(cli.Start({VOIPUPGRADE_CLI, "upgrade", "--port", Port(), "--type", "firmware",
+                           "--hosts", File("hosts.txt"), File("fw.bin")},
+                          pipeEnds[1]));
+    close(pipeEnds[1]);
+    std::string strRead;
+    char buffer[256];
+    ssize_t nRead = 0;
+    while (strRead.find("Transferring data.") == std::string::npos &&
+           (nRead = read(pipeEnds[0], buffer, sizeof buffer)) > 0) {
+        strRead.append(buffer, static_cast<std::size_t>(nRead));
+    }
+    close(pipeEnds[0]);
+    const CProcessResult result = cli.Wait(std::chrono::seconds(60));
+
+    EXPECT_FALSE(result.bHung);
+    EXPECT_EQ(result.nExitStatus, 1) << result.strStderr;
+    EXPECT_NE(result.strStderr.find("standard output could not be written"), std::string::npos)
+        << result.strStderr;
+    const std::string strDead = DEAD_GATEWAY;
+    const std::vector<std::string> vecDeadRow = LinesStartingWith(result.strStderr, strDead + " ");
+    ASSERT_EQ(vecDeadRow.size(), 1U) << result.strStderr;
+    EXPECT_NE(vecDeadRow[0].find(" interrupted"), std::string::npos) << vecDeadRow[0];
+    for (int i = 0; i < LIVE_GATEWAYS; ++i) {
+        EXPECT_EQ(LinesStartingWith(result.strStderr, LiveGateway(i) + " ").size(), 1U)
+            << result.strStderr;
+    }
+}
+
+// Under a limit of 64 descriptors, of which a careless parent has left 40 open, --parallel 100 is
+// lowered to what the limit leaves, and the transfers that still find no descriptor wait for
+// another one's end instead of failing: every gateway is upgraded at its first attempt.
+TEST_F(RealFleetTest, FewDescriptorsLowerTheParallelismAndFailNoGateway) {
+    std::vector<std::string> vecArgs = {"/bin/sh",
+                                        "-c",
+                                        "ulimit -n 64 && exec \"$@\"",
+                                        "sh",
+                                        VOIPUPGRADE_CLI,
+                                        "upgrade",
+                                        "--json",
+                                        "--parallel",
+                                        "100",
+                                        "--port",
+                                        Port(),
+                                        "--type",
+                                        "firmware"};
+    for (int i = 0; i < LIVE_GATEWAYS; ++i) {
+        vecArgs.push_back(LiveGateway(i));
+    }
+    vecArgs.push_back(File("fw.bin"));
+    std::vector<int> vecInherited;
+    for (int i = 0; i < 40; ++i) {
+        vecInherited.push_back(open("/dev/null", O_RDONLY));
+    }
+    CChildProcess cli;
+    const bool bStarted = cli.Start(vecArgs);
+    for (const int hInherited : vecInherited) {
+        close(hInherited);
+    }
+    ASSERT_TRUE(bStarted);
+    const CProcessResult upgrade = cli.Wait(std::chrono::seconds(120));
+
+    EXPECT_EQ(upgrade.nExitStatus, 0) << upgrade.strStdout << upgrade.strStderr;
+    EXPECT_EQ(upgrade.strStderr,
+              "voipupgrade-cli: upgrading at most 16 gateways at once, not 100: the process may "
+              "open no more than 64 files\n");
+    ExpectEveryLiveGatewayHasTheImage();
+    std::istringstream lines(upgrade.strStdout);
+    int nResults = 0;
+    for (std::string strLine; std::getline(lines, strLine);) {
+        const nlohmann::json object = nlohmann::json::parse(strLine);
+        if (object.contains("result")) {
+            ++nResults;
+            EXPECT_EQ(object["result"], "complete") << strLine;
+            EXPECT_EQ(object["attempts"], 1) << strLine;
+        }
+    }
+    EXPECT_EQ(nResults, LIVE_GATEWAYS);
+}
+
 // A name that does not resolve fails alone; the other gateway is upgraded.
 TEST_F(RealFleetTest, NameThatDoesNotResolveIsThatGatewaysFailureOnly) {
     const CProcessResult upgrade = Cli({"upgrade", "--port", Port(), "--type", "firmware",
@@ -234,9 +322,11 @@ TEST_P(FleetUsageTest, IsAUsageError) {
         vecArgs.push_back(strArg == "DIR"     ? m_local.Path().string()
                           : strArg == "FILE"  ? File("fw.bin")
                           : strArg == "EMPTY" ? File("empty.txt")
+                          : strArg == "TWO"   ? File("two.txt")
                                               : strArg);
     }
     WriteFileBytes(m_local / "empty.txt", "# nothing yet\n\n");
+    WriteFileBytes(m_local / "two.txt", "127.0.10.1\n127.0.10.2 127.0.10.3\n");
 
     const CProcessResult upgrade = Cli(vecArgs);
 
@@ -257,7 +347,13 @@ INSTANTIATE_TEST_SUITE_P(
         CUsageCase{"NegativeRetries", {"--retries", "-1", "127.0.0.1", "FILE"}, "--retries"},
         CUsageCase{"MissingHostsFile", {"--hosts", "/nonexistent/hosts", "FILE"}, "--hosts"},
         CUsageCase{"HostsFileIsAFolder", {"--hosts", "DIR", "FILE"}, "--hosts"},
-        CUsageCase{"EmptyHost", {"", "FILE"}, "empty"}),
+        CUsageCase{"EmptyHost", {"", "FILE"}, "empty"},
+        CUsageCase{"HostsFileWithTwoHostsOnALine", {"--hosts", "TWO", "FILE"}, "two.txt, line 2: "},
+        CUsageCase{"HostWithALeadingZero", {"127.0.1.010", "FILE"}, "\"127.0.1.010\" is neither"},
+        CUsageCase{"HostInShortForm", {"127.0.0.1", "127.1", "FILE"}, "\"127.1\" is neither"},
+        CUsageCase{
+            "ParallelInHexadecimal", {"--parallel", "0x10", "127.0.0.1", "FILE"}, "--parallel"},
+        CUsageCase{"RetriesWithAPlus", {"--retries", "+3", "127.0.0.1", "FILE"}, "--retries"}),
     [](const ::testing::TestParamInfo<CUsageCase>& info) { return info.param.pszName; });
 
 // Gateways that never answer keep the fleet running, each tried again and again, until Ctrl-C:

@@ -69,6 +69,7 @@ public:
         m_text.Summary(vecResults);
         m_json.Summary(vecResults);
     }
+    bool Failed() const override { return m_text.Failed() || m_json.Failed(); }
 
     std::string Text() {
         std::fflush(m_pText);

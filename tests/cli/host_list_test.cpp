@@ -9,6 +9,8 @@
 
 #include "cli/host_resolver.h"
 #include "platform/poll_event_loop.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -21,7 +23,10 @@ struct CHostsCase {
 class HostLinesTest : public ::testing::TestWithParam<CHostsCase> {};
 
 TEST_P(HostLinesTest, ReadsOneHostALine) {
-    EXPECT_EQ(ParseHostLines(GetParam().strText), GetParam().vecHosts);
+    std::vector<std::string> vecHosts;
+    std::string strError;
+    EXPECT_TRUE(ParseHostLines(GetParam().strText, &vecHosts, &strError)) << strError;
+    EXPECT_EQ(vecHosts, GetParam().vecHosts);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -38,8 +43,70 @@ INSTANTIATE_TEST_SUITE_P(
         CHostsCase{"CommentAfterHost",
                    "10.0.0.1# rack 1\n10.0.0.2   # rack 2\n",
                    {"10.0.0.1", "10.0.0.2"}},
-        CHostsCase{"RepeatsKeptForLater", "10.0.0.1\n10.0.0.1\n", {"10.0.0.1", "10.0.0.1"}}),
+        CHostsCase{"RepeatsKeptForLater", "10.0.0.1\n10.0.0.1\n", {"10.0.0.1", "10.0.0.1"}},
+        CHostsCase{"ByteOrderMarkSkipped",
+                   "\xEF\xBB\xBFgw1.example\n10.0.0.2\n",
+                   {"gw1.example", "10.0.0.2"}},
+        CHostsCase{"ByteOrderMarkBeforeAnAddress",
+                   "\xEF\xBB\xBF"
+                   "10.0.0.1\r\n",
+                   {"10.0.0.1"}},
+        CHostsCase{"AnythingInAComment", "10.0.0.1 # \x01 10.0.0.2 0x7f.1\n", {"10.0.0.1"}},
+        CHostsCase{"NamesWithDigits", "3com-gw1\n4.example\n", {"3com-gw1", "4.example"}}),
     [](const ::testing::TestParamInfo<CHostsCase>& info) { return info.param.pszName; });
+
+struct CBadLineCase {
+    const char* pszName;
+    std::string strText;
+    const char* pszError;
+};
+
+// A real file, read as the command reads it: the first line that names no gateway is the whole
+// file's failure, with the file and the line named.
+class HostsFileLineTest : public ::testing::TestWithParam<CBadLineCase> {
+protected:
+    CTempDir m_folder;
+};
+
+TEST_P(HostsFileLineTest, NamesTheFileAndTheLine) {
+    const std::string strPath = (m_folder.Path() / "hosts.txt").string();
+    WriteFileBytes(strPath, "# rack 1\n127.0.10.1\n\n" + GetParam().strText + "\n127.0.10.9\n");
+    std::vector<std::string> vecHosts;
+    std::string strError;
+
+    EXPECT_FALSE(ReadHostsFile(strPath, &vecHosts, &strError));
+
+    EXPECT_EQ(strError, "the hosts file " + strPath + ", line 4: " + GetParam().pszError);
+    EXPECT_TRUE(vecHosts.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, HostsFileLineTest,
+    ::testing::Values(
+        CBadLineCase{"TwoAddressesWithASpace", "127.0.10.2 127.0.10.3",
+                     "\"127.0.10.2 127.0.10.3\" has a blank inside; one host a line"},
+        CBadLineCase{"TwoAddressesWithATab", "127.0.10.2\t127.0.10.3",
+                     "\"127.0.10.2\\x09127.0.10.3\" has a blank inside; one host a line"},
+        CBadLineCase{"TwoNames", "gw1 gw2 # spares",
+                     "\"gw1 gw2\" has a blank inside; one host a line"},
+        CBadLineCase{"Nul", std::string("127.0.10.2\0junk", 15),
+                     "\"127.0.10.2\\x00junk\" holds a control byte"},
+        CBadLineCase{"Escape", "gw\x1b[2J", "\"gw\\x1B[2J\" holds a control byte"},
+        CBadLineCase{"LeadingZero", "127.0.1.010",
+                     "\"127.0.1.010\" is neither a name nor an address of four decimal numbers 0 "
+                     "to 255"},
+        CBadLineCase{"ShortForm", "127.1",
+                     "\"127.1\" is neither a name nor an address of four decimal numbers 0 to 255"},
+        CBadLineCase{"Hexadecimal", "0x7f.1",
+                     "\"0x7f.1\" is neither a name nor an address of four decimal numbers 0 to "
+                     "255"},
+        CBadLineCase{"PartAbove255", "127.0.10.256",
+                     "\"127.0.10.256\" is neither a name nor an address of four decimal numbers "
+                     "0 to 255"},
+        CBadLineCase{"TrailingDot", "127.0.10.2.",
+                     "\"127.0.10.2.\" is neither a name nor an address of four decimal numbers 0 "
+                     "to 255"}),
+    [](const ::testing::TestParamInfo<CBadLineCase>& info) { return info.param.pszName; });
 
 TEST(HostListTest, RepeatsGoWhereTheHostWasFirstNamed) {
     EXPECT_EQ(WithoutRepeats({"b", "a", "b", "c", "a"}), (std::vector<std::string>{"b", "a", "c"}));
@@ -113,8 +180,9 @@ struct CAddressCase {
 };
 
 TEST(HostAddressTest, AddressesAreReadAsTheEngineReadsThem) {
-    const CAddressCase CASES[] = {
-        {"192.168.0.10", true}, {"127.1", true}, {"10.0.0.256", false}, {"gateway.example", false}};
+    const CAddressCase CASES[] = {{"192.168.0.10", true},     {"127.1", false},
+                                  {"127.0.1.010", false},     {"10.0.0.256", false},
+                                  {"gateway.example", false}, {"127.0.0.1 127.0.0.2", false}};
     for (const CAddressCase& test : CASES) {
         in_addr address{};
         EXPECT_EQ(ParseHostAddress(test.pszHost, &address), test.bAddress) << test.pszHost;

@@ -1,12 +1,16 @@
 // voipupgrade-cli put and get against a real in.tftpd on loopback.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <random>
 #include <string>
 
+#include "tests/support/child_process.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/process_runner.h"
 #include "tests/support/temp_dir.h"
@@ -155,6 +159,37 @@ TEST_F(TransferCommandsTest, ServerThatNeverAnswersTimesOut) {
     EXPECT_EQ(put.strStdout,
               "Starting TFTP session\r\n"
               "Inactivity timeout occurred while attempting to establish a connection.\r\n");
+}
+
+// ... | head -1 on a large file: once the reader has gone, the transfer is ended and fails with
+// status 1, not by SIGPIPE, and a download leaves no file behind.
+TEST_F(TransferCommandsTest, ClosedOutputEndsTheTransfer) {
+    const std::string strContent = MakeContent(LARGEST_FILE, 7);
+    WriteFileBytes(m_local / "up.bin", strContent);
+    WriteFileBytes(m_server.PathOf("down.bin"), strContent);
+    const fs::path back = m_local / "back";
+    fs::create_directories(back);
+    const std::vector<std::vector<std::string>> COMMANDS = {
+        {"put", "--port", Port(), "127.0.0.1", (m_local / "up.bin").string()},
+        {"get", "--port", Port(), "127.0.0.1", "down.bin", back.string()}};
+    for (std::vector<std::string> vecArgs : COMMANDS) {
+        vecArgs.insert(vecArgs.begin(), VOIPUPGRADE_CLI);
+        int pipeEnds[2];
+        ASSERT_EQ(pipe2(pipeEnds, O_CLOEXEC), 0);
+        CChildProcess cli;
+        ASSERT_TRUE(cli.Start(vecArgs, pipeEnds[1]));
+        close(pipeEnds[1]);
+        char cFirst = 0;
+        EXPECT_EQ(read(pipeEnds[0], &cFirst, 1), 1);
+        close(pipeEnds[0]);
+        const CProcessResult result = cli.Wait(std::chrono::seconds(60));
+
+        EXPECT_FALSE(result.bHung) << vecArgs[1];
+        EXPECT_EQ(result.nExitStatus, 1) << vecArgs[1] << result.strStderr;
+        EXPECT_NE(result.strStderr.find("standard output could not be written"), std::string::npos)
+            << vecArgs[1] << result.strStderr;
+    }
+    EXPECT_FALSE(fs::exists(back / "down.bin"));
 }
 
 struct CUsageCase {

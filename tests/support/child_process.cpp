@@ -31,6 +31,16 @@ std::string CaptureFile(const char* pszName) {
     return strPath;
 }
 
+void AddOutput(posix_spawn_file_actions_t* pActions, int hStream, int hGiven,
+               const std::string& strCapture) {
+    if (hGiven >= 0) {
+        posix_spawn_file_actions_adddup2(pActions, hGiven, hStream);
+    } else {
+        posix_spawn_file_actions_addopen(pActions, hStream, strCapture.c_str(), O_WRONLY | O_TRUNC,
+                                         0);
+    }
+}
+
 int ExitStatus(int nStatus) {
     return WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -1;
 }
@@ -49,16 +59,14 @@ CChildProcess::~CChildProcess() {
     }
 }
 
-bool CChildProcess::Start(const std::vector<std::string>& args) {
+bool CChildProcess::Start(const std::vector<std::string>& args, int hStdout, int hStderr) {
     m_strOut = CaptureFile("voipupgrade-stdout");
     m_strErr = CaptureFile("voipupgrade-stderr");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, m_strOut.c_str(), O_WRONLY | O_TRUNC,
-                                     0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, m_strErr.c_str(), O_WRONLY | O_TRUNC,
-                                     0);
+    AddOutput(&actions, STDOUT_FILENO, hStdout, m_strOut);
+    AddOutput(&actions, STDERR_FILENO, hStderr, m_strErr);
     std::vector<std::string> copies = args;
     std::vector<char*> argv;
     for (std::string& strArg : copies) {

@@ -18,8 +18,10 @@ public:
     CChildProcess(const CChildProcess&) = delete;
     CChildProcess& operator=(const CChildProcess&) = delete;
 
-    // false when the program could not be started.
-    bool Start(const std::vector<std::string>& args);
+    // false when the program could not be started. hStdout and hStderr, when not -1, are given to
+    // the program as its output streams (a pipe, a terminal) instead of being captured; the
+    // caller keeps its own copies and reads them.
+    bool Start(const std::vector<std::string>& args, int hStdout = -1, int hStderr = -1);
     // What it has written to standard output so far.
     std::string OutputSoFar() const;
     // Asks it to end (SIGTERM).
