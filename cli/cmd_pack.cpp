@@ -3,10 +3,12 @@
 #include <string>
 
 #include "cli/commands.h"
+#include "cli/interrupt_watch.h"
 #include "cli/kind_words.h"
 #include "cli/option_checks.h"
 #include "image/prepare_upgrade_file.h"
 #include "platform/file.h"
+#include "platform/poll_event_loop.h"
 
 namespace {
 
@@ -24,7 +26,15 @@ int RunPack(const CPackLine& line) {
         return EXIT_FAILED;
     }
     file.Close();
-    const char* pszImage = PrepareUpgradeFile(pszFile, kind.eType);
+    // Only the watch's flag is asked, by the preparation between blocks; the loop never turns.
+    CPollEventLoop loop;
+    const CInterruptWatch interrupt(loop, [] {});
+    const char* pszImage = PrepareUpgradeFile(pszFile, kind.eType, CInterruptWatch::Heard);
+    if (pszImage == nullptr && CInterruptWatch::Heard()) {
+        std::fprintf(stderr, "pack: interrupted while making the %s image of %s\n", kind.pszWord,
+                     pszFile);
+        return EXIT_FAILED;
+    }
     if (pszImage == nullptr) {
         std::fprintf(stderr, "pack: could not make the %s image of %s\n", kind.pszWord, pszFile);
         return EXIT_FAILED;

@@ -66,21 +66,31 @@ std::vector<CGatewayResult> Upgrade(const std::vector<std::string>& vecHosts,
         output.Report("", FILE_NOT_FOUND_TEXT, true);
         return AllFailed(vecHosts, FILE_NOT_FOUND_TEXT);
     }
+    // Heard from before the image is made, which for a large firmware takes a while; the runner
+    // hears of an interruption that came meanwhile when its loop first turns.
+    CPollEventLoop loop;
+    CFleetRunner* pRunner = nullptr;
+    const CInterruptWatch interrupt(loop, [&pRunner] {
+        if (pRunner != nullptr) {
+            pRunner->Interrupt();
+        }
+    });
     output.Report("", PREPARING_UPGRADE_TEXT, false);
-    const CPreparedUpgrade prepared = PrepareUpgrade(
-        strFile.c_str(), eType, PosixFileApi(), TftpMaxFileSize(tftpOptions.LargestBlockSize()));
+    const CPreparedUpgrade prepared =
+        PrepareUpgrade(strFile.c_str(), eType, PosixFileApi(),
+                       TftpMaxFileSize(tftpOptions.LargestBlockSize()), CInterruptWatch::Heard);
     if (!prepared.IsReady()) {
         output.Report("", prepared.strFailure, true);
-        return AllFailed(vecHosts, prepared.strFailure);
+        return AllFailed(vecHosts,
+                         prepared.bInterrupted ? INTERRUPTED_REASON : prepared.strFailure);
     }
-    CPollEventLoop loop;
     CProgressLine progress(stderr);
     CFleetRunner runner(
         loop, output,
         {prepared.strImagePath, prepared.pszRemoteName, uServerPort,
          ParallelWithinDescriptorLimit(options.uParallel), options.nRetries, tftpOptions},
         &progress);
-    const CInterruptWatch interrupt(loop, [&runner] { runner.Interrupt(); });
+    pRunner = &runner;
     return runner.Run(vecHosts);
 }
 

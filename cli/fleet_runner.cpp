@@ -9,7 +9,6 @@
 namespace {
 
 constexpr std::uint32_t PROGRESS_REDRAW_MS = 250;
-constexpr const char* INTERRUPTED_REASON = "interrupted";
 
 }  // namespace
 

@@ -16,6 +16,9 @@
 #include "platform/poll_event_loop.h"
 #include "tftp/tftp_options.h"
 
+// Why a gateway that an interruption left without a result failed.
+inline constexpr const char* INTERRUPTED_REASON = "interrupted";
+
 // What every gateway of a fleet receives, and how.
 struct CFleetPlan {
     std::string strImagePath;  // the prepared image, read from disk by every session

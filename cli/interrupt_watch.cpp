@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <utility>
 
@@ -10,7 +11,12 @@ namespace {
 
 volatile std::sig_atomic_t hInterruptPipe = -1;
 
+// Set inside the handler, so it must never take a lock.
+std::atomic<bool> bInterruptHeard{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
 void OnSignal(int /*nSignal*/) {
+    bInterruptHeard.store(true);
     const int nSavedErrno = errno;
     const char cWake = 1;
     [[maybe_unused]] const ssize_t nWritten = write(hInterruptPipe, &cWake, 1);
@@ -21,6 +27,7 @@ void OnSignal(int /*nSignal*/) {
 
 CInterruptWatch::CInterruptWatch(IEventLoop& loop, std::function<void()> fnOnInterrupt)
     : m_loop(loop), m_fnOnInterrupt(std::move(fnOnInterrupt)) {
+    bInterruptHeard.store(false);
     int pipeEnds[2];
     if (pipe2(pipeEnds, O_NONBLOCK | O_CLOEXEC) != 0) {
         return;
@@ -52,4 +59,8 @@ void CInterruptWatch::OnTftpSocket(std::uint32_t /*lParam*/) {
     while (read(m_hRead, buffer, sizeof buffer) > 0) {
     }
     m_fnOnInterrupt();
+}
+
+bool CInterruptWatch::Heard() {
+    return bInterruptHeard.load();
 }

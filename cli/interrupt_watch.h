@@ -5,10 +5,11 @@
 
 #include "platform/event_loop.h"
 
-// Ctrl-C (SIGINT) and SIGTERM heard on the loop's thread. The handler does nothing but write a
-// byte to a pipe that the loop watches, so that what an interruption sets off runs from the loop
-// like any other event, never inside the handler. The handlers that were there before come back
-// when the watch goes. One watch at a time.
+// Ctrl-C (SIGINT) and SIGTERM heard on the loop's thread. The handler does nothing but set a flag
+// and write a byte to a pipe that the loop watches, so that what an interruption sets off runs
+// from the loop like any other event, never inside the handler; work that runs to its end before
+// the loop turns asks the flag instead. The handlers that were there before come back when the
+// watch goes. One watch at a time.
 class CInterruptWatch final : public ISocketOwner {
 public:
     CInterruptWatch(IEventLoop& loop, std::function<void()> fnOnInterrupt);
@@ -17,6 +18,9 @@ public:
     CInterruptWatch& operator=(const CInterruptWatch&) = delete;
 
     void OnTftpSocket(std::uint32_t lParam) override;
+
+    // true once SIGINT or SIGTERM came while this watch lived.
+    static bool Heard();
 
 private:
     IEventLoop& m_loop;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "cli/commands.h"
+#include "cli/interrupt_watch.h"
 #include "cli/terminal_text.h"
 
 namespace {
@@ -15,16 +16,42 @@ constexpr std::uint32_t PROGRESS_REDRAW_MS = 250;
 }  // namespace
 
 CTransferRunner::CTransferRunner(std::uint16_t uServerPort, const CTftpOptions& options)
-    : m_session(m_loop), m_progress(stderr), m_bStdoutIsTerminal(isatty(STDOUT_FILENO) != 0) {
+    : m_session(m_loop),
+      m_progress(stderr),
+      m_bStdoutIsTerminal(isatty(STDOUT_FILENO) != 0),
+      m_uLargestBlockSize(options.LargestBlockSize()) {
     m_session.SetServerPort(uServerPort);
     m_session.SetOptions(options);
 }
 
 int CTransferRunner::Upload(const char* pszHost, const char* pszPath, UpgradeFileType eType,
                             bool bPackage) {
+    if (!bPackage) {
+        m_uStartMs = m_loop.NowMs();
+        m_session.StartUpload(pszHost, pszPath, eType, false, this);
+        return RunToEnd();
+    }
+    Print(PREPARING_UPGRADE_TEXT);
+    const CPreparedUpgrade prepared = Prepare(pszPath, eType);
+    if (!prepared.IsReady()) {
+        Print(prepared.strFailure.c_str());
+        return EXIT_FAILED;
+    }
     m_uStartMs = m_loop.NowMs();
-    m_session.StartUpload(pszHost, pszPath, eType, bPackage, this);
+    m_session.StartSend(pszHost, prepared.strImagePath.c_str(), prepared.pszRemoteName, this);
     return RunToEnd();
+}
+
+// The image is made here rather than by the session, so that Ctrl-C or SIGTERM while a large
+// firmware is compressed is heard: the preparation stops, its files go, and the exit status is
+// that of a failure. Once the transfer is under way, the signals act as they did before.
+CPreparedUpgrade CTransferRunner::Prepare(const char* pszPath, UpgradeFileType eType) {
+    const CInterruptWatch interrupt(m_loop, [] {});
+    const CPreparedUpgrade prepared =
+        PrepareUpgrade(pszPath, eType, PosixFileApi(), TftpMaxFileSize(m_uLargestBlockSize),
+                       CInterruptWatch::Heard);
+    return prepared.IsReady() && CInterruptWatch::Heard() ? InterruptedPreparation(pszPath)
+                                                          : prepared;
 }
 
 int CTransferRunner::Download(const char* pszHost, const char* pszRemote, const char* pszLocalDir) {
@@ -56,8 +83,7 @@ int CTransferRunner::RunToEnd() {
 void CTransferRunner::OnTftpStatus(std::uint32_t /*wParam*/, const char* pszText,
                                    TftpOutcome eOutcome) {
     m_progress.Erase();
-    std::fputs(m_bStdoutIsTerminal ? EscapeForTerminal(pszText).c_str() : pszText, stdout);
-    std::fflush(stdout);
+    Print(pszText);
     if (std::ferror(stdout) != 0) {
         m_bOutputFailed = true;
         m_bFinished = true;
@@ -70,6 +96,11 @@ void CTransferRunner::OnTftpStatus(std::uint32_t /*wParam*/, const char* pszText
     } else {
         DrawProgress();
     }
+}
+
+void CTransferRunner::Print(const char* pszText) const {
+    std::fputs(m_bStdoutIsTerminal ? EscapeForTerminal(pszText).c_str() : pszText, stdout);
+    std::fflush(stdout);
 }
 
 void CTransferRunner::OnTftpSocket(std::uint32_t lParam) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "cli/progress_line.h"
@@ -8,6 +9,7 @@
 #include "tftp/tftp_options.h"
 #include "tftp/tftp_owner.h"
 #include "tftp/tftp_session.h"
+#include "tftp/upgrade_preparation.h"
 
 // Runs one transfer to its end on a real-time loop: every report goes to standard output exactly as
 // the engine words it (on a terminal, with its control bytes shown escaped), flushed as it comes,
@@ -21,6 +23,8 @@ public:
     int Download(const char* pszHost, const char* pszRemote, const char* pszLocalDir);
 
 private:
+    CPreparedUpgrade Prepare(const char* pszPath, UpgradeFileType eType);
+    void Print(const char* pszText) const;
     int RunToEnd();
     void OnTftpStatus(std::uint32_t wParam, const char* pszText, TftpOutcome eOutcome) override;
     void OnTftpSocket(std::uint32_t lParam) override;
@@ -31,6 +35,7 @@ private:
     CTftpSession m_session;
     CProgressLine m_progress;
     bool m_bStdoutIsTerminal;
+    std::size_t m_uLargestBlockSize;
     TimerId m_uProgressTimer = NO_TIMER;
     std::uint64_t m_uStartMs = 0;
     bool m_bFinished = false;

@@ -5,6 +5,7 @@
 #include "image/byte_order.h"
 #include "image/file_pair.h"
 #include "image/lzw_compress.h"
+#include "image/replacing_file.h"
 
 namespace {
 
@@ -27,8 +28,11 @@ bool WriteBlock(std::FILE* dest, std::uint16_t nLength) {
 
 }  // namespace
 
-int CompressStream(std::FILE* source, std::FILE* dest) {
+int CompressStream(std::FILE* source, std::FILE* dest, const CancelCheck& fnCancelled) {
     for (;;) {
+        if (IsCancelled(fnCancelled)) {
+            return -1;
+        }
         const std::size_t nRead = std::fread(rawBlock, 1, STREAM_BLOCK_SIZE, source);
         if (nRead == 0) {
             return std::ferror(source) != 0 ? -1 : 0;
@@ -39,18 +43,15 @@ int CompressStream(std::FILE* source, std::FILE* dest) {
     }
 }
 
-int CompressFile(const char* sourcePath, const char* destPath) {
+int CompressFile(const char* sourcePath, const char* destPath, const CancelCheck& fnCancelled) {
+    CReplacingFile stream(destPath);
     std::FILE* source = nullptr;
     std::FILE* dest = nullptr;
-    if (!OpenFilePair(sourcePath, destPath, &source, &dest)) {
+    if (!OpenFilePair(sourcePath, &stream, &source, &dest)) {
         return -1;
     }
-    const int nResult = CompressStream(source, dest);
+    const int nResult = CompressStream(source, dest, fnCancelled);
     std::fclose(source);
-    // Buffered bytes reach the disk only here, so a full disk may show at this point.
-    if (std::fclose(dest) != 0 || nResult != 0) {
-        std::remove(destPath);
-        return -1;
-    }
-    return 0;
+    // Buffered bytes reach the disk only at the close, so a full disk may show there.
+    return nResult == 0 && stream.Commit() ? 0 : -1;
 }

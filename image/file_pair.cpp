@@ -9,16 +9,17 @@ constexpr std::size_t FILE_BUFFER_SIZE = 65536;
 
 }  // namespace
 
-bool OpenFilePair(const char* pszSource, const char* pszDest, std::FILE** ppSource,
+bool OpenFilePair(const char* pszSource, CReplacingFile* pReplacing, std::FILE** ppSource,
                   std::FILE** ppDest) {
-    if (KindOfFileAt(pszSource) != FileKind::Regular || !MayReplaceFileAt(pszDest)) {
+    if (KindOfFileAt(pszSource) != FileKind::Regular ||
+        !MayReplaceFileAt(pReplacing->FinalPath().c_str())) {
         return false;
     }
     std::FILE* pSource = std::fopen(pszSource, "rb");
     if (pSource == nullptr) {
         return false;
     }
-    std::FILE* pDest = std::fopen(pszDest, "wb");
+    std::FILE* pDest = pReplacing->Create();
     if (pDest == nullptr) {
         std::fclose(pSource);
         return false;

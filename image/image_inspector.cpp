@@ -5,12 +5,11 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <string>
 #include <system_error>
 
 #include "image/file_kind.h"
 #include "image/image_crc.h"
-#include "image/new_file.h"
+#include "image/replacing_file.h"
 #include "image/upgrade_kinds.h"
 
 namespace {
@@ -173,10 +172,8 @@ private:
     // is not valid.
     void Extract() {
         const char* pszRefusal = ExtractRefusal();
-        std::string strTemp;
-        std::FILE* pSink = pszRefusal == nullptr
-                               ? CreateNewFile(std::string(m_pszExtractPath) + ".tmp", &strTemp)
-                               : nullptr;
+        CReplacingFile sink(m_pszExtractPath);
+        std::FILE* pSink = pszRefusal == nullptr ? sink.Create() : nullptr;
         if (pSink == nullptr) {
             Problem("cannot create %s: %s", m_pszExtractPath,
                     pszRefusal != nullptr ? pszRefusal : std::strerror(errno));
@@ -184,14 +181,11 @@ private:
             return;
         }
         CheckContent(pSink);
-        if (std::fclose(pSink) != 0) {
+        if (!sink.Close()) {
             Problem("cannot write %s", m_pszExtractPath);
         }
-        if (m_pInspection->IsValid() && std::rename(strTemp.c_str(), m_pszExtractPath) != 0) {
+        if (m_pInspection->IsValid() && !sink.Commit()) {
             Problem("cannot create %s: %s", m_pszExtractPath, std::strerror(errno));
-        }
-        if (!m_pInspection->IsValid()) {
-            std::remove(strTemp.c_str());
         }
     }
 

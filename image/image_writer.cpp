@@ -11,6 +11,7 @@
 #include "image/image_clock.h"
 #include "image/image_crc.h"
 #include "image/image_header.h"
+#include "image/replacing_file.h"
 #include "image/upgrade_kinds.h"
 
 namespace {
@@ -19,10 +20,14 @@ constexpr std::size_t COPY_BUFFER_SIZE = 512;
 
 std::uint8_t copyBuffer[COPY_BUFFER_SIZE];
 
-// Copies the source behind the header while running the CRC; -1 on a read error or short write.
-long long CopyBody(std::FILE* pSource, std::FILE* pImage) {
+// Copies the source behind the header while running the CRC; -1 on a read error, a short write or
+// when cancelled.
+long long CopyBody(std::FILE* pSource, std::FILE* pImage, const CancelCheck& fnCancelled) {
     long long nBodyLength = 0;
     for (;;) {
+        if (IsCancelled(fnCancelled)) {
+            return -1;
+        }
         const std::size_t nRead = std::fread(copyBuffer, 1, COPY_BUFFER_SIZE, pSource);
         if (nRead == 0) {
             return std::ferror(pSource) != 0 ? -1 : nBodyLength;
@@ -57,13 +62,13 @@ ImageHeader BuildHeader(const CUpgradeKind& kind, std::uint32_t nBodyLength, con
     return header;
 }
 
-int WriteImage(std::FILE* pSource, std::FILE* pImage, const CUpgradeKind& kind,
-               const std::tm& date) {
+int WriteImage(std::FILE* pSource, std::FILE* pImage, const CUpgradeKind& kind, const std::tm& date,
+               const CancelCheck& fnCancelled) {
     if (std::fseek(pImage, IMAGE_HEADER_SIZE, SEEK_SET) != 0) {
         return -1;
     }
     BuildCrcTable();
-    const long long nBodyLength = CopyBody(pSource, pImage);
+    const long long nBodyLength = CopyBody(pSource, pImage, fnCancelled);
     if (nBodyLength < 0) {
         return -1;
     }
@@ -79,21 +84,22 @@ int WriteImage(std::FILE* pSource, std::FILE* pImage, const CUpgradeKind& kind,
 
 }  // namespace
 
-int WriteImageFile(const char* sourcePath, const char* imagePath, UpgradeFileType type) {
+int WriteImageFile(const char* sourcePath, const char* imagePath, UpgradeFileType type,
+                   const CancelCheck& fnCancelled) {
     const CUpgradeKind* pKind = FindUpgradeKind(type);
     if (pKind == nullptr) {
         return -1;
     }
     const std::tm date = ReadImageClock();
     crcRegister = CRC_INITIAL;
+    CReplacingFile image(imagePath);
     std::FILE* pSource = nullptr;
     std::FILE* pImage = nullptr;
-    if (!OpenFilePair(sourcePath, imagePath, &pSource, &pImage)) {
+    if (!OpenFilePair(sourcePath, &image, &pSource, &pImage)) {
         return -1;
     }
-    const int nResult = WriteImage(pSource, pImage, *pKind, date);
-    // Buffered bytes reach the disk only here, so a full disk may show at this point.
-    const int nClosed = std::fclose(pImage);
+    const int nResult = WriteImage(pSource, pImage, *pKind, date, fnCancelled);
     std::fclose(pSource);
-    return nResult == 0 && nClosed == 0 ? 0 : -1;
+    // Buffered bytes reach the disk only at the close, so a full disk may show there.
+    return nResult == 0 && image.Commit() ? 0 : -1;
 }

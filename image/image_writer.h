@@ -1,9 +1,11 @@
 #pragma once
 
+#include "image/cancel_check.h"
 #include "image/upgrade_file_type.h"
 
-// Writes the image of the file sourcePath into imagePath (created, or emptied): the 512-byte
-// header, then the source's bytes unchanged as the body. 0 on success; -1 when a file cannot be
-// opened, a read fails or a write comes up short. A source that cannot be opened leaves imagePath
-// untouched; a later failure may leave a partial image without a valid header.
-int WriteImageFile(const char* sourcePath, const char* imagePath, UpgradeFileType type);
+// Writes the image of the file sourcePath to imagePath: the 512-byte header, then the source's
+// bytes unchanged as the body. The image is written as a new file beside imagePath that replaces
+// it only once complete. 0 on success; -1 when a file cannot be opened, a read fails, a write
+// comes up short or fnCancelled stops it, imagePath then untouched and no new file left.
+int WriteImageFile(const char* sourcePath, const char* imagePath, UpgradeFileType type,
+                   const CancelCheck& fnCancelled = {});

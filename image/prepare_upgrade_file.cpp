@@ -46,9 +46,10 @@ void ReadFirmwareLeadIn() {
     std::fclose(pFile);
 }
 
-// The compressed file is created here, as a new file, so that it never replaces a file of the
+// The compressed file's name is taken here, by a new file, so that it never replaces a file of the
 // operator's: where the derived name is taken (by the operator's own file among others), a
-// numbered name beside it is used instead.
+// numbered name beside it is used instead. The stream then replaces that new file by rename, so
+// a link put in its place meanwhile is replaced, never written through.
 bool ReserveCompressedName() {
     std::string strCreated;
     std::FILE* pFile = CreateNewFile(upgradeCompressedPath, &strCreated);
@@ -64,23 +65,24 @@ bool ReserveCompressedName() {
     return true;
 }
 
-const char* PrepareCompressed(UpgradeFileType eType) {
+const char* PrepareCompressed(UpgradeFileType eType, const CancelCheck& fnCancelled) {
     if (KindOfFileAt(upgradeSourcePath) != FileKind::Regular || !ReserveCompressedName()) {
         return nullptr;
     }
-    if (CompressFile(upgradeSourcePath, upgradeCompressedPath) != 0) {
+    if (CompressFile(upgradeSourcePath, upgradeCompressedPath, fnCancelled) != 0) {
         std::remove(upgradeCompressedPath);
         return nullptr;
     }
     ReadFirmwareLeadIn();
-    const int nResult = WriteImageFile(upgradeCompressedPath, upgradeImagePath, eType);
+    const int nResult = WriteImageFile(upgradeCompressedPath, upgradeImagePath, eType, fnCancelled);
     std::remove(upgradeCompressedPath);
     return nResult == 0 ? upgradeImagePath : nullptr;
 }
 
 }  // namespace
 
-const char* PrepareUpgradeFile(const char* pszPath, UpgradeFileType eType) {
+const char* PrepareUpgradeFile(const char* pszPath, UpgradeFileType eType,
+                               const CancelCheck& fnCancelled) {
     if (!DeriveNames(pszPath)) {
         return nullptr;
     }
@@ -93,8 +95,9 @@ const char* PrepareUpgradeFile(const char* pszPath, UpgradeFileType eType) {
         return nullptr;
     }
     if (pKind->bCompressed) {
-        return PrepareCompressed(eType);
+        return PrepareCompressed(eType, fnCancelled);
     }
-    return WriteImageFile(upgradeSourcePath, upgradeImagePath, eType) == 0 ? upgradeImagePath
-                                                                           : nullptr;
+    return WriteImageFile(upgradeSourcePath, upgradeImagePath, eType, fnCancelled) == 0
+               ? upgradeImagePath
+               : nullptr;
 }

@@ -24,10 +24,11 @@ CFile::~CFile() {
 }
 
 // O_NONBLOCK keeps open(2) from waiting for the other end of a named pipe; on the regular files
-// that are kept, it changes nothing. O_TRUNC leaves pipes and devices as they are.
+// that are kept, it changes nothing. O_EXCL makes a written file always a new one: never one that
+// a link stands for, nor one known under another name too.
 bool CFile::Open(const char* pszPath, Mode eMode) {
     Close();
-    const int nFlags = eMode == Mode::Read ? O_RDONLY : O_WRONLY | O_CREAT | O_TRUNC;
+    const int nFlags = eMode == Mode::Read ? O_RDONLY : O_WRONLY | O_CREAT | O_EXCL;
     const int hFile = m_files.Open(pszPath, nFlags | O_NONBLOCK | O_CLOEXEC, 0666);
     if (hFile < 0) {
         m_nError = errno;

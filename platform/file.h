@@ -19,8 +19,8 @@ const char* FileErrorText(int nError);
 class CFile {
 public:
     enum class Mode : std::uint8_t {
-        Read,         // an existing file, from its start
-        CreateWrite,  // created, or emptied when it is a regular file
+        Read,       // an existing file, from its start
+        CreateNew,  // created; fails with EEXIST where anything of that name stands, a link too
     };
 
     explicit CFile(IFileApi& files = PosixFileApi()) : m_files(files) {}

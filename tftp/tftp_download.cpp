@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "image/new_file.h"
 #include "image/path_name.h"
 #include "platform/file_checks.h"
 #include "tftp/tftp_protocol.h"
@@ -108,18 +109,41 @@ void CTftpSession::OnBlockOutOfOrder(std::uint16_t nBlock) {
 // The blocks go to NAME.part until the last has come; only then does the file take its name, so
 // a failed download never harms a file of that name, and what came stays in NAME.part.
 bool CTftpSession::CreateLocalFile() {
-    const char* pszRefusal = ReplacementRefusal(m_strLocalPath.c_str());
-    if (pszRefusal != nullptr) {
-        ReportFailure("Unable to create file %s: %s.\r\n", m_strLocalPath.c_str(), pszRefusal);
+    const std::string strPartial = PartialPath();
+    if (!MayPutFileAt(m_strLocalPath) || !MayPutFileAt(strPartial)) {
         return false;
     }
+    // NAME.part is a new file that takes the name by rename, which replaces whatever link stood
+    // there and never writes through it; the blocks then go on through the open descriptor.
     auto pFile = std::make_unique<CFile>(m_files);
-    if (!pFile->Open(PartialPath().c_str(), CFile::Mode::CreateWrite)) {
-        ReportFailure("Unable to create file %s: %s.\r\n", m_strLocalPath.c_str(),
-                      pFile->ErrorText());
+    std::string strNew;
+    const bool bCreated = CreateUnderFreeName(
+        strPartial + TEMPORARY_SUFFIX, &strNew, [&pFile](const std::string& strName) {
+            return pFile->Open(strName.c_str(), CFile::Mode::CreateNew);
+        });
+    if (!bCreated) {
+        ReportFailure("Unable to create file %s: %s.\r\n", strPartial.c_str(), pFile->ErrorText());
+        return false;
+    }
+    if (std::rename(strNew.c_str(), strPartial.c_str()) != 0) {
+        const int nError = errno;
+        pFile->Close();
+        std::remove(strNew.c_str());
+        ReportFailure("Unable to create file %s: %s.\r\n", strPartial.c_str(),
+                      std::strerror(nError));
         return false;
     }
     m_pFile = std::move(pFile);
+    return true;
+}
+
+// A folder, a pipe or a device at either name of a download is never replaced.
+bool CTftpSession::MayPutFileAt(const std::string& strPath) {
+    const char* pszRefusal = ReplacementRefusal(strPath.c_str());
+    if (pszRefusal != nullptr) {
+        ReportFailure("Unable to create file %s: %s.\r\n", strPath.c_str(), pszRefusal);
+        return false;
+    }
     return true;
 }
 

@@ -122,6 +122,7 @@ private:
     void OnDataPacket();
     void OnBlockOutOfOrder(std::uint16_t nBlock);
     bool CreateLocalFile();
+    bool MayPutFileAt(const std::string& strPath);
     void FinishDownload(std::uint16_t nLastBlock, std::size_t uLastLen);
     std::string PartialPath() const;
     void SendAck(std::uint16_t nBlock);

@@ -30,14 +30,18 @@ bool ImageCanBeSent(const char* pszPath, const CUpgradeKind& kind, IFileApi& fil
 }  // namespace
 
 CPreparedUpgrade PrepareUpgrade(const char* pszPath, UpgradeFileType eType, IFileApi& files,
-                                std::int64_t nMaxSize) {
+                                std::int64_t nMaxSize, const CancelCheck& fnCancelled) {
     CPreparedUpgrade prepared;
     const CUpgradeKind* pKind = FindUpgradeKind(eType);
     if (pKind != nullptr && !ImageCanBeSent(pszPath, *pKind, files, nMaxSize)) {
         prepared.strFailure = TooLargeText(nMaxSize);
         return prepared;
     }
-    const char* pszImage = pKind != nullptr ? PrepareUpgradeFile(pszPath, eType) : nullptr;
+    const char* pszImage =
+        pKind != nullptr ? PrepareUpgradeFile(pszPath, eType, fnCancelled) : nullptr;
+    if (pszImage == nullptr && IsCancelled(fnCancelled)) {
+        return InterruptedPreparation(pszPath);
+    }
     if (pszImage == nullptr) {
         prepared.strFailure =
             std::string("Unable to make the upgrade image of ") + pszPath + ".\r\n";
@@ -45,5 +49,13 @@ CPreparedUpgrade PrepareUpgrade(const char* pszPath, UpgradeFileType eType, IFil
     }
     prepared.strImagePath = pszImage;
     prepared.pszRemoteName = pKind->pszRemoteName;
+    return prepared;
+}
+
+CPreparedUpgrade InterruptedPreparation(const char* pszPath) {
+    CPreparedUpgrade prepared;
+    prepared.bInterrupted = true;
+    prepared.strFailure =
+        std::string("Interrupted while making the upgrade image of ") + pszPath + ".\r\n";
     return prepared;
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "image/cancel_check.h"
 #include "image/upgrade_file_type.h"
 #include "platform/file_api.h"
 
@@ -15,6 +16,7 @@ struct CPreparedUpgrade {
     std::string strImagePath;  // empty when there is nothing to send
     const char* pszRemoteName = nullptr;
     std::string strFailure;
+    bool bInterrupted = false;  // fnCancelled stopped the preparation
 
     bool IsReady() const { return !strImagePath.empty(); }
 };
@@ -22,6 +24,10 @@ struct CPreparedUpgrade {
 // Writes the image of pszPath beside it. The gateway tells the kind of upgrade by the name alone,
 // so the image goes out instead of the operator's file, which stays as it was. One home for this
 // step, whether one session sends the image or many do. nMaxSize is the largest image that the
-// transfer can carry, which depends on the block size it asks for.
+// transfer can carry, which depends on the block size it asks for. fnCancelled is asked between
+// blocks, so that an operator who gives up on a large image is heard before it is complete.
 CPreparedUpgrade PrepareUpgrade(const char* pszPath, UpgradeFileType eType, IFileApi& files,
-                                std::int64_t nMaxSize);
+                                std::int64_t nMaxSize, const CancelCheck& fnCancelled = {});
+
+// What a preparation of pszPath that its caller stopped gives.
+CPreparedUpgrade InterruptedPreparation(const char* pszPath);

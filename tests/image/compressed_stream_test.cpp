@@ -1,12 +1,14 @@
 #include "image/compressed_stream.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <ostream>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "image/compressed_stream_reader.h"
 #include "tests/image/image_test_data.h"
@@ -170,6 +172,25 @@ TEST_F(CompressedStreamTest, FailedWriteIsReportedAndRemovesTheStream) {
     EXPECT_EQ(CompressStream(pSource, pFull), -1);
     std::fclose(pFull);
     std::fclose(pSource);
+}
+
+// A link at the stream's name is replaced by the stream, never written through.
+TEST_F(CompressedStreamTest, LinkAtTheDestinationIsReplaced) {
+    const Bytes source = MakeSample(SampleKind::Mixed, 40000);
+    WriteBytes(m_dir.File("source"), source);
+    WriteBytes(m_dir.File("victim"), BytesOf("not to be touched"));
+    ASSERT_EQ(symlink("victim", m_dir.File("symlink").c_str()), 0);
+    ASSERT_EQ(link(m_dir.File("victim").c_str(), m_dir.File("hardlink").c_str()), 0);
+    for (const char* pszName : {"symlink", "hardlink"}) {
+        ASSERT_EQ(CompressFile(m_dir.File("source").c_str(), m_dir.File(pszName).c_str()), 0);
+        struct stat info {};
+        ASSERT_EQ(lstat(m_dir.File(pszName).c_str(), &info), 0);
+        EXPECT_TRUE(S_ISREG(info.st_mode)) << pszName;
+        EXPECT_EQ(info.st_nlink, 1U) << pszName;
+    }
+    EXPECT_EQ(ReadBytes(m_dir.File("symlink")), ReadBytes(m_dir.File("hardlink")));
+    EXPECT_EQ(ReadBytes(m_dir.File("victim")), BytesOf("not to be touched"));
+    EXPECT_EQ(m_dir.Names(), std::vector<std::string>({"hardlink", "source", "symlink", "victim"}));
 }
 
 TEST_F(CompressedStreamTest, ReadErrorIsReportedAndRemovesTheStream) {

@@ -183,6 +183,73 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(info.param.pszName);
     });
 
+struct CImageLinkCase {
+    const char* pszName;
+    UpgradeFileType eType;
+    bool bHard;  // a hard link to the operator's file at the image's name, else a symbolic one
+};
+
+void PrintTo(const CImageLinkCase& value, std::ostream* pOut) {
+    *pOut << value.pszName;
+}
+
+class ImageLinkTest : public PrepareUpgradeFileTest,
+                      public testing::WithParamInterface<CImageLinkCase> {};
+
+// A link at the image's name that leads to the operator's own file is replaced by the image: the
+// file keeps every byte, and the image carries all of it.
+TEST_P(ImageLinkTest, LinkIsReplacedAndTheOperatorsFileKeepsItsBytes) {
+    const CImageLinkCase& test = GetParam();
+    const Bytes content = MakeSample(SampleKind::Mixed, 30000, 12);
+    WriteBytes(m_dir.File("fw.bin"), content);
+    const std::string strImage = m_dir.File("fw.~~~");
+    ASSERT_EQ(test.bHard ? link(m_dir.File("fw.bin").c_str(), strImage.c_str())
+                         : symlink("fw.bin", strImage.c_str()),
+              0);
+
+    const char* pszImage = PrepareUpgradeFile(m_dir.File("fw.bin").c_str(), test.eType);
+
+    ASSERT_NE(pszImage, nullptr);
+    EXPECT_EQ(ReadBytes(m_dir.File("fw.bin")), content);
+    EXPECT_EQ(m_dir.Names(), std::vector<std::string>({"fw.bin", "fw.~~~"}));
+    struct stat info {};
+    ASSERT_EQ(lstat(strImage.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode));
+    EXPECT_EQ(info.st_nlink, 1U);
+    CImageInspection inspection;
+    EXPECT_TRUE(InspectImage(strImage.c_str(), m_dir.File("out").c_str(), &inspection));
+    EXPECT_EQ(ReadBytes(m_dir.File("out")), content);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ImageLinkTest,
+    testing::Values(CImageLinkCase{"FirmwareSymlink", UpgradeFileType::Firmware, false},
+                    CImageLinkCase{"FirmwareHardLink", UpgradeFileType::Firmware, true},
+                    CImageLinkCase{"VoiceCodersSymlink", UpgradeFileType::VoiceCoders, false},
+                    CImageLinkCase{"VoiceCodersHardLink", UpgradeFileType::VoiceCoders, true}),
+    [](const testing::TestParamInfo<CImageLinkCase>& info) {
+        return std::string(info.param.pszName);
+    });
+
+// A preparation that its caller stops leaves only the operator's file, whether it stops in the
+// compression or in the writing of the image.
+TEST_F(PrepareUpgradeFileTest, CancelledPreparationLeavesNoFileOfItsOwn) {
+    const Bytes firmware = MakeSample(SampleKind::Random, 200000, 14);
+    WriteBytes(m_dir.File("fw.bin"), firmware);
+    for (const int nChecksBeforeStop : {1, 5, 30, 300}) {
+        int nChecks = 0;
+        const CancelCheck fnCancelled = [&nChecks, nChecksBeforeStop] {
+            return ++nChecks > nChecksBeforeStop;
+        };
+        EXPECT_EQ(PrepareUpgradeFile(m_dir.File("fw.bin").c_str(), UpgradeFileType::Firmware,
+                                     fnCancelled),
+                  nullptr)
+            << nChecksBeforeStop;
+        EXPECT_EQ(m_dir.Names(), std::vector<std::string>({"fw.bin"})) << nChecksBeforeStop;
+    }
+    EXPECT_EQ(ReadBytes(m_dir.File("fw.bin")), firmware);
+}
+
 TEST_F(PrepareUpgradeFileTest, ShorterPathAfterLongerGivesAFreshName) {
     ASSERT_EQ(Prepare("a-rather-long-name.firmware", BytesOf("abc"), UpgradeFileType::H323Stack),
               m_dir.File("a-rather-long-name.~~~mware"));

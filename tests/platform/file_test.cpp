@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -33,7 +35,7 @@ TEST(FileTest, WrittenBytesReadBackWithTheirSize) {
     CTempDir dir;
     const std::string strPath = (dir / "data.bin").string();
     CFile file;
-    ASSERT_TRUE(file.Open(strPath.c_str(), CFile::Mode::CreateWrite));
+    ASSERT_TRUE(file.Open(strPath.c_str(), CFile::Mode::CreateNew));
     ASSERT_TRUE(file.Write("0123456789", 10));
     file.Close();
     EXPECT_FALSE(file.IsOpen());
@@ -76,7 +78,7 @@ TEST(FileTest, NamedPipeIsRefusedWithoutWaitingForItsOtherEnd) {
     CFile file;
     EXPECT_FALSE(file.Open(strPath.c_str(), CFile::Mode::Read));
     EXPECT_STREQ(file.ErrorText(), "Not a regular file");
-    EXPECT_FALSE(file.Open(strPath.c_str(), CFile::Mode::CreateWrite));
+    EXPECT_FALSE(file.Open(strPath.c_str(), CFile::Mode::CreateNew));
     EXPECT_FALSE(file.IsOpen());
 }
 
@@ -92,7 +94,7 @@ TEST(FileTest, InterruptedAndShortCallsLoseNothing) {
     files.bInterrupt = true;
     files.uWriteMax = 1000;
     CFile file(files);
-    ASSERT_TRUE(file.Open(dir.File("data.bin").c_str(), CFile::Mode::CreateWrite));
+    ASSERT_TRUE(file.Open(dir.File("data.bin").c_str(), CFile::Mode::CreateNew));
     ASSERT_TRUE(file.Write(strContents.data(), strContents.size()));
     ASSERT_TRUE(file.Close());
     EXPECT_EQ(ReadFileBytes(dir / "data.bin"), strContents);
@@ -163,7 +165,7 @@ TEST(FileTest, SeekFailureIsReportedWithItsCause) {
 TEST(FileTest, WriteBeyondTheFileSizeLimitFailsWithItsCause) {
     CTempDir dir;
     CFile file;
-    ASSERT_TRUE(file.Open(dir.File("data.bin").c_str(), CFile::Mode::CreateWrite));
+    ASSERT_TRUE(file.Open(dir.File("data.bin").c_str(), CFile::Mode::CreateNew));
     const CFileSizeLimit limit(1000);
     const std::string strBlock(600, 'x');
     EXPECT_TRUE(file.Write(strBlock.data(), strBlock.size()));
@@ -171,13 +173,21 @@ TEST(FileTest, WriteBeyondTheFileSizeLimitFailsWithItsCause) {
     EXPECT_EQ(file.Error(), EFBIG);
 }
 
-TEST(FileTest, CreateEmptiesAnExistingFile) {
+// A file is only ever written when it is new: neither a file of that name, nor the file that a
+// link of that name stands for, is emptied or written.
+TEST(FileTest, CreateLeavesWhateverStandsAtTheNameAsItWas) {
     CTempDir dir;
     WriteFileBytes(dir / "old.bin", "old contents");
-    CFile file;
-    ASSERT_TRUE(file.Open((dir / "old.bin").c_str(), CFile::Mode::CreateWrite));
-    file.Close();
-    EXPECT_EQ(ReadFileBytes(dir / "old.bin"), "");
+    ASSERT_EQ(symlink("old.bin", dir.File("symlink").c_str()), 0);
+    ASSERT_EQ(link(dir.File("old.bin").c_str(), dir.File("hardlink").c_str()), 0);
+    ASSERT_EQ(symlink("nowhere", dir.File("dangling").c_str()), 0);
+    for (const char* pszName : {"old.bin", "symlink", "hardlink", "dangling"}) {
+        CFile file;
+        EXPECT_FALSE(file.Open(dir.File(pszName).c_str(), CFile::Mode::CreateNew)) << pszName;
+        EXPECT_EQ(file.Error(), EEXIST) << pszName;
+    }
+    EXPECT_EQ(ReadFileBytes(dir / "old.bin"), "old contents");
+    EXPECT_FALSE(std::filesystem::exists(dir / "nowhere"));
 }
 
 struct CFailureCase {
@@ -221,14 +231,14 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, FileFailureTest,
     ::testing::Values(CFailureCase{"MissingFile", "missing.bin", CFile::Mode::Read,
                                    CFailureCase::Step::Open, ENOENT},
-                      CFailureCase{"MissingFolder", "no/such/file.bin", CFile::Mode::CreateWrite,
+                      CFailureCase{"MissingFolder", "no/such/file.bin", CFile::Mode::CreateNew,
                                    CFailureCase::Step::Open, ENOENT},
-                      CFailureCase{"CreateAFolder", "/tmp", CFile::Mode::CreateWrite,
-                                   CFailureCase::Step::Open, EISDIR},
+                      CFailureCase{"CreateAFolder", "/tmp", CFile::Mode::CreateNew,
+                                   CFailureCase::Step::Open, EEXIST},
                       CFailureCase{"ReadAFolder", "/tmp", CFile::Mode::Read,
                                    CFailureCase::Step::Open, EISDIR},
-                      CFailureCase{"CreateOverADevice", "/dev/full", CFile::Mode::CreateWrite,
-                                   CFailureCase::Step::Open, FILE_NOT_REGULAR},
+                      CFailureCase{"CreateOverADevice", "/dev/full", CFile::Mode::CreateNew,
+                                   CFailureCase::Step::Open, EEXIST},
                       CFailureCase{"ReadADevice", "/dev/zero", CFile::Mode::Read,
                                    CFailureCase::Step::Open, FILE_NOT_REGULAR},
                       CFailureCase{"ReadUnmappedMemory", "/proc/self/mem", CFile::Mode::Read,

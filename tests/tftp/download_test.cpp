@@ -224,6 +224,87 @@ INSTANTIATE_TEST_SUITE_P(
             "Not a regular file"}),
     [](const ::testing::TestParamInfo<CDestinationCase>& info) { return info.param.pszName; });
 
+// A folder at NAME.part is refused under its own name, and left as it was.
+TEST_F(DownloadTest, FolderAtThePartialNameIsRefusedByThatName) {
+    const std::filesystem::path partial = m_dir / "name.bin.part";
+    std::filesystem::create_directory(partial);
+    m_server.AddFile("name.bin", "abc");
+    StartDownload("name.bin", m_dir.Path().c_str());
+    RunToEnd();
+    EXPECT_EQ(m_owner.Texts(),
+              Texts({"Starting TFTP session\r\n",
+                     "Unable to create file " + partial.string() + ": Is a directory.\r\n"}));
+    EXPECT_EQ(m_owner.Last().eOutcome, TftpOutcome::Failed);
+    EXPECT_TRUE(std::filesystem::is_directory(partial));
+    EXPECT_EQ(m_dir.Names(), Texts({"name.bin.part"}));
+    ExpectNothingPending();
+}
+
+enum class LinkKind { Symbolic, Hard };
+
+struct CLinkCase {
+    const char* pszName;
+    const char* pszLinked;  // the name of the download where a link to another file stands
+    LinkKind eLink;
+    bool bServerFails;  // the server ends the transfer at block 3 with an ERROR
+};
+
+void PrintTo(const CLinkCase& test, std::ostream* pStream) {
+    *pStream << test.pszName;
+}
+
+class DownloadLinkTest : public SessionTest, public ::testing::WithParamInterface<CLinkCase> {};
+
+// A link at either name of a download is replaced, never written through: the file it leads to
+// keeps every byte, whether the download completes or fails part way.
+TEST_P(DownloadLinkTest, LinkIsReplacedAndItsFileKeepsItsBytes) {
+    const CLinkCase& test = GetParam();
+    WriteFileBytes(m_dir / "other.bin", "another file of the operator's");
+    const std::filesystem::path link = m_dir / test.pszLinked;
+    if (test.eLink == LinkKind::Symbolic) {
+        std::filesystem::create_symlink("other.bin", link);
+    } else {
+        std::filesystem::create_hard_link(m_dir / "other.bin", link);
+    }
+    const std::string strContents = PatternBytes(1500, 13);
+    m_server.AddFile("name.bin", strContents);
+    if (test.bServerFails) {
+        m_server.AddRule({3, FakeReply::SendInstead, TftpError(3, "Disk full")});
+    }
+    StartDownload("name.bin", m_dir.Path().c_str());
+    RunToEnd();
+
+    EXPECT_EQ(ReadFileBytes(m_dir / "other.bin"), "another file of the operator's");
+    const std::filesystem::path written =
+        m_dir / (test.bServerFails ? "name.bin.part" : "name.bin");
+    EXPECT_EQ(std::filesystem::symlink_status(written).type(), std::filesystem::file_type::regular);
+    EXPECT_EQ(std::filesystem::hard_link_count(written), 1U);
+    if (test.bServerFails) {
+        EXPECT_EQ(m_owner.Last().strText, "\r\nRemote error: Disk full\r\n");
+        EXPECT_EQ(ReadFileBytes(written), strContents.substr(0, 1024));
+    } else {
+        EXPECT_EQ(m_owner.Last().eOutcome, TftpOutcome::Succeeded);
+        EXPECT_EQ(ReadFileBytes(written), strContents);
+        EXPECT_FALSE(std::filesystem::exists(m_dir / "name.bin.part"));
+    }
+    // No new file of the download's own is left beside them.
+    for (const std::string& strName : m_dir.Names()) {
+        EXPECT_TRUE(strName == "other.bin" || strName == "name.bin" || strName == "name.bin.part")
+            << strName;
+    }
+    ExpectNothingPending();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DownloadLinkTest,
+    ::testing::Values(CLinkCase{"SymlinkAtPart", "name.bin.part", LinkKind::Symbolic, false},
+                      CLinkCase{"HardLinkAtPart", "name.bin.part", LinkKind::Hard, false},
+                      CLinkCase{"SymlinkAtPartFailing", "name.bin.part", LinkKind::Symbolic, true},
+                      CLinkCase{"HardLinkAtPartFailing", "name.bin.part", LinkKind::Hard, true},
+                      CLinkCase{"SymlinkAtName", "name.bin", LinkKind::Symbolic, false},
+                      CLinkCase{"HardLinkAtName", "name.bin", LinkKind::Hard, false}),
+    [](const ::testing::TestParamInfo<CLinkCase>& info) { return info.param.pszName; });
+
 TEST_F(DownloadTest, LocalFileThatCannotBeCreatedEndsTheDownload) {
     WriteFileBytes(m_dir / "plain", "a file, not a folder");
     m_server.AddFile("name.bin", "abc");

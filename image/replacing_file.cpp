@@ -1,0 +1,48 @@
+#include "image/replacing_file.h"
+
+#include <cerrno>
+
+#include "image/new_file.h"
+
+CReplacingFile::CReplacingFile(const char* pszFinalPath) : m_strFinalPath(pszFinalPath) {}
+
+CReplacingFile::~CReplacingFile() {
+    Discard();
+}
+
+std::FILE* CReplacingFile::Create() {
+    m_pFile = CreateNewFile(m_strFinalPath + TEMPORARY_SUFFIX, &m_strNewPath);
+    if (m_pFile == nullptr) {
+        m_strNewPath.clear();
+    }
+    return m_pFile;
+}
+
+bool CReplacingFile::Close() {
+    if (m_pFile != nullptr) {
+        m_bCloseFailed = std::fclose(m_pFile) != 0;
+        m_pFile = nullptr;
+    }
+    return !m_bCloseFailed;
+}
+
+bool CReplacingFile::Commit() {
+    if (m_strNewPath.empty() || !Close() ||
+        std::rename(m_strNewPath.c_str(), m_strFinalPath.c_str()) != 0) {
+        Discard();
+        return false;
+    }
+    m_strNewPath.clear();
+    return true;
+}
+
+// Keeps the errno of the failure that led here.
+void CReplacingFile::Discard() {
+    const int nSavedErrno = errno;
+    Close();
+    if (!m_strNewPath.empty()) {
+        std::remove(m_strNewPath.c_str());
+        m_strNewPath.clear();
+    }
+    errno = nSavedErrno;
+}
