@@ -1,39 +1,41 @@
 #include "app/address_dlg.h"
 
-#include <QDialogButtonBox>
-#include <QFormLayout>
-#include <QLineEdit>
-#include <QPushButton>
-
+#include "app/resource.h"
 #include "platform/ipv4_address.h"
 
-CAddressDlg::CAddressDlg(QWidget* pParent)
-    : QDialog(pParent),
-      m_editAddress(new QLineEdit(this)),
-      m_buttons(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this)) {
-    setWindowTitle(QStringLiteral("VOIP Upgrade"));
-    m_editAddress->setPlaceholderText(QStringLiteral("192.168.0.10"));
-    auto* pLayout = new QFormLayout(this);
-    pLayout->addRow(QStringLiteral("Gateway address (IPv4):"), m_editAddress);
-    pLayout->addRow(m_buttons);
-    connect(m_editAddress, &QLineEdit::textChanged, this, [this] { OnTextChanged(); });
-    connect(m_buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    OnTextChanged();
+namespace {
+
+constexpr const char* BLANKS = " \t\n\v\f\r";
+
+}  // namespace
+
+const CMessageEntry CAddressDlg::MESSAGE_MAP[] = {
+    {IDC_GATEWAY_ADDRESS, DialogEvent::Changed, MessageHandler(&CAddressDlg::OnAddressChanged)},
+};
+
+CAddressDlg::CAddressDlg(IDialogHost& host) : CDialogLogic(host) {}
+
+std::span<const CMessageEntry> CAddressDlg::MessageMap() const {
+    return MESSAGE_MAP;
+}
+
+void CAddressDlg::DoDataExchange(bool bSaveAndValidate) {
+    DDX_Text(bSaveAndValidate, IDC_GATEWAY_ADDRESS, m_strAddress);
+}
+
+void CAddressDlg::OnInitDialog() {
+    OnAddressChanged();
 }
 
 std::string CAddressDlg::Address() const {
-    return m_editAddress->text().trimmed().toStdString();
-}
-
-void CAddressDlg::OnTextChanged() {
-    m_buttons->button(QDialogButtonBox::Ok)->setEnabled(IsDottedIPv4(Address().c_str()));
-}
-
-std::optional<std::string> AskGatewayAddress() {
-    CAddressDlg dlg;
-    if (dlg.exec() != QDialog::Accepted) {
-        return std::nullopt;
+    const std::size_t nStart = m_strAddress.find_first_not_of(BLANKS);
+    if (nStart == std::string::npos) {
+        return {};
     }
-    return dlg.Address();
+    return m_strAddress.substr(nStart, m_strAddress.find_last_not_of(BLANKS) + 1 - nStart);
+}
+
+void CAddressDlg::OnAddressChanged() {
+    UpdateData(true);
+    m_host.EnableControl(ID_OK, IsDottedIPv4(Address().c_str()));
 }

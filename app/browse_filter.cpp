@@ -1,14 +1,24 @@
 #include "app/browse_filter.h"
 
-QStringList FileDialogFilters(const char* pszFilter) {
-    const QStringList parts = QString::fromLatin1(pszFilter).split(QLatin1Char('|'));
-    QStringList filters;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        const QString& strDescription = parts[i];
-        const QString strPattern = QLatin1Char('(') + parts[i + 1] + QLatin1Char(')');
-        filters.append(strDescription.endsWith(strPattern)
-                           ? strDescription
-                           : strDescription + QLatin1Char(' ') + strPattern);
+#include <string_view>
+
+std::vector<CBrowseFilterEntry> ParseBrowseFilter(const char* pszFilter) {
+    std::vector<CBrowseFilterEntry> vecEntries;
+    std::string_view strRest(pszFilter);
+    while (true) {
+        const std::size_t nDescriptionEnd = strRest.find('|');
+        if (nDescriptionEnd == std::string_view::npos) {
+            return vecEntries;
+        }
+        const std::size_t nPatternEnd = strRest.find('|', nDescriptionEnd + 1);
+        const std::size_t nPatternLength = nPatternEnd == std::string_view::npos
+                                               ? std::string_view::npos
+                                               : nPatternEnd - nDescriptionEnd - 1;
+        vecEntries.push_back({std::string(strRest.substr(0, nDescriptionEnd)),
+                              std::string(strRest.substr(nDescriptionEnd + 1, nPatternLength))});
+        if (nPatternEnd == std::string_view::npos) {
+            return vecEntries;
+        }
+        strRest.remove_prefix(nPatternEnd + 1);
     }
-    return filters;
 }

@@ -1,8 +1,13 @@
 #pragma once
 
-#include <QStringList>
+#include <string>
+#include <vector>
+
+struct CBrowseFilterEntry {
+    std::string m_strDescription;
+    std::string m_strPattern;
+};
 
 // The entries of a browse filter (CUpgradeKind::pszBrowseFilter: description, vertical bar,
-// pattern, vertical bar, for each entry) as name filters of a QFileDialog: the description,
-// followed by its pattern in parentheses unless the description already ends with it.
-QStringList FileDialogFilters(const char* pszFilter);
+// pattern, vertical bar, for each entry); a description without its pattern is left out.
+std::vector<CBrowseFilterEntry> ParseBrowseFilter(const char* pszFilter);

@@ -1,23 +1,25 @@
 #include "app/client_dlg.h"
 
-#include <QPushButton>
-
 #include "app/resource.h"
 #include "app/upgrade_file_kind.h"
 #include "platform/file_checks.h"
 #include "tftp/refusal_texts.h"
 #include "tftp/tftp_session.h"
 
-CClientDlg::CClientDlg(QWidget* pParent)
-    : CTransferDialog(ClientDialogTemplate(), IDC_CLIENT_STATUS, pParent),
-      m_btnUpload(qobject_cast<QPushButton*>(Control(IDC_UPLOAD))),
-      m_btnDownload(qobject_cast<QPushButton*>(Control(IDC_DOWNLOAD))) {
-    connect(m_btnUpload, &QPushButton::clicked, this, [this] { OnUpload(); });
-    connect(m_btnDownload, &QPushButton::clicked, this, [this] { OnDownload(); });
-    OnInitDialog();
-}
+const CMessageEntry CClientDlg::MESSAGE_MAP[] = {
+    {IDC_UPLOAD, DialogEvent::Clicked, MessageHandler(&CClientDlg::OnUpload)},
+    {IDC_DOWNLOAD, DialogEvent::Clicked, MessageHandler(&CClientDlg::OnDownload)},
+    {NO_CONTROL, DialogEvent::Close, MessageHandler(&CClientDlg::OnClose)},
+};
+
+CClientDlg::CClientDlg(IDialogHost& host, IEventLoop& loop)
+    : CTransferDialog(host, loop, IDC_CLIENT_STATUS) {}
 
 CClientDlg::~CClientDlg() = default;
+
+std::span<const CMessageEntry> CClientDlg::MessageMap() const {
+    return MESSAGE_MAP;
+}
 
 void CClientDlg::DoDataExchange(bool bSaveAndValidate) {
     DDX_Text(bSaveAndValidate, IDC_LOCAL_FILE, m_strLocalFile);
@@ -30,15 +32,15 @@ void CClientDlg::DoDataExchange(bool bSaveAndValidate) {
 // Every field starts empty and the file goes out unchanged. "Binary" is checked: the transfer
 // mode on the wire is "octet" whichever of the two is chosen.
 void CClientDlg::OnInitDialog() {
-    setWindowIcon(m_hIcon);
+    m_host.SetIcon(IDR_MAINFRAME);
     CheckRadioButton(IDC_BINARY, IDC_ASCII, IDC_BINARY);
     CreateSession();
     UpdateData(false);
 }
 
 void CClientDlg::EnableTransferButtons(bool bEnable) {
-    m_btnUpload->setEnabled(bEnable);
-    m_btnDownload->setEnabled(bEnable);
+    m_host.EnableControl(IDC_UPLOAD, bEnable);
+    m_host.EnableControl(IDC_DOWNLOAD, bEnable);
 }
 
 void CClientDlg::OnUpload() {

@@ -1,34 +1,37 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 
+#include "app/dialog_template.h"
 #include "app/transfer_dialog.h"
 #include "image/upgrade_file_type.h"
-
-class QPushButton;
 
 // A general TFTP client over the transfer engine: uploads a local file to a host of the
 // operator's choice, unchanged or packaged as an upgrade image, and downloads a remote file into a
 // local folder.
-class CClientDlg final : public CTransferDialog {
+class CClientDlg : public CTransferDialog {
 public:
-    explicit CClientDlg(QWidget* pParent = nullptr);
+    CClientDlg(IDialogHost& host, IEventLoop& loop);
     ~CClientDlg() override;
 
+    static const CDialogTemplate& Template() { return ClientDialogTemplate(); }
+
+    void OnInitDialog() override;
     void OnTftpStatus(std::uint32_t wParam, const char* pszText, TftpOutcome eOutcome) override;
 
 protected:
+    std::span<const CMessageEntry> MessageMap() const override;
     void DoDataExchange(bool bSaveAndValidate) override;
 
 private:
-    void OnInitDialog();
     void OnUpload();
     void OnDownload();
     void EnableTransferButtons(bool bEnable);
 
-    QPushButton* m_btnUpload;
-    QPushButton* m_btnDownload;
+    static const CMessageEntry MESSAGE_MAP[];
+
     std::string m_strLocalFile;
     std::string m_strRemoteHost;
     std::string m_strRemoteFile;

@@ -20,7 +20,7 @@ constexpr CControlTemplate UPGRADE_CONTROLS[] = {
     {IDC_BROWSE, PushButton, "Browse...", 225, 39, 50, 14, STYLE_TABSTOP},
     {IDC_STATIC, Static, "for VOIP IP:", 101, 60, 39, 9, STYLE_GROUP},
     {IDC_GATEWAY_IP, Static, "", 145, 60, 125, 10, STYLE_GROUP},
-    {IDCANCEL, PushButton, "Cancel", 240, 146, 50, 14, STYLE_TABSTOP},
+    {ID_CANCEL, PushButton, "Cancel", 240, 146, 50, 14, STYLE_TABSTOP},
     {IDC_FIRMWARE, AutoRadioButton, "Firmware", 17, 10, 47, 14, STYLE_GROUP},
     {IDC_VOICE_CODERS, AutoRadioButton, "Voice Coders", 67, 10, 56, 14, 0},
     {IDC_H323_STACK, AutoRadioButton, "H.323 Stack", 127, 10, 56, 14, 0},

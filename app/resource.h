@@ -4,8 +4,9 @@
 // are fixed: each control carries its number as its object name, and tests and tools find
 // controls by it.
 
-inline constexpr int IDOK = 1;
-inline constexpr int IDCANCEL = 2;
+// Not IDOK and IDCANCEL, which a Windows header defines as macros; the values are the same.
+inline constexpr int ID_OK = 1;
+inline constexpr int ID_CANCEL = 2;
 inline constexpr int IDC_STATIC = -1;
 
 inline constexpr int IDR_MAINFRAME = 128;
@@ -39,3 +40,6 @@ inline constexpr int IDC_CLIENT_STATUS = 1013;
 inline constexpr int IDC_DEST_DIR_LABEL = 1014;
 inline constexpr int IDC_DEST_DIR = 1015;
 inline constexpr int IDC_PACKAGE = 1016;
+
+// Address prompt, laid out by its host: the address box, with ID_OK and ID_CANCEL.
+inline constexpr int IDC_GATEWAY_ADDRESS = 1000;

@@ -1,19 +1,10 @@
 #include "app/transfer_dialog.h"
 
-#include <QApplication>
-#include <QCloseEvent>
-#include <QPlainTextEdit>
-
-#include "app/resource.h"
-#include "app/resources.h"
 #include "app/server_port.h"
-#include "app/status_box.h"
 #include "tftp/tftp_session.h"
 
-CTransferDialog::CTransferDialog(const CDialogTemplate& dialog, int nStatusId, QWidget* pParent)
-    : CTemplateDialog(dialog, pParent),
-      m_hIcon(LoadIconResource(IDR_MAINFRAME)),
-      m_editStatus(qobject_cast<QPlainTextEdit*>(Control(nStatusId))) {}
+CTransferDialog::CTransferDialog(IDialogHost& host, IEventLoop& loop, int nStatusId)
+    : CDialogLogic(host), m_loop(loop), m_nStatusId(nStatusId) {}
 
 CTransferDialog::~CTransferDialog() = default;
 
@@ -23,31 +14,20 @@ void CTransferDialog::CreateSession() {
 }
 
 void CTransferDialog::ShowStatus(const char* pszText) {
-    AppendStatusText(*m_editStatus, pszText);
-    LineScroll(*m_editStatus, 1);
-    if (m_bStarting) {
-        repaint();
-    }
+    m_host.AppendStatusText(m_nStatusId, pszText);
 }
 
 void CTransferDialog::StartTransfer(const std::function<void()>& fnStart) {
-    m_editStatus->setFocus();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    m_bStarting = true;
+    m_host.FocusControl(m_nStatusId);
+    m_host.BeginWaitCursor();
     fnStart();
-    m_bStarting = false;
-    QApplication::restoreOverrideCursor();
+    m_host.EndWaitCursor();
 }
 
 void CTransferDialog::OnTftpSocket(std::uint32_t lParam) {
     if (m_pSession) {
         m_pSession->OnSocketEvent(lParam);
     }
-}
-
-void CTransferDialog::closeEvent(QCloseEvent* pEvent) {
-    OnClose();
-    CTemplateDialog::closeEvent(pEvent);
 }
 
 void CTransferDialog::OnClose() {

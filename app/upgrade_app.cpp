@@ -1,14 +1,6 @@
 #include "app/upgrade_app.h"
 
-#include <QCoreApplication>
-#include <QMessageBox>
-
-#include "app/address_dlg.h"
 #include "app/resource.h"
-#include "app/resources.h"
-#include "app/upgrade_dlg.h"
-
-CUpgradeApp theApp;
 
 namespace {
 
@@ -30,8 +22,7 @@ void CUpgradeApp::SetCommandLine(int argc, const char* const* argv) {
 
 bool CUpgradeApp::InitInstance(ISocketApi& sockets) {
     if (!SocketsAvailable(sockets)) {
-        QMessageBox::warning(nullptr, QCoreApplication::applicationName(),
-                             LoadStringResource(IDS_SOCKETS_INIT_FAILED));
+        ShowMessage(IDS_SOCKETS_INIT_FAILED);
         return false;
     }
     std::vector<const char*> vecArgv;
@@ -49,7 +40,6 @@ bool CUpgradeApp::InitInstance(ISocketApi& sockets) {
         m_cmdInfo.m_strGatewayIP = *address;
         m_cmdInfo.m_bGatewayIPGiven = true;
     }
-    CUpgradeDlg dlg;
-    dlg.exec();
+    RunUpgradeDialog();
     return false;
 }

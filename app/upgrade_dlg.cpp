@@ -1,34 +1,32 @@
 #include "app/upgrade_dlg.h"
 
-#include <QFileDialog>
-#include <QPushButton>
-#include <QRadioButton>
+#include <optional>
 
-#include "app/browse_filter.h"
 #include "app/resource.h"
-#include "app/upgrade_app.h"
 #include "image/path_name.h"
 #include "image/upgrade_kinds.h"
 #include "platform/file_checks.h"
 #include "tftp/refusal_texts.h"
 #include "tftp/tftp_session.h"
 
-CUpgradeDlg::CUpgradeDlg(QWidget* pParent)
-    : CTransferDialog(UpgradeDialogTemplate(), IDC_UPGRADE_STATUS, pParent),
-      m_btnStartUpgrade(qobject_cast<QPushButton*>(Control(IDC_START_UPGRADE))) {
-    connect(m_btnStartUpgrade, &QPushButton::clicked, this, [this] { OnStartUpgrade(); });
-    connect(qobject_cast<QPushButton*>(Control(IDC_BROWSE)), &QPushButton::clicked, this,
-            [this] { OnBrowse(); });
-    connect(qobject_cast<QRadioButton*>(Control(IDC_VOICE_CODERS)), &QRadioButton::clicked, this,
-            [this] { OnVoiceCoders(); });
-    connect(qobject_cast<QRadioButton*>(Control(IDC_H323_STACK)), &QRadioButton::clicked, this,
-            [this] { OnH323Stack(); });
-    connect(qobject_cast<QRadioButton*>(Control(IDC_FIRMWARE)), &QRadioButton::clicked, this,
-            [this] { OnFirmware(); });
-    OnInitDialog();
-}
+const CMessageEntry CUpgradeDlg::MESSAGE_MAP[] = {
+    {IDC_START_UPGRADE, DialogEvent::Clicked, MessageHandler(&CUpgradeDlg::OnStartUpgrade)},
+    {NO_CONTROL, DialogEvent::Close, MessageHandler(&CUpgradeDlg::OnClose)},
+    {IDC_BROWSE, DialogEvent::Clicked, MessageHandler(&CUpgradeDlg::OnBrowse)},
+    {IDC_VOICE_CODERS, DialogEvent::Clicked, MessageHandler(&CUpgradeDlg::OnVoiceCoders)},
+    {IDC_H323_STACK, DialogEvent::Clicked, MessageHandler(&CUpgradeDlg::OnH323Stack)},
+    {IDC_FIRMWARE, DialogEvent::Clicked, MessageHandler(&CUpgradeDlg::OnFirmware)},
+};
+
+CUpgradeDlg::CUpgradeDlg(IDialogHost& host, IEventLoop& loop,
+                         const CUpgradeCommandLineInfo& cmdInfo)
+    : CTransferDialog(host, loop, IDC_UPGRADE_STATUS), m_cmdInfo(cmdInfo) {}
 
 CUpgradeDlg::~CUpgradeDlg() = default;
+
+std::span<const CMessageEntry> CUpgradeDlg::MessageMap() const {
+    return MESSAGE_MAP;
+}
 
 void CUpgradeDlg::DoDataExchange(bool bSaveAndValidate) {
     DDX_Text(bSaveAndValidate, IDC_FILE_PATH, m_strFilePath);
@@ -36,13 +34,11 @@ void CUpgradeDlg::DoDataExchange(bool bSaveAndValidate) {
 }
 
 void CUpgradeDlg::OnInitDialog() {
-    // The window icon stands for both of the classic big and small icons, and for the picture
-    // of the minimised window.
-    setWindowIcon(m_hIcon);
+    m_host.SetIcon(IDR_MAINFRAME);
     m_nFileType = UpgradeFileType::Firmware;
     CheckRadioButton(IDC_FIRMWARE, IDC_H323_STACK, IDC_FIRMWARE);
-    if (theApp.m_cmdInfo.m_bGatewayIPGiven) {
-        m_strGatewayIP = theApp.m_cmdInfo.m_strGatewayIP;
+    if (m_cmdInfo.m_bGatewayIPGiven) {
+        m_strGatewayIP = m_cmdInfo.m_strGatewayIP;
     }
     CreateSession();
     UpdateData(false);
@@ -55,7 +51,7 @@ void CUpgradeDlg::OnStartUpgrade() {
         return;
     }
     StartTransfer([this] {
-        m_btnStartUpgrade->setEnabled(false);
+        m_host.EnableControl(IDC_START_UPGRADE, false);
         Session().StartUpload(m_strGatewayIP.c_str(), m_strFilePath.c_str(), m_nFileType, true,
                               this);
     });
@@ -65,21 +61,18 @@ void CUpgradeDlg::OnTftpStatus(std::uint32_t /*wParam*/, const char* pszText,
                                TftpOutcome eOutcome) {
     ShowStatus(pszText);
     if (IsFinalOutcome(eOutcome)) {
-        m_btnStartUpgrade->setEnabled(true);
+        m_host.EnableControl(IDC_START_UPGRADE, true);
     }
 }
 
 void CUpgradeDlg::OnBrowse() {
-    QFileDialog dialog(this);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    // A typed name of a file that does not exist is accepted: Start Upgrade checks the file.
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilters(FileDialogFilters(FindUpgradeKind(m_nFileType)->pszBrowseFilter));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+    const std::optional<std::string> path =
+        m_host.BrowseForFile(FindUpgradeKind(m_nFileType)->pszBrowseFilter);
+    if (!path) {
         return;
     }
     UpdateData(true);
-    m_strFilePath = dialog.selectedFiles().constFirst().toLocal8Bit().toStdString();
+    m_strFilePath = *path;
     UpdateData(false);
 }
 

@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # The layers depend one way: platform/ and image/ include nothing of the others, tftp/ nothing of
-# the front ends, the two front ends nothing of each other, and only the desktop programs Qt.
+# the front ends, the two front ends nothing of each other, and only the Qt windows of the desktop
+# programs (app/qt/) Qt; the dialogs' logic in app/ includes no toolkit.
 # Prints every include that points the wrong way and fails when there is one.
 set -u
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 status=0
 forbid() {
-    local folder=$1 pattern=$2 found
-    found=$(grep -nE "^#include [<\"]($pattern)" -r "$folder" --include='*.h' --include='*.cpp')
+    local folder=$1 pattern=$2 excluded=${3:-} found
+    found=$(grep -nE "^#include [<\"]($pattern)" -r "$folder" --include='*.h' --include='*.cpp' \
+        ${excluded:+--exclude-dir="$excluded"})
     if [ -n "$found" ]; then
         echo "$folder/ must not include $pattern:"
         echo "$found"
@@ -21,4 +23,5 @@ forbid image 'platform/|tftp/|cli/|app/|Q'
 forbid tftp 'cli/|app/|Q'
 forbid cli 'app/|Q'
 forbid app 'cli/'
+forbid app 'app/qt/|Q' qt
 exit "$status"

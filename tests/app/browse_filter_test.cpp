@@ -1,22 +1,33 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "app/browse_filter.h"
 
 namespace {
 
-struct CFilterCase {
-    const char* pszFilter;
-    QStringList filters;
-};
+using Entries = std::vector<std::pair<std::string, std::string>>;
 
-TEST(FileDialogFiltersTest, EachDescriptionCarriesItsPattern) {
-    const CFilterCase CASES[] = {
-        {"bin files(*.bin)|*.bin|", {"bin files(*.bin)"}},
-        {"Images|*.png|All files (*)|*|", {"Images (*.png)", "All files (*)"}},
+Entries EntriesOf(const char* pszFilter) {
+    Entries entries;
+    for (const CBrowseFilterEntry& entry : ParseBrowseFilter(pszFilter)) {
+        entries.emplace_back(entry.m_strDescription, entry.m_strPattern);
+    }
+    return entries;
+}
+
+TEST(BrowseFilterTest, EachEntryIsADescriptionAndItsPattern) {
+    const std::pair<const char*, Entries> CASES[] = {
+        {"bin files(*.bin)|*.bin|", {{"bin files(*.bin)", "*.bin"}}},
+        {"Images|*.png|All files (*)|*|", {{"Images", "*.png"}, {"All files (*)", "*"}}},
+        {"last|*.x", {{"last", "*.x"}}},
+        {"pair|*.a|alone", {{"pair", "*.a"}}},
         {"", {}},
     };
-    for (const CFilterCase& test : CASES) {
-        EXPECT_EQ(FileDialogFilters(test.pszFilter), test.filters) << test.pszFilter;
+    for (const auto& [pszFilter, entries] : CASES) {
+        EXPECT_EQ(EntriesOf(pszFilter), entries) << pszFilter;
     }
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/client_dlg.h"
+#include "app/qt/qt_dialog.h"
 #include "app/resource.h"
 #include "tests/app/dialog_test_support.h"
 #include "tests/support/file_bytes.h"
@@ -33,7 +34,7 @@ QRegularExpression CompletedPattern(const QString& strPort, const QString& strFi
 class ClientDlgTest : public testing::Test {
 protected:
     void Open() {
-        m_pDlg = std::make_unique<CClientDlg>();
+        m_pDlg = std::make_unique<CQtDialog<CClientDlg>>();
         ASSERT_TRUE(ShowAndActivate(*m_pDlg));
         QObject::connect(StatusBoxOf(*m_pDlg, IDC_CLIENT_STATUS), &QPlainTextEdit::textChanged,
                          m_pDlg.get(), [this] { m_vecButtonStates.push_back(Ready()); });
@@ -59,7 +60,7 @@ protected:
     std::string PathOf(const char* pszName) const { return (m_folder / pszName).string(); }
 
     CTempDir m_folder;
-    std::unique_ptr<CClientDlg> m_pDlg;
+    std::unique_ptr<CQtDialog<CClientDlg>> m_pDlg;
     std::vector<bool> m_vecButtonStates;
 };
 

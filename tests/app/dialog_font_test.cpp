@@ -3,7 +3,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 
-#include "app/dialog_font.h"
+#include "app/qt/dialog_font.h"
 
 namespace {
 

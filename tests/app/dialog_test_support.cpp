@@ -16,18 +16,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include <cstdlib>
 #include <vector>
-
-#include "app/server_port.h"
-
-CScopedServerPort::CScopedServerPort(std::uint16_t uPort) {
-    setenv(SERVER_PORT_VARIABLE, std::to_string(uPort).c_str(), 1);
-}
-
-CScopedServerPort::~CScopedServerPort() {
-    unsetenv(SERVER_PORT_VARIABLE);
-}
 
 CQtFakeServer::CQtFakeServer()
     : m_pServer(std::make_unique<CFakeTftpServer>(

@@ -12,15 +12,15 @@
 #include <string>
 
 #include "app/dialog_template.h"
-#include "app/qt_event_loop.h"
-#include "app/template_dialog.h"
+#include "app/qt/qt_event_loop.h"
+#include "app/qt/template_dialog.h"
+#include "tests/app/scoped_server_port.h"
+#include "tests/app/transfer_wait.h"
 #include "tests/support/fake_tftp_server.h"
 
 class QAbstractButton;
 class QLineEdit;
 class QPlainTextEdit;
-
-inline constexpr int TRANSFER_WAIT_MS = 20000;
 
 // Readable failure messages for Qt values.
 inline void PrintTo(const QString& str, std::ostream* pStream) {
@@ -32,15 +32,6 @@ inline void PrintTo(const QRect& rect, std::ostream* pStream) {
 inline void PrintTo(const QSize& size, std::ostream* pStream) {
     *pStream << size.width() << 'x' << size.height();
 }
-
-// Points the dialogs made while it lives at a TFTP server on another port than 69.
-class CScopedServerPort {
-public:
-    explicit CScopedServerPort(std::uint16_t uPort);
-    ~CScopedServerPort();
-    CScopedServerPort(const CScopedServerPort&) = delete;
-    CScopedServerPort& operator=(const CScopedServerPort&) = delete;
-};
 
 // The scripted fake TFTP server, running on the Qt loop of the test beside the dialog's own.
 class CQtFakeServer {

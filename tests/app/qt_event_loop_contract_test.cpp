@@ -1,6 +1,6 @@
 #include <QTest>
 
-#include "app/qt_event_loop.h"
+#include "app/qt/qt_event_loop.h"
 #include "tests/support/event_loop_contract.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <QTest>
 
-#include "app/qt_event_loop.h"
+#include "app/qt/qt_event_loop.h"
 #include "tests/support/event_loop_contract.h"
 
 // The rules that every loop keeps are checked in qt_event_loop_contract_test.cpp; these are the

@@ -1,137 +1,58 @@
-#include <gtest/gtest.h>
-
 #include <QAbstractButton>
 #include <QPlainTextEdit>
 #include <QTest>
 
+#include <functional>
 #include <memory>
-#include <vector>
 
-#include "app/client_dlg.h"
-#include "app/resource.h"
-#include "app/upgrade_app.h"
-#include "app/upgrade_dlg.h"
+#include "app/qt/qt_dialog.h"
 #include "tests/app/dialog_test_support.h"
-#include "tests/support/file_bytes.h"
-#include "tests/support/temp_dir.h"
+#include "tests/app/transfer_dialog_contract.h"
 
-// What both dialogs promise as owners of a transfer, checked on each of them by one suite. A
-// driver opens its dialog and starts a transfer against the fake server.
+// The transfer-dialog contract over the Qt windows, with the fake server on the Qt loop in real
+// time.
 
 namespace {
 
-class CUpgradeDialogDriver {
+class CQtHostKit {
 public:
-    static constexpr int STATUS_ID = IDC_UPGRADE_STATUS;
-    static constexpr int BUTTONS[] = {IDC_START_UPGRADE};
-    // The packet whose answer never comes once the transfer is under way: DATA 2.
-    static constexpr unsigned WAITING_PACKET = 3;
+    CFakeTftpServer& Server() { return *m_server; }
 
-    ~CUpgradeDialogDriver() { theApp.m_cmdInfo = CUpgradeCommandLineInfo(); }
-
-    CTransferDialog& Open() {
-        const char* ARGS[] = {"voipupgrade", "-H", "127.0.0.1"};
-        theApp.m_cmdInfo = CUpgradeCommandLineInfo();
-        ParseCommandLine(theApp.m_cmdInfo, 3, ARGS);
-        m_pDlg = std::make_unique<CUpgradeDlg>();
-        return *m_pDlg;
+    template <class TLogic, class... TArgs>
+    TLogic& Open(TArgs&... args) {
+        auto pDlg = std::make_unique<CQtDialog<TLogic>>(args...);
+        TLogic& logic = *pDlg;
+        m_pDlg = std::move(pDlg);
+        EXPECT_TRUE(ShowAndActivate(*m_pDlg));
+        return logic;
     }
 
-    void Start(CFakeTftpServer& /*server*/, const CTempDir& folder) {
-        WriteFileBytes(folder / "codecs.hst", PatternBytes(2000, 31));
-        ClickControl(*m_pDlg, IDC_VOICE_CODERS);
-        TypeInto(*m_pDlg, IDC_FILE_PATH, QString::fromStdString(folder.File("codecs.hst")));
-        ClickControl(*m_pDlg, IDC_START_UPGRADE);
+    void Type(int nId, const std::string& strText) {
+        TypeInto(*m_pDlg, nId, QString::fromStdString(strText));
     }
+    void Click(int nId) { ClickControl(*m_pDlg, nId); }
+    void Close() { m_pDlg->close(); }
+
+    std::string StatusText(int nId) const {
+        return StatusBoxOf(*m_pDlg, nId)->toPlainText().toStdString();
+    }
+    bool IsEnabled(int nId) const { return ButtonOf(*m_pDlg, nId)->isEnabled(); }
+    bool IsOpen() const { return m_pDlg->isVisible(); }
+    int EndResult() const { return m_pDlg->result() == QDialog::Accepted ? ID_OK : ID_CANCEL; }
+
+    bool RunUntil(const std::function<bool()>& fnDone, int nMaxMs) {
+        return QTest::qWaitFor(fnDone, nMaxMs);
+    }
+    void RunFor(int nMs) { QTest::qWait(nMs); }
 
 private:
-    std::unique_ptr<CUpgradeDlg> m_pDlg;
-};
-
-class CClientDialogDriver {
-public:
-    static constexpr int STATUS_ID = IDC_CLIENT_STATUS;
-    static constexpr int BUTTONS[] = {IDC_UPLOAD, IDC_DOWNLOAD};
-    // The packet whose answer never comes once the transfer is under way: ACK 1.
-    static constexpr unsigned WAITING_PACKET = 2;
-
-    CTransferDialog& Open() {
-        m_pDlg = std::make_unique<CClientDlg>();
-        return *m_pDlg;
-    }
-
-    void Start(CFakeTftpServer& server, const CTempDir& folder) {
-        server.AddFile("remote.bin", PatternBytes(3000, 31));
-        TypeInto(*m_pDlg, IDC_REMOTE_HOST, "127.0.0.1");
-        TypeInto(*m_pDlg, IDC_REMOTE_FILE, "remote.bin");
-        TypeInto(*m_pDlg, IDC_DEST_DIR, QString::fromStdString(folder.Path().string()));
-        ClickControl(*m_pDlg, IDC_DOWNLOAD);
-    }
-
-private:
-    std::unique_ptr<CClientDlg> m_pDlg;
-};
-
-template <typename TDriver>
-class TransferDialogTest : public testing::Test {
-protected:
-    void OpenAndStart(unsigned nSilentFrom) {
-        m_server->AddRule({nSilentFrom, FakeReply::GoSilent});
-        m_pDlg = &m_driver.Open();
-        ASSERT_TRUE(ShowAndActivate(*m_pDlg));
-        m_driver.Start(*m_server, m_folder);
-    }
-
-    QString StatusText() const { return StatusBoxOf(*m_pDlg, TDriver::STATUS_ID)->toPlainText(); }
-    // Every button that starts a transfer is enabled (true) or every one is disabled (false).
-    bool ButtonsAre(bool bEnabled) const {
-        for (const int nId : TDriver::BUTTONS) {
-            if (ButtonOf(*m_pDlg, nId)->isEnabled() != bEnabled) {
-                return false;
-            }
-        }
-        return true;
-    }
-
-    CTempDir m_folder;
     CQtFakeServer m_server;
     CScopedServerPort m_port{m_server->Port()};
-    TDriver m_driver;
-    CTransferDialog* m_pDlg = nullptr;
+    std::unique_ptr<CTemplateDialog> m_pDlg;
 };
 
-using Dialogs = testing::Types<CUpgradeDialogDriver, CClientDialogDriver>;
-TYPED_TEST_SUITE(TransferDialogTest, Dialogs);
-
-TYPED_TEST(TransferDialogTest, OnlyAFinalReportEnablesItsButtons) {
-    this->OpenAndStart(1);
-    ASSERT_TRUE(this->ButtonsAre(false));
-    const QString strBefore = this->StatusText();
-    for (const std::uint32_t wParam : {0U, 2U, 0xFFFFFFFFU}) {
-        this->m_pDlg->OnTftpStatus(wParam, "progress\r\n", TftpOutcome::Pending);
-        EXPECT_TRUE(this->ButtonsAre(false)) << wParam;
-    }
-    this->m_pDlg->OnTftpStatus(TFTP_STATUS_FINAL, "done\r\n", TftpOutcome::Failed);
-    EXPECT_TRUE(this->ButtonsAre(true));
-    EXPECT_EQ(this->StatusText(), strBefore + "progress\nprogress\nprogress\ndone\n");
-}
-
-TYPED_TEST(TransferDialogTest, ClosingDuringATransferEndsItWithoutAnotherReport) {
-    this->OpenAndStart(TypeParam::WAITING_PACKET);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return this->m_server->Packets().size() == TypeParam::WAITING_PACKET; },
-        TRANSFER_WAIT_MS));
-    ASSERT_TRUE(this->StatusText().endsWith("Transferring data."));
-
-    this->m_pDlg->close();
-    const QString strAtClose = this->StatusText();
-    // Longer than the retransmission delay (5000 ms) and the progress period (3000 ms).
-    QTest::qWait(5600);
-    EXPECT_EQ(this->StatusText(), strAtClose);
-    EXPECT_EQ(this->m_server->Packets().size(), TypeParam::WAITING_PACKET);
-    EXPECT_FALSE(this->m_pDlg->isVisible());
-    EXPECT_EQ(this->m_pDlg->result(), QDialog::Rejected);
-    EXPECT_TRUE(this->ButtonsAre(false));
-}
+using QtDialogs = testing::Types<CContractCase<CQtHostKit, CUpgradeDialogDriver>,
+                                 CContractCase<CQtHostKit, CClientDialogDriver>>;
+INSTANTIATE_TYPED_TEST_SUITE_P(Qt, TransferDialogContractTest, QtDialogs);
 
 }  // namespace

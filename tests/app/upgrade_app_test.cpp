@@ -12,9 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "app/address_dlg.h"
+#include "app/qt/qt_address_dlg.h"
+#include "app/qt/qt_dialog.h"
+#include "app/qt/qt_upgrade_app.h"
 #include "app/resource.h"
-#include "app/upgrade_app.h"
 #include "app/upgrade_dlg.h"
 
 namespace {
@@ -53,21 +54,21 @@ private:
         if (pModal == nullptr || !pModal->isVisible()) {
             return;
         }
-        if (auto* pPrompt = dynamic_cast<CAddressDlg*>(pModal)) {
+        if (auto* pPrompt = dynamic_cast<CQtAddressDlg*>(pModal)) {
             m_vecSeen.push_back({false, pPrompt->windowTitle(), "address prompt"});
             AnswerPrompt(pPrompt);
             return;
         }
         if (auto* pBox = qobject_cast<QMessageBox*>(pModal)) {
             m_vecSeen.push_back({true, pBox->windowTitle(), pBox->text()});
-        } else if (auto* pDlg = dynamic_cast<CUpgradeDlg*>(pModal)) {
+        } else if (auto* pDlg = dynamic_cast<CQtDialog<CUpgradeDlg>*>(pModal)) {
             m_vecSeen.push_back({false, pDlg->windowTitle(),
                                  qobject_cast<QLabel*>(pDlg->Control(IDC_GATEWAY_IP))->text()});
         }
         pModal->reject();
     }
 
-    void AnswerPrompt(CAddressDlg* pPrompt) {
+    void AnswerPrompt(CQtAddressDlg* pPrompt) {
         auto* pOk = pPrompt->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
         if (strAddressToType.isEmpty()) {
             pPrompt->reject();
@@ -93,7 +94,7 @@ protected:
 };
 
 TEST_F(UpgradeAppTest, WithoutSocketsShowsString103AndOpensNoDialog) {
-    CUpgradeApp app;
+    CQtUpgradeApp app;
     const char* ARGV[] = {"voipupgrade", "-H", "10.0.0.5"};
     app.SetCommandLine(3, ARGV);
     CNoSocketApi sockets;
@@ -163,7 +164,7 @@ TEST(AddressDlgTest, OffersOkOnlyForADottedIPv4Address) {
         {"10.0.0.1.2", false},
         {"::1", false},
     };
-    CAddressDlg dlg;
+    CQtAddressDlg dlg;
     auto* pOk = dlg.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
     for (const auto& [pszText, bAccepted] : CASES) {
         dlg.findChild<QLineEdit*>()->setText(pszText);

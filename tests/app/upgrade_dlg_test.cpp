@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "app/qt/qt_dialog.h"
 #include "app/resource.h"
-#include "app/upgrade_app.h"
 #include "app/upgrade_dlg.h"
 #include "tests/app/dialog_test_support.h"
 #include "tests/support/file_bytes.h"
@@ -44,14 +44,12 @@ QRegularExpression CompletedUpgradePattern(const QString& strPort, const QString
 
 class UpgradeDlgTest : public testing::Test {
 protected:
-    void TearDown() override { theApp.m_cmdInfo = CUpgradeCommandLineInfo(); }
-
     // Opens the dialog as start-up does, after reading these parameters from the command line.
     void Open(std::vector<const char*> vecParams) {
-        theApp.m_cmdInfo = CUpgradeCommandLineInfo();
+        m_cmdInfo = CUpgradeCommandLineInfo();
         vecParams.insert(vecParams.begin(), "voipupgrade");
-        ParseCommandLine(theApp.m_cmdInfo, static_cast<int>(vecParams.size()), vecParams.data());
-        m_pDlg = std::make_unique<CUpgradeDlg>();
+        ParseCommandLine(m_cmdInfo, static_cast<int>(vecParams.size()), vecParams.data());
+        m_pDlg = std::make_unique<CQtDialog<CUpgradeDlg>>(m_cmdInfo);
         ASSERT_TRUE(ShowAndActivate(*m_pDlg));
     }
 
@@ -84,7 +82,9 @@ protected:
     std::string PathOf(const char* pszName) const { return (m_folder / pszName).string(); }
 
     CTempDir m_folder;
-    std::unique_ptr<CUpgradeDlg> m_pDlg;
+    // Before the dialog, which reads it.
+    CUpgradeCommandLineInfo m_cmdInfo;
+    std::unique_ptr<CQtDialog<CUpgradeDlg>> m_pDlg;
     std::vector<bool> m_vecStartStates;
 };
 
@@ -447,10 +447,10 @@ TEST_F(UpgradeDlgTest, EnterInTheStatusBoxDoesNotEndTheDialogAndOnAButtonPresses
 }
 
 TEST_F(UpgradeDlgTest, EscCancelAndCloseEndTheDialogAsCancel) {
-    const std::function<void(CUpgradeDlg&)> ENDINGS[] = {
-        [](CUpgradeDlg& dlg) { QTest::keyClick(&dlg, Qt::Key_Escape); },
-        [](CUpgradeDlg& dlg) { ClickControl(dlg, IDCANCEL); },
-        [](CUpgradeDlg& dlg) { dlg.close(); },
+    const std::function<void(CQtDialog<CUpgradeDlg>&)> ENDINGS[] = {
+        [](CQtDialog<CUpgradeDlg>& dlg) { QTest::keyClick(&dlg, Qt::Key_Escape); },
+        [](CQtDialog<CUpgradeDlg>& dlg) { ClickControl(dlg, ID_CANCEL); },
+        [](CQtDialog<CUpgradeDlg>& dlg) { dlg.close(); },
     };
     for (const auto& fnEnd : ENDINGS) {
         Open({"-H", "127.0.0.1"});

@@ -14,8 +14,8 @@
 #include <initializer_list>
 
 #include "app/client_dlg.h"
+#include "app/qt/qt_dialog.h"
 #include "app/resource.h"
-#include "app/upgrade_app.h"
 #include "app/upgrade_dlg.h"
 
 namespace {
@@ -73,9 +73,10 @@ void SetText(const CTemplateDialog& dialog, int nId, const char* pszText) {
 }
 
 bool RenderUpgradeDialog(const QDir& folder) {
-    theApp.m_cmdInfo.m_bGatewayIPGiven = true;
-    theApp.m_cmdInfo.m_strGatewayIP = GATEWAY_IP;
-    CUpgradeDlg dlg;
+    CUpgradeCommandLineInfo cmdInfo;
+    cmdInfo.m_bGatewayIPGiven = true;
+    cmdInfo.m_strGatewayIP = GATEWAY_IP;
+    CQtDialog<CUpgradeDlg> dlg(cmdInfo);
     SetText(dlg, IDC_FILE_PATH, "/home/operator/firmware/gw-5.2.bin");
     dlg.Control(IDC_START_UPGRADE)->setEnabled(false);
     Report(dlg,
@@ -91,7 +92,7 @@ bool RenderUpgradeDialog(const QDir& folder) {
 }
 
 bool RenderClientDialog(const QDir& folder) {
-    CClientDlg dlg;
+    CQtDialog<CClientDlg> dlg;
     SetText(dlg, IDC_REMOTE_HOST, GATEWAY_IP);
     SetText(dlg, IDC_REMOTE_FILE, "config.ini");
     SetText(dlg, IDC_DEST_DIR, "/home/operator/backup");

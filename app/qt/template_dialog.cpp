@@ -1,4 +1,4 @@
-#include "app/template_dialog.h"
+#include "app/qt/template_dialog.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "app/dialog_font.h"
+#include "app/qt/dialog_font.h"
 #include "app/resource.h"
 
 namespace {
@@ -86,7 +86,7 @@ Qt::WindowFlags WindowFlagsOf(const CDialogTemplate& dialog) {
 }  // namespace
 
 CTemplateDialog::CTemplateDialog(const CDialogTemplate& dialog, QWidget* pParent)
-    : QDialog(pParent, WindowFlagsOf(dialog)), m_template(dialog) {
+    : CQtDialogHost(pParent, WindowFlagsOf(dialog)), m_template(dialog) {
     setFont(DialogFont(dialog));
     m_units = BaseUnitsOf(font());
     setWindowTitle(QString::fromLatin1(dialog.m_pszCaption));
@@ -128,8 +128,7 @@ void CTemplateDialog::CreateControls() {
             pFirstTabStop = pWidget;
         }
         if (control.m_nId != IDC_STATIC) {
-            pWidget->setObjectName(QString::number(control.m_nId));
-            m_mapControls[control.m_nId] = pWidget;
+            AddControl(control.m_nId, pWidget);
         }
     }
     if (pFirstTabStop != nullptr) {
@@ -152,9 +151,6 @@ QWidget* CTemplateDialog::CreateControl(const CControlTemplate& control) {
             auto* pButton = new QPushButton(QString::fromLatin1(control.m_pszText), this);
             // Enter presses the focused button; it never falls to another one.
             pButton->setAutoDefault(false);
-            if (control.m_nId == IDCANCEL) {
-                connect(pButton, &QPushButton::clicked, this, &QDialog::reject);
-            }
             return pButton;
         }
         case ControlKind::AutoRadioButton:
@@ -163,54 +159,6 @@ QWidget* CTemplateDialog::CreateControl(const CControlTemplate& control) {
             return new QCheckBox(QString::fromLatin1(control.m_pszText), this);
     }
     return nullptr;
-}
-
-QWidget* CTemplateDialog::Control(int nId) const {
-    const auto it = m_mapControls.find(nId);
-    return it == m_mapControls.end() ? nullptr : it->second;
-}
-
-void CTemplateDialog::UpdateData(bool bSaveAndValidate) {
-    DoDataExchange(bSaveAndValidate);
-}
-
-void CTemplateDialog::OnOK() {
-    UpdateData(true);
-    accept();
-}
-
-void CTemplateDialog::DDX_Text(bool bSaveAndValidate, int nId, std::string& strValue) {
-    QWidget* pWidget = Control(nId);
-    if (auto* pEdit = qobject_cast<QLineEdit*>(pWidget)) {
-        if (bSaveAndValidate) {
-            strValue = pEdit->text().toLocal8Bit().toStdString();
-        } else {
-            pEdit->setText(QString::fromLocal8Bit(strValue));
-        }
-    } else if (auto* pLabel = qobject_cast<QLabel*>(pWidget)) {
-        if (bSaveAndValidate) {
-            strValue = pLabel->text().toLocal8Bit().toStdString();
-        } else {
-            pLabel->setText(QString::fromLocal8Bit(strValue));
-        }
-    }
-}
-
-void CTemplateDialog::DDX_Check(bool bSaveAndValidate, int nId, bool& bValue) {
-    auto* pButton = qobject_cast<QAbstractButton*>(Control(nId));
-    if (bSaveAndValidate) {
-        bValue = pButton->isChecked();
-    } else {
-        pButton->setChecked(bValue);
-    }
-}
-
-void CTemplateDialog::CheckRadioButton(int nFirst, int nLast, int nCheck) {
-    for (int nId = nFirst; nId <= nLast; ++nId) {
-        if (auto* pButton = qobject_cast<QAbstractButton*>(Control(nId))) {
-            pButton->setChecked(nId == nCheck);
-        }
-    }
 }
 
 bool CTemplateDialog::KeepsEnter(const QWidget* pWidget) const {
@@ -234,6 +182,6 @@ void CTemplateDialog::keyPressEvent(QKeyEvent* pEvent) {
     if (auto* pButton = qobject_cast<QPushButton*>(pFocus)) {
         pButton->click();
     } else if (!KeepsEnter(pFocus)) {
-        OnOK();
+        Dispatch(ID_OK, DialogEvent::Clicked);
     }
 }

@@ -1,4 +1,4 @@
-#include "app/status_box.h"
+#include "app/qt/status_box.h"
 
 #include <QPlainTextEdit>
 #include <QScrollBar>

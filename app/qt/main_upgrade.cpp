@@ -1,7 +1,7 @@
 #include <QApplication>
 
 #include "app/info_options.h"
-#include "app/upgrade_app.h"
+#include "app/qt/qt_upgrade_app.h"
 
 int main(int argc, char** argv) {
     if (AnswerInfoOption(argc, argv, UPGRADE_PROGRAM_INFO)) {

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QDialog>
+
+#include <map>
+#include <optional>
+#include <string>
+
+#include "app/dialog_host.h"
+
+class CDialogLogic;
+class QCloseEvent;
+
+// A QDialog as the window of a dialog's logic: it finds its controls by their IDs, hands their
+// clicks and text changes to the logic, and turns Esc and the close box into what a classic
+// dialog box makes of them, a close (for a close) and then a click of ID_CANCEL.
+class CQtDialogHost : public QDialog, public IDialogHost {
+public:
+    // The control of that ID, nullptr when there is none.
+    QWidget* Control(int nId) const;
+
+    void SetControlText(int nId, const std::string& strText) override;
+    std::string ControlText(int nId) const override;
+    void CheckControl(int nId, bool bCheck) override;
+    bool IsControlChecked(int nId) const override;
+    void EnableControl(int nId, bool bEnable) override;
+    void FocusControl(int nId) override;
+    void AppendStatusText(int nId, const char* pszText) override;
+    void BeginWaitCursor() override;
+    void EndWaitCursor() override;
+    std::optional<std::string> BrowseForFile(const char* pszFilter) override;
+    void SetIcon(int nIconId) override;
+    void EndDialog(int nResult) override;
+
+    // Esc, and the end of a close: a click of ID_CANCEL for the logic.
+    void reject() override;
+
+protected:
+    CQtDialogHost(QWidget* pParent, Qt::WindowFlags flags);
+
+    // Gives the control its ID as object name and passes its clicks (buttons) or text changes
+    // (line edits) to the logic.
+    void AddControl(int nId, QWidget* pWidget);
+
+    // The logic that receives the events from now on, until Detach.
+    void Attach(CDialogLogic& logic) { m_pLogic = &logic; }
+    void Detach() { m_pLogic = nullptr; }
+
+    void Dispatch(int nId, DialogEvent eEvent);
+
+    void closeEvent(QCloseEvent* pEvent) override;
+
+private:
+    std::map<int, QWidget*> m_mapControls;
+    CDialogLogic* m_pLogic = nullptr;
+    bool m_bWaitCursor = false;
+};
