@@ -75,9 +75,9 @@ void CTftpSession::OnDataPacket() {
     } else {
         ArmRetransmitTimer();
     }
-    if (m_uWindowSize > 1) {
-        m_nRetries = 0;
-    }
+    // Only a new block in order starts the count of silent stretches again: a server that makes
+    // good each loss however late goes on, one that never moves on is given up.
+    m_nRetries = 0;
     if (bLast) {
         FinishDownload(nBlock, uDataLen);
     }
