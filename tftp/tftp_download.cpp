@@ -72,12 +72,11 @@ void CTftpSession::OnDataPacket() {
     // A window ends with its last block or with the file; the server waits for its ACK.
     if (bLast || ++m_nUnacked >= m_uWindowSize) {
         SendAck(nBlock);
-    } else {
-        ArmRetransmitTimer();
     }
     // Only a new block in order starts the count of silent stretches again: a server that makes
     // good each loss however late goes on, one that never moves on is given up.
     m_nRetries = 0;
+    ArmRetransmitTimer();
     if (bLast) {
         FinishDownload(nBlock, uDataLen);
     }
@@ -87,7 +86,8 @@ void CTftpSession::OnDataPacket() {
 void CTftpSession::OnBlockOutOfOrder(std::uint16_t nBlock) {
     if (m_uWindowSize == 1) {
         // The server sends a block again when our ACK of it was lost: acknowledging it again
-        // lets the transfer go on.
+        // lets the transfer go on. Like every answer to a repeat, it leaves the retransmission
+        // timer running, so that repeats alone never keep a transfer alive.
         if (m_nBlock > 1 && nBlock == m_nBlock - 1) {
             SendAck(nBlock);
         }
@@ -144,7 +144,7 @@ std::string CTftpSession::PartialPath() const {
 }
 
 // The outcome of the send is not looked at: a lost ACK is a lost packet, and the retransmission
-// timer covers both.
+// timer covers both. The caller arms that timer when the ACK marks progress.
 void CTftpSession::SendAck(std::uint16_t nBlock) {
     std::uint8_t ack[TFTP_HEADER_SIZE];
     PutTftpWord(ack, static_cast<std::uint16_t>(TftpOpcode::Ack));
@@ -152,5 +152,4 @@ void CTftpSession::SendAck(std::uint16_t nBlock) {
     m_sockets.SendTo(m_hSocket, ack, sizeof ack, m_addrServer);
     m_nUnacked = 0;
     m_nLastAcked = nBlock;
-    ArmRetransmitTimer();
 }

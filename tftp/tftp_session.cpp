@@ -352,7 +352,6 @@ void CTftpSession::OnRetransmitTimer() {
             // waiting for the ACK of a window whose end was lost.
             if (m_uWindowSize > 1) {
                 SendAck(static_cast<std::uint16_t>(m_nBlock - 1));
-                return;
             }
             break;
         case TransferMode::Idle:

@@ -27,7 +27,8 @@ void CTftpSession::AskWithoutOptions(const char* pszText, int nTextLen) {
 void CTftpSession::OnOackPacket() {
     if (m_bServerPortFixed) {
         // Our ACK 0 was lost and the server acknowledges the options again; an upload's DATA
-        // timer covers the same loss.
+        // timer covers the same loss. The answer leaves the retransmission timer running: a
+        // server that only ever repeats its OACK is given up like a silent one.
         if (m_nMode == TransferMode::Downloading && !m_pFile) {
             SendAck(0);
         }
@@ -51,6 +52,7 @@ void CTftpSession::OnOackPacket() {
     m_nBlock = 1;
     if (OnFirstAnswer(grant)) {
         SendAck(0);
+        ArmRetransmitTimer();
     }
 }
 

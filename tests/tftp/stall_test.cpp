@@ -98,4 +98,46 @@ INSTANTIATE_TEST_SUITE_P(
                                  6000 + 15000}),
     [](const ::testing::TestParamInfo<CStallCase>& info) { return info.param.pszName; });
 
+// The server stops moving on but repeats, every second, what it sent last: an old block, its
+// OACK, a whole window, or the ACK that opened the window. Each repeat may draw an answer, yet
+// none counts as progress: the transfer ends 15 s after its last new block.
+INSTANTIATE_TEST_SUITE_P(
+    RepeatingServer, StallTest,
+    ::testing::Values(CStallCase{"DownloadGetsAnOldBlockAgain",
+                                 false,
+                                 {},
+                                 {{3, FakeReply::GoSilent}},
+                                 1000,
+                                 TftpOutcome::Failed,
+                                 15000},
+                      CStallCase{"DownloadGetsItsOackAgain",
+                                 false,
+                                 {0, 0, true},
+                                 {{2, FakeReply::GoSilent}},
+                                 1000,
+                                 TftpOutcome::Failed,
+                                 15000},
+                      CStallCase{"WindowedDownloadGetsAWindowAgain",
+                                 false,
+                                 {0, 4, false},
+                                 {{3, FakeReply::GoSilent}},
+                                 1000,
+                                 TftpOutcome::Failed,
+                                 15000},
+                      CStallCase{"UploadGetsAnOldAckAgain",
+                                 true,
+                                 {},
+                                 {{3, FakeReply::GoSilent}},
+                                 1000,
+                                 TftpOutcome::Failed,
+                                 15000},
+                      CStallCase{"WindowedUploadGetsTheAckOfTheWindowStartAgain",
+                                 true,
+                                 {0, 4, false},
+                                 {{6, FakeReply::GoSilent}},
+                                 1000,
+                                 TftpOutcome::Failed,
+                                 15000}),
+    [](const ::testing::TestParamInfo<CStallCase>& info) { return info.param.pszName; });
+
 }  // namespace
