@@ -44,9 +44,10 @@ void CTftpSession::OnDataPacket() {
     const std::uint16_t nBlock = GetTftpWord(m_pRecvBuf.get() + TFTP_OPCODE_SIZE);
     const std::size_t uDataLen = static_cast<std::size_t>(m_nRecvLen) - TFTP_HEADER_SIZE;
     if (uDataLen > m_uBlockSize) {
-        // Longer than the block size the server granted: as oversized as a datagram beyond the
-        // buffer.
-        ReportFailure("Error %d encountered receiving UDP packet.\r\n", EMSGSIZE);
+        ReportFailure(
+            "Received a data block of %zu bytes, larger than the block size of %zu "
+            "bytes.\r\n",
+            uDataLen, m_uBlockSize);
         return;
     }
     if (nBlock != m_nBlock) {

@@ -234,8 +234,8 @@ bool CTftpSession::ReceivePacket() {
         if (nError == EAGAIN || nError == EWOULDBLOCK) {
             return false;
         }
-        if (nError == EMSGSIZE && !IsFromServer(addrFrom)) {
-            return true;
+        if (nError == EMSGSIZE) {
+            return !IsFromServer(addrFrom) || ReportDatagramTooLarge();
         }
         ReportFailure("Error %d encountered receiving UDP packet.\r\n", nError);
         return false;
@@ -249,6 +249,16 @@ bool CTftpSession::ReceivePacket() {
     }
     DispatchPacket();
     return true;
+}
+
+// The socket layer tells only that the datagram did not fit the buffer, which holds the largest
+// block the transfer may get. Always false, after the final report.
+bool CTftpSession::ReportDatagramTooLarge() {
+    ReportFailure(
+        "Received a datagram larger than %zu bytes, too large for the block size of %zu "
+        "bytes.\r\n",
+        m_uRecvCapacity, m_uBlockSize);
+    return false;
 }
 
 void CTftpSession::DispatchPacket() {

@@ -92,6 +92,7 @@ private:
     void ReportSuccess(const char* pszFormat, ...) __attribute__((format(printf, 2, 3)));
     void ReportFailure(const char* pszFormat, ...) __attribute__((format(printf, 2, 3)));
     bool ReceivePacket();
+    bool ReportDatagramTooLarge();
     void DispatchPacket();
     bool IsFromServer(const sockaddr_in& addrFrom) const;
     bool OnFirstAnswer(const CTftpGrant& grant);

@@ -369,6 +369,43 @@ INSTANTIATE_TEST_SUITE_P(
         CBadOackCase{"DownloadLargerValue", FakeOptionPolicy::GrantLarger, false, LARGER}),
     [](const ::testing::TestParamInfo<CBadOackCase>& info) { return info.param.pszName; });
 
+struct COversizedDataCase {
+    const char* pszName;
+    std::size_t uDataLen;
+    std::string strFinal;
+};
+
+void PrintTo(const COversizedDataCase& test, std::ostream* pStream) {
+    *pStream << test.pszName;
+}
+
+class OversizedDataTest : public OptionsTest,
+                          public ::testing::WithParamInterface<COversizedDataCase> {};
+
+// Asked 1428, granted 1024: a DATA packet with more data than that ends the download with both
+// sizes, whether it fits the buffer sized for the block asked or not.
+TEST_P(OversizedDataTest, EndsTheDownloadNamingTheSizes) {
+    const COversizedDataCase& test = GetParam();
+    m_server.SetMaxBlockSize(1024);
+    m_server.AddRule({2, FakeReply::SendInstead, TftpData(1, std::string(test.uDataLen, 'x'))});
+    Download({1428, 0, false}, PatternBytes(3000, 4));
+    EXPECT_EQ(m_owner.Texts(), GrantedTexts("Options: blksize 1024.\r\n", "\r\n" + test.strFinal));
+    EXPECT_EQ(m_owner.Last().eOutcome, TftpOutcome::Failed);
+    EXPECT_FALSE(fs::exists(m_dir / "remote.bin"));
+    ExpectNothingPending();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, OversizedDataTest,
+    ::testing::Values(
+        COversizedDataCase{"WithinTheBuffer", 1400,
+                           "Received a data block of 1400 bytes, larger than the block size of "
+                           "1024 bytes.\r\n"},
+        COversizedDataCase{"BeyondTheBuffer", 1500,
+                           "Received a datagram larger than 1432 bytes, too large for the block "
+                           "size of 1024 bytes.\r\n"}),
+    [](const ::testing::TestParamInfo<COversizedDataCase>& info) { return info.param.pszName; });
+
 // 65535 blocks of 8 bytes carry at most 524279 bytes; the windows run up to block 65535.
 constexpr std::size_t LIMIT_8 = 524279;
 const std::string SEND_LIMIT_8 = "Unable to send file larger than 524279 bytes.\r\n";
