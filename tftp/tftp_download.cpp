@@ -60,6 +60,10 @@ void CTftpSession::OnDataPacket() {
                       static_cast<long long>(TftpMaxFileSize(m_uBlockSize)));
         return;
     }
+    const bool bLast = uDataLen < m_uBlockSize;
+    if (!IsWithinAnnouncedSize(uDataLen, bLast)) {
+        return;
+    }
     CancelRetransmitTimer();
     if (!m_pFile->Write(m_pRecvBuf.get() + TFTP_HEADER_SIZE, uDataLen)) {
         ReportFailure("Unable to write file %s: %s.\r\n", m_strLocalPath.c_str(),
@@ -69,7 +73,6 @@ void CTftpSession::OnDataPacket() {
     m_uBytesTransferred += uDataLen;
     ++m_nBlock;
     m_bGapAcked = false;
-    const bool bLast = uDataLen < m_uBlockSize;
     // A window ends with its last block or with the file; the server waits for its ACK.
     if (bLast || ++m_nUnacked >= m_uWindowSize) {
         SendAck(nBlock);
@@ -130,6 +133,9 @@ void CTftpSession::FinishDownload(std::uint16_t nLastBlock, std::size_t uLastLen
                       m_pFile->ErrorText());
         return;
     }
+    if (!HasAnnouncedSize()) {
+        return;
+    }
     if (std::rename(PartialPath().c_str(), m_strLocalPath.c_str()) != 0) {
         ReportFailure("Unable to create file %s: %s.\r\n", m_strLocalPath.c_str(),
                       std::strerror(errno));
@@ -138,6 +144,34 @@ void CTftpSession::FinishDownload(std::uint16_t nLastBlock, std::size_t uLastLen
     ReportSuccess("File download complete. Bytes received: %lld.\r\n",
                   static_cast<long long>(nLastBlock - 1) * static_cast<long long>(m_uBlockSize) +
                       static_cast<long long>(uLastLen));
+}
+
+// In octet mode a granted tsize is the exact size of the file. A server that sends more than it
+// announced is stopped at the first full block beyond it, unwritten, so that it cannot fill the
+// disk; the short block that ends the file is left to HasAnnouncedSize, which knows the whole size.
+bool CTftpSession::IsWithinAnnouncedSize(std::size_t uDataLen, bool bLast) {
+    const std::uint64_t uReceived = m_uBytesTransferred + uDataLen;
+    if (m_nBytesExpected < 0 || bLast ||
+        uReceived <= static_cast<std::uint64_t>(m_nBytesExpected)) {
+        return true;
+    }
+    ReportFailure("The server announced %lld bytes (tsize) but sent at least %llu.\r\n",
+                  static_cast<long long>(m_nBytesExpected),
+                  static_cast<unsigned long long>(uReceived));
+    return false;
+}
+
+// A download whose size differs from the granted tsize is cut short or padded: it keeps NAME.part
+// and never takes the name.
+bool CTftpSession::HasAnnouncedSize() {
+    if (m_nBytesExpected < 0 ||
+        m_uBytesTransferred == static_cast<std::uint64_t>(m_nBytesExpected)) {
+        return true;
+    }
+    ReportFailure("The server announced %lld bytes (tsize) but sent %llu.\r\n",
+                  static_cast<long long>(m_nBytesExpected),
+                  static_cast<unsigned long long>(m_uBytesTransferred));
+    return false;
 }
 
 std::string CTftpSession::PartialPath() const {

@@ -120,6 +120,8 @@ private:
     void OnBlockOutOfOrder(std::uint16_t nBlock);
     bool CreateLocalFile();
     void FinishDownload(std::uint16_t nLastBlock, std::size_t uLastLen);
+    bool IsWithinAnnouncedSize(std::size_t uDataLen, bool bLast);
+    bool HasAnnouncedSize();
     std::string PartialPath() const;
     void SendAck(std::uint16_t nBlock);
 
