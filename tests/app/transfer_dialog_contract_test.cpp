@@ -128,7 +128,10 @@ TYPED_TEST(TransferDialogTest, ClosingDuringATransferEndsItWithoutAnotherReport)
     // Longer than the retransmission delay (5000 ms) and the progress period (3000 ms).
     QTest::qWait(5600);
     EXPECT_EQ(this->StatusText(), strAtClose);
-    EXPECT_EQ(this->m_server->Packets().size(), TypeParam::WAITING_PACKET);
+    // The server hears of the end once, so that it can drop the partial file, and of nothing else.
+    ASSERT_EQ(this->m_server->Packets().size(), TypeParam::WAITING_PACKET + 1);
+    EXPECT_EQ(DescribeTftpPacket(this->m_server->Packets().back().strBytes),
+              "ERROR 0 Transfer cancelled");
     EXPECT_FALSE(this->m_pDlg->isVisible());
     EXPECT_EQ(this->m_pDlg->result(), QDialog::Rejected);
     EXPECT_TRUE(this->ButtonsAre(false));
