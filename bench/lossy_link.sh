@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Puts, gets and upgrades of mixed sizes from voipupgrade-cli through voip_lossy_relay to in.tftpd
-# on loopback, at 2 %, 5 % and 10 % loss in each direction, and a table of how they ended: complete
-# with the right file, failed cleanly (one final report, status 1), reported complete with a wrong
-# file, hung (no end within the watchdog), or anything else. The relay's seeds are the same from
-# run to run, so that two CLIs meet the same faults for as long as they behave alike.
+# on loopback, at 2 %, 5 % and 10 % loss in each direction, and at 5 % against an in.tftpd that
+# retransmits only after 6 s (a slow gateway: every loss outlasts the client's own 5 s timer), and
+# a table of how they ended: complete with the right file, failed cleanly (one final report,
+# status 1), reported complete with a wrong file, hung (no end within the watchdog), or anything
+# else. The relay's seeds are the same from run to run, so that two CLIs meet the same faults for
+# as long as they behave alike.
 # Usage: bench/lossy_link.sh [CLI [RELAY [TRANSFERS_PER_RATE]]]   (run as root: in.tftpd needs it)
 #   CLI    the voipupgrade-cli to measure (default build/cli/voipupgrade-cli)
 #   RELAY  voip_lossy_relay (default build/tests/support/voip_lossy_relay)
@@ -14,6 +16,9 @@ CLI=$(realpath "${1:-$ROOT/build/cli/voipupgrade-cli}")
 RELAY=$(realpath "${2:-$ROOT/build/tests/support/voip_lossy_relay}")
 TRANSFERS=${3:-36}
 RATES=(0.02 0.05 0.10)
+# The row of the slow server: its loss, and its retransmission time-out in microseconds.
+SLOW_RATE=0.05
+SLOW_RETRANSMIT_US=6000000
 # Besides the loss: duplicates, reordering, and delays of up to DELAY_MS.
 DUPLICATE=0.01
 REORDER=0.01
@@ -129,6 +134,7 @@ lane() {
     RELAY_PID=""
     trap 'stop_tftpd; kill $RELAY_PID 2>/dev/null || true; wait 2>/dev/null || true' EXIT
     mkdir -p "$served"
+    TFTPD_EXTRA=(${3:+-T "$3"})
     start_tftpd "$served" || exit 1
     for ((index = lane; index < TRANSFERS; index += LANES)); do
         transfer "$lane" "$index" "$rate" "$served" "$TFTPD_PORT"
@@ -140,18 +146,26 @@ echo "$TRANSFERS transfers per rate (put, get, upgrade; ${SIZES[*]} bytes), $LAN
 echo "each direction also: ${DUPLICATE} duplicated, ${REORDER} reordered, ${DELAY} delayed up to ${DELAY_MS} ms"
 printf '%-6s %6s %9s %15s %17s %5s %6s %20s %8s\n' loss tried complete "failed cleanly" \
     "complete but wrong" hung other "complete put/get/upg" seconds
-for rate in "${RATES[@]}"; do
-    start=$SECONDS
+# One row of the table: LABEL, the loss rate, and in.tftpd's retransmission time-out in
+# microseconds (its default when empty).
+row() {
+    local label=$1 rate=$2 retransmit_us=${3:-} start=$SECONDS results l
     for ((l = 0; l < LANES; l++)); do
-        lane "$l" "$rate" &
+        lane "$l" "$rate" "$retransmit_us" &
     done
     wait
     results=$(cat "$WORK"/lane*.results)
-    printf '%-6s %6s %9s %15s %17s %5s %6s %20s %8s\n' "$(awk "BEGIN { print $rate * 100 }")%" \
+    printf '%-6s %6s %9s %15s %17s %5s %6s %20s %8s\n' "$label" \
         "$(wc -l <<<"$results")" "$(count '.* complete' "$results")" \
         "$(count '.* failed' "$results")" "$(count '.* wrong' "$results")" \
         "$(count '.* hung' "$results")" "$(count '.* other' "$results")" \
         "$(count 'put complete' "$results")/$(count 'get complete' "$results")/$(count 'upgrade complete' "$results")" \
         "$((SECONDS - start))"
     rm -rf "$WORK"/lane*
+}
+
+for rate in "${RATES[@]}"; do
+    row "$(awk "BEGIN { print $rate * 100 }")%" "$rate"
 done
+row "$(awk "BEGIN { print $SLOW_RATE * 100 }")% $((SLOW_RETRANSMIT_US / 1000000)) s" "$SLOW_RATE" \
+    "$SLOW_RETRANSMIT_US"

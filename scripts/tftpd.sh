@@ -3,7 +3,8 @@
 #   start_tftpd FOLDER [ADDRESS [PORT]]
 #                                  starts in.tftpd of tftpd-hpa (ADDRESS defaults to 127.0.0.1, PORT
 #                                  to a free one) and returns once it is bound, with its port in
-#                                  TFTPD_PORT and its process in TFTPD_PID
+#                                  TFTPD_PORT and its process in TFTPD_PID; the array TFTPD_EXTRA,
+#                                  when set, holds more options for it (-T 6000000, say)
 #   stop_tftpd                     stops it
 #   start_atftpd FOLDER [ADDRESS]  the same with atftpd, which grants windowsize (unpacked by
 #                                  scripts/fetch-atftpd.sh); ATFTPD_PORT, ATFTPD_PID
@@ -49,7 +50,8 @@ stop_server() {
 start_tftpd() {
     local folder=$1 address=${2:-127.0.0.1}
     TFTPD_PORT=${3:-$(free_udp_port "$address")}
-    "${TFTPD_SUDO[@]}" /usr/sbin/in.tftpd -L -c -s -p -u root -a "$address:$TFTPD_PORT" "$folder" &
+    "${TFTPD_SUDO[@]}" /usr/sbin/in.tftpd -L -c -s -p -u root ${TFTPD_EXTRA[@]+"${TFTPD_EXTRA[@]}"} \
+        -a "$address:$TFTPD_PORT" "$folder" &
     TFTPD_PID=$!
     wait_bound "$TFTPD_PORT" "$TFTPD_PID" && return 0
     echo "in.tftpd did not start on $address:$TFTPD_PORT" >&2

@@ -45,9 +45,10 @@ void CTftpSession::OnDataPacket() {
     const std::uint16_t nBlock = GetTftpWord(m_pRecvBuf.get() + TFTP_OPCODE_SIZE);
     const std::size_t uDataLen = static_cast<std::size_t>(m_nRecvLen) - TFTP_HEADER_SIZE;
     if (uDataLen > m_uBlockSize) {
-        // Longer than the block size the server granted: as oversized as a datagram beyond the
-        // buffer.
-        ReportFailure("Error %d encountered receiving UDP packet.\r\n", EMSGSIZE);
+        ReportFailure(
+            "Received a data block of %zu bytes, larger than the block size of %zu "
+            "bytes.\r\n",
+            uDataLen, m_uBlockSize);
         return;
     }
     if (nBlock != m_nBlock) {
@@ -60,6 +61,10 @@ void CTftpSession::OnDataPacket() {
                       static_cast<long long>(TftpMaxFileSize(m_uBlockSize)));
         return;
     }
+    const bool bLast = uDataLen < m_uBlockSize;
+    if (!IsWithinAnnouncedSize(uDataLen, bLast)) {
+        return;
+    }
     CancelRetransmitTimer();
     if (!m_pFile->Write(m_pRecvBuf.get() + TFTP_HEADER_SIZE, uDataLen)) {
         ReportFailure("Unable to write file %s: %s.\r\n", m_strLocalPath.c_str(),
@@ -69,16 +74,14 @@ void CTftpSession::OnDataPacket() {
     m_uBytesTransferred += uDataLen;
     ++m_nBlock;
     m_bGapAcked = false;
-    const bool bLast = uDataLen < m_uBlockSize;
     // A window ends with its last block or with the file; the server waits for its ACK.
     if (bLast || ++m_nUnacked >= m_uWindowSize) {
         SendAck(nBlock);
-    } else {
-        ArmRetransmitTimer();
     }
-    if (m_uWindowSize > 1) {
-        m_nRetries = 0;
-    }
+    // Only a new block in order starts the count of silent stretches again: a server that makes
+    // good each loss however late goes on, one that never moves on is given up.
+    m_nRetries = 0;
+    ArmRetransmitTimer();
     if (bLast) {
         FinishDownload(nBlock, uDataLen);
     }
@@ -88,7 +91,8 @@ void CTftpSession::OnDataPacket() {
 void CTftpSession::OnBlockOutOfOrder(std::uint16_t nBlock) {
     if (m_uWindowSize == 1) {
         // The server sends a block again when our ACK of it was lost: acknowledging it again
-        // lets the transfer go on.
+        // lets the transfer go on. Like every answer to a repeat, it leaves the retransmission
+        // timer running, so that repeats alone never keep a transfer alive.
         if (m_nBlock > 1 && nBlock == m_nBlock - 1) {
             SendAck(nBlock);
         }
@@ -153,6 +157,9 @@ void CTftpSession::FinishDownload(std::uint16_t nLastBlock, std::size_t uLastLen
                       m_pFile->ErrorText());
         return;
     }
+    if (!HasAnnouncedSize()) {
+        return;
+    }
     if (std::rename(PartialPath().c_str(), m_strLocalPath.c_str()) != 0) {
         ReportFailure("Unable to create file %s: %s.\r\n", m_strLocalPath.c_str(),
                       std::strerror(errno));
@@ -163,12 +170,40 @@ void CTftpSession::FinishDownload(std::uint16_t nLastBlock, std::size_t uLastLen
                       static_cast<long long>(uLastLen));
 }
 
+// In octet mode a granted tsize is the exact size of the file. A server that sends more than it
+// announced is stopped at the first full block beyond it, unwritten, so that it cannot fill the
+// disk; the short block that ends the file is left to HasAnnouncedSize, which knows the whole size.
+bool CTftpSession::IsWithinAnnouncedSize(std::size_t uDataLen, bool bLast) {
+    const std::uint64_t uReceived = m_uBytesTransferred + uDataLen;
+    if (m_nBytesExpected < 0 || bLast ||
+        uReceived <= static_cast<std::uint64_t>(m_nBytesExpected)) {
+        return true;
+    }
+    ReportFailure("The server announced %lld bytes (tsize) but sent at least %llu.\r\n",
+                  static_cast<long long>(m_nBytesExpected),
+                  static_cast<unsigned long long>(uReceived));
+    return false;
+}
+
+// A download whose size differs from the granted tsize is cut short or padded: it keeps NAME.part
+// and never takes the name.
+bool CTftpSession::HasAnnouncedSize() {
+    if (m_nBytesExpected < 0 ||
+        m_uBytesTransferred == static_cast<std::uint64_t>(m_nBytesExpected)) {
+        return true;
+    }
+    ReportFailure("The server announced %lld bytes (tsize) but sent %llu.\r\n",
+                  static_cast<long long>(m_nBytesExpected),
+                  static_cast<unsigned long long>(m_uBytesTransferred));
+    return false;
+}
+
 std::string CTftpSession::PartialPath() const {
     return m_strLocalPath + PARTIAL_FILE_SUFFIX;
 }
 
 // The outcome of the send is not looked at: a lost ACK is a lost packet, and the retransmission
-// timer covers both.
+// timer covers both. The caller arms that timer when the ACK marks progress.
 void CTftpSession::SendAck(std::uint16_t nBlock) {
     std::uint8_t ack[TFTP_HEADER_SIZE];
     PutTftpWord(ack, static_cast<std::uint16_t>(TftpOpcode::Ack));
@@ -176,5 +211,4 @@ void CTftpSession::SendAck(std::uint16_t nBlock) {
     m_sockets.SendTo(m_hSocket, ack, sizeof ack, m_addrServer);
     m_nUnacked = 0;
     m_nLastAcked = nBlock;
-    ArmRetransmitTimer();
 }

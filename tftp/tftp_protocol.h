@@ -18,6 +18,10 @@ enum class TftpOpcode : std::uint16_t {
 
 // The error code with which either side ends a transfer whose options it does not accept.
 inline constexpr std::uint16_t TFTP_ERROR_OPTIONS = 8;
+// The error code that names no cause (the text tells it), and the text of the ERROR that tells the
+// server that its client ended the transfer.
+inline constexpr std::uint16_t TFTP_ERROR_UNDEFINED = 0;
+inline constexpr const char* TRANSFER_CANCELLED_TEXT = "Transfer cancelled";
 
 inline constexpr std::uint16_t TFTP_SERVER_PORT = 69;
 inline constexpr std::string_view TFTP_MODE = "octet";

@@ -39,6 +39,7 @@ CTftpSession::CTftpSession(IEventLoop& loop, ISocketApi& sockets, IFileApi& file
 
 CTftpSession::~CTftpSession() {
     *m_spAlive = false;
+    CancelTransfer();
     Reset();
 }
 
@@ -53,6 +54,7 @@ void CTftpSession::SetOptions(const CTftpOptions& options) {
 // A start while a transfer still stands (the owner may start the next one from inside the final
 // report) first ends it silently, so nothing of it leaks into the new one.
 void CTftpSession::BeginTransfer(ITftpOwner* hOwner) {
+    CancelTransfer();
     Reset();
     ++m_uTransferSerial;
     m_hOwnerWnd = hOwner;
@@ -125,8 +127,33 @@ bool CTftpSession::SendRequest(std::uint16_t nOpcode, const char* pszName) {
         ReportFailure("Unable to send write request on socket.\r\n");
         return false;
     }
+    m_bUnderWay = true;
     ArmRetransmitTimer();
     return true;
+}
+
+// The owner ends a transfer under way: the server hears of it at once, rather than at its own
+// time-out, and can drop what it has received. Until the server has answered, the ERROR goes to
+// the port that took the request: a server that answers from that port, as gateways of a fleet
+// may, can drop the transfer it may have begun; any other takes no notice.
+void CTftpSession::CancelTransfer() {
+    if (m_bUnderWay) {
+        SendErrorTo(m_addrServer, TFTP_ERROR_UNDEFINED, TRANSFER_CANCELLED_TEXT);
+    }
+}
+
+// The outcome of the send is not looked at: the transfer ends whether the server hears of it or
+// not.
+void CTftpSession::SendErrorTo(const sockaddr_in& addrTo, std::uint16_t nCode,
+                               const char* pszText) {
+    std::uint8_t packet[TFTP_HEADER_SIZE + 64];
+    const std::size_t uTextLen =
+        std::min(std::strlen(pszText), sizeof packet - TFTP_HEADER_SIZE - 1);
+    PutTftpWord(packet, static_cast<std::uint16_t>(TftpOpcode::Error));
+    PutTftpWord(packet + TFTP_OPCODE_SIZE, nCode);
+    std::memcpy(packet + TFTP_HEADER_SIZE, pszText, uTextLen);
+    packet[TFTP_HEADER_SIZE + uTextLen] = 0;
+    m_sockets.SendTo(m_hSocket, packet, TFTP_HEADER_SIZE + uTextLen + 1, addrTo);
 }
 
 void CTftpSession::Reset() {
@@ -136,6 +163,7 @@ void CTftpSession::Reset() {
         m_hSocket = -1;
     }
     m_nMode = TransferMode::Idle;
+    m_bUnderWay = false;
     m_nBlock = 0;
     m_loop.KillTimer(m_uRetransmitTimer);
     m_uRetransmitTimer = NO_TIMER;
@@ -161,6 +189,9 @@ void CTftpSession::Reset() {
 
 bool CTftpSession::ReportStatus(TftpOutcome eOutcome, bool bTick) {
     const bool bFinal = eOutcome != TftpOutcome::Pending;
+    // A transfer that has made its final report is over, also for an owner that destroys the
+    // session or starts another transfer while handling the report: there is nothing to cancel.
+    m_bUnderWay = m_bUnderWay && !bFinal;
     if (m_uProgressTimer != NO_TIMER && !bTick) {
         // Ends the row of progress dots before the new text.
         m_strStatus.insert(0, "\r\n");
@@ -241,8 +272,8 @@ bool CTftpSession::ReceivePacket() {
         if (nError == EAGAIN || nError == EWOULDBLOCK) {
             return false;
         }
-        if (nError == EMSGSIZE && !IsFromServer(addrFrom)) {
-            return true;
+        if (nError == EMSGSIZE) {
+            return !IsFromServer(addrFrom) || ReportDatagramTooLarge();
         }
         ReportFailure("Error %d encountered receiving UDP packet.\r\n", nError);
         return false;
@@ -256,6 +287,16 @@ bool CTftpSession::ReceivePacket() {
     }
     DispatchPacket();
     return true;
+}
+
+// The socket layer tells only that the datagram did not fit the buffer, which holds the largest
+// block the transfer may get. Always false, after the final report.
+bool CTftpSession::ReportDatagramTooLarge() {
+    ReportFailure(
+        "Received a datagram larger than %zu bytes, too large for the block size of %zu "
+        "bytes.\r\n",
+        m_uRecvCapacity, m_uBlockSize);
+    return false;
 }
 
 void CTftpSession::DispatchPacket() {
@@ -359,7 +400,6 @@ void CTftpSession::OnRetransmitTimer() {
             // waiting for the ACK of a window whose end was lost.
             if (m_uWindowSize > 1) {
                 SendAck(static_cast<std::uint16_t>(m_nBlock - 1));
-                return;
             }
             break;
         case TransferMode::Idle:

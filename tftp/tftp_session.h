@@ -33,7 +33,8 @@ class CTftpSession {
 public:
     explicit CTftpSession(IEventLoop& loop, ISocketApi& sockets = PosixSocketApi(),
                           IFileApi& files = PosixFileApi());
-    // Ends a transfer under way without a report.
+    // Ends a transfer under way without a report, and tells the server with an ERROR
+    // (TRANSFER_CANCELLED_TEXT); so does a start while a transfer stands.
     virtual ~CTftpSession();
     CTftpSession(const CTftpSession&) = delete;
     CTftpSession& operator=(const CTftpSession&) = delete;
@@ -83,6 +84,8 @@ private:
     void OnOackPacket();
     void ApplyGrant(const CTftpGrant& grant);
     void SendError(std::uint16_t nCode, const char* pszText);
+    void SendErrorTo(const sockaddr_in& addrTo, std::uint16_t nCode, const char* pszText);
+    void CancelTransfer();
     static void EnsureCapacity(std::unique_ptr<std::uint8_t[]>& pBuffer, std::size_t& uCapacity,
                                std::size_t uNeeded);
     void Reset();
@@ -96,6 +99,7 @@ private:
     void ReportSuccess(const char* pszFormat, ...) __attribute__((format(printf, 2, 3)));
     void ReportFailure(const char* pszFormat, ...) __attribute__((format(printf, 2, 3)));
     bool ReceivePacket();
+    bool ReportDatagramTooLarge();
     void DispatchPacket();
     bool IsFromServer(const sockaddr_in& addrFrom) const;
     bool OnFirstAnswer(const CTftpGrant& grant);
@@ -124,6 +128,8 @@ private:
     bool CreateLocalFile();
     bool MayPutFileAt(const std::string& strPath);
     void FinishDownload(std::uint16_t nLastBlock, std::size_t uLastLen);
+    bool IsWithinAnnouncedSize(std::size_t uDataLen, bool bLast);
+    bool HasAnnouncedSize();
     std::string PartialPath() const;
     void SendAck(std::uint16_t nBlock);
 
@@ -132,6 +138,9 @@ private:
     IFileApi& m_files;
 
     TransferMode m_nMode = TransferMode::Idle;
+    // A request has gone out and no final report has been made: an end by the owner cancels the
+    // transfer at the server.
+    bool m_bUnderWay = false;
     ITftpOwner* m_hOwnerWnd = nullptr;
     std::string m_strStatus;
     // Upload: the last block sent; download: the next block expected. 0 until the server answered.

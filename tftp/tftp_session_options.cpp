@@ -1,5 +1,3 @@
-#include <algorithm>
-#include <cstring>
 #include <string>
 
 #include "tftp/tftp_option_negotiation.h"
@@ -27,7 +25,8 @@ void CTftpSession::AskWithoutOptions(const char* pszText, int nTextLen) {
 void CTftpSession::OnOackPacket() {
     if (m_bServerPortFixed) {
         // Our ACK 0 was lost and the server acknowledges the options again; an upload's DATA
-        // timer covers the same loss.
+        // timer covers the same loss. The answer leaves the retransmission timer running: a
+        // server that only ever repeats its OACK is given up like a silent one.
         if (m_nMode == TransferMode::Downloading && !m_pFile) {
             SendAck(0);
         }
@@ -51,6 +50,7 @@ void CTftpSession::OnOackPacket() {
     m_nBlock = 1;
     if (OnFirstAnswer(grant)) {
         SendAck(0);
+        ArmRetransmitTimer();
     }
 }
 
@@ -63,17 +63,9 @@ void CTftpSession::ApplyGrant(const CTftpGrant& grant) {
 }
 
 // Goes to the port that the datagram just received came from: the server's transfer port, which is
-// not yet fixed for the answers that are refused. The outcome of the send is not looked at: the
-// transfer ends here whether the server hears of it or not.
+// not yet fixed for the answers that are refused.
 void CTftpSession::SendError(std::uint16_t nCode, const char* pszText) {
-    std::uint8_t packet[TFTP_HEADER_SIZE + 64];
-    const std::size_t uTextLen =
-        std::min(std::strlen(pszText), sizeof packet - TFTP_HEADER_SIZE - 1);
-    PutTftpWord(packet, static_cast<std::uint16_t>(TftpOpcode::Error));
-    PutTftpWord(packet + TFTP_OPCODE_SIZE, nCode);
-    std::memcpy(packet + TFTP_HEADER_SIZE, pszText, uTextLen);
-    packet[TFTP_HEADER_SIZE + uTextLen] = 0;
     sockaddr_in addrTo = m_addrServer;
     addrTo.sin_port = m_uRecvPort;
-    m_sockets.SendTo(m_hSocket, packet, TFTP_HEADER_SIZE + uTextLen + 1, addrTo);
+    SendErrorTo(addrTo, nCode, pszText);
 }

@@ -87,9 +87,10 @@ void CTftpSession::OnAckPacket() {
         }
         return;
     }
+    // The window that goes again leaves the retransmission timer running: an ACK that moves
+    // nothing on must not keep the transfer alive.
     if (IsGapAtWindowStart(nAcked)) {
         m_bWindowStartResent = true;
-        CancelRetransmitTimer();
         if (GoBackTo(nAcked)) {
             SendWindow();
         }
@@ -113,6 +114,7 @@ void CTftpSession::OnAckPacket() {
     if (nAcked < m_nBlock && !GoBackTo(nAcked)) {
         return;
     }
+    ArmRetransmitTimer();
     SendWindow();
 }
 
@@ -138,11 +140,13 @@ void CTftpSession::StartSending(const CTftpGrant& grant) {
         return;
     }
     m_nRetries = 0;
+    ArmRetransmitTimer();
     SendWindow();
 }
 
 // Sends the blocks after m_nBlock up to the end of the window after m_nAcked, or of the file. One
-// timer covers the whole window. false after a final report.
+// timer covers the whole window; the caller arms it, since only a window that follows progress
+// restarts it. false after a final report.
 bool CTftpSession::SendWindow() {
     const std::int32_t nWindowEnd = static_cast<std::int32_t>(m_nAcked) + m_uWindowSize;
     while (m_nBlock < nWindowEnd && (m_nFinalBlock == 0 || m_nBlock < m_nFinalBlock)) {
@@ -150,7 +154,6 @@ bool CTftpSession::SendWindow() {
             return false;
         }
     }
-    ArmRetransmitTimer();
     return true;
 }
 

@@ -139,7 +139,10 @@ TYPED_TEST_P(TransferDialogContractTest, ClosingDuringATransferEndsItWithoutAnot
     // Longer than the retransmission delay (5000 ms) and the progress period (3000 ms).
     this->m_host.RunFor(5600);
     EXPECT_EQ(this->StatusText(), strAtClose);
-    EXPECT_EQ(this->m_host.Server().Packets().size(), Driver::WAITING_PACKET);
+    // The server hears of the end once, so that it can drop the partial file, and of nothing else.
+    ASSERT_EQ(this->m_host.Server().Packets().size(), Driver::WAITING_PACKET + 1);
+    EXPECT_EQ(DescribeTftpPacket(this->m_host.Server().Packets().back().strBytes),
+              "ERROR 0 Transfer cancelled");
     EXPECT_FALSE(this->m_host.IsOpen());
     EXPECT_EQ(this->m_host.EndResult(), ID_CANCEL);
     EXPECT_TRUE(this->ButtonsAre(false));

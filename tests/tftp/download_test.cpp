@@ -125,22 +125,20 @@ TEST_F(DownloadTest, FirstDataWithAnotherBlockNumberOpensTheTransferButIsIgnored
     EXPECT_EQ(m_owner.Last().uTimeMs, 15000U);
 }
 
-// Only a reset clears the count of expiries: three stretches of 5000 ms without data end the
-// download even when data came between them. Nothing is sent again on expiry.
-TEST_F(DownloadTest, ThirdSilentStretchAnywhereEndsTheDownload) {
+// A stretch of 5000 ms without data that the server makes good starts the count of expiries
+// again; three in a row end the download. Nothing is sent again on expiry.
+TEST_F(DownloadTest, ThirdSilentStretchInARowEndsTheDownload) {
     m_server.AddFile("name.bin", PatternBytes(2000, 13));
     m_server.AddRule({2, FakeReply::Answer, {}, FakeSource::TransferPort, 6000});
-    m_server.AddRule({3, FakeReply::Answer, {}, FakeSource::TransferPort, 6000});
-    m_server.AddRule({4, FakeReply::Answer, {}, FakeSource::TransferPort, 6000});
+    m_server.AddRule({3, FakeReply::Answer, {}, FakeSource::TransferPort, 16000});
     StartDownload("name.bin", m_dir.Path().c_str());
     RunToEnd();
-    EXPECT_EQ(m_server.Transcript(),
-              Texts({"0 RRQ name.bin octet", "0 ACK 1", "6000 ACK 2", "12000 ACK 3"}));
+    EXPECT_EQ(m_server.Transcript(), Texts({"0 RRQ name.bin octet", "0 ACK 1", "6000 ACK 2"}));
     EXPECT_EQ(m_owner.Last().strText, "\r\nInactivity timeout occurred during file transfer.\r\n");
-    EXPECT_EQ(m_owner.Last().uTimeMs, 17000U);
-    EXPECT_EQ(ReadFileBytes(m_dir / "name.bin.part"), PatternBytes(2000, 13).substr(0, 3 * 512));
+    EXPECT_EQ(m_owner.Last().uTimeMs, 21000U);
+    EXPECT_EQ(ReadFileBytes(m_dir / "name.bin.part"), PatternBytes(2000, 13).substr(0, 2 * 512));
     EXPECT_FALSE(std::filesystem::exists(m_dir / "name.bin"));
-    // The server's block 4 is still on its way; it reaches a closed socket.
+    // The server's block 3 is still on its way; it reaches a closed socket.
     m_loop.RunUntil([] { return false; }, 1000);
     ExpectNothingPending();
 }

@@ -369,6 +369,90 @@ INSTANTIATE_TEST_SUITE_P(
         CBadOackCase{"DownloadLargerValue", FakeOptionPolicy::GrantLarger, false, LARGER}),
     [](const ::testing::TestParamInfo<CBadOackCase>& info) { return info.param.pszName; });
 
+struct COversizedDataCase {
+    const char* pszName;
+    std::size_t uDataLen;
+    std::string strFinal;
+};
+
+void PrintTo(const COversizedDataCase& test, std::ostream* pStream) {
+    *pStream << test.pszName;
+}
+
+class OversizedDataTest : public OptionsTest,
+                          public ::testing::WithParamInterface<COversizedDataCase> {};
+
+// Asked 1428, granted 1024: a DATA packet with more data than that ends the download with both
+// sizes, whether it fits the buffer sized for the block asked or not.
+TEST_P(OversizedDataTest, EndsTheDownloadNamingTheSizes) {
+    const COversizedDataCase& test = GetParam();
+    m_server.SetMaxBlockSize(1024);
+    m_server.AddRule({2, FakeReply::SendInstead, TftpData(1, std::string(test.uDataLen, 'x'))});
+    Download({1428, 0, false}, PatternBytes(3000, 4));
+    EXPECT_EQ(m_owner.Texts(), GrantedTexts("Options: blksize 1024.\r\n", "\r\n" + test.strFinal));
+    EXPECT_EQ(m_owner.Last().eOutcome, TftpOutcome::Failed);
+    EXPECT_FALSE(fs::exists(m_dir / "remote.bin"));
+    ExpectNothingPending();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, OversizedDataTest,
+    ::testing::Values(
+        COversizedDataCase{"WithinTheBuffer", 1400,
+                           "Received a data block of 1400 bytes, larger than the block size of "
+                           "1024 bytes.\r\n"},
+        COversizedDataCase{"BeyondTheBuffer", 1500,
+                           "Received a datagram larger than 1432 bytes, too large for the block "
+                           "size of 1024 bytes.\r\n"}),
+    [](const ::testing::TestParamInfo<COversizedDataCase>& info) { return info.param.pszName; });
+
+struct CAnnouncedSizeCase {
+    const char* pszName;
+    std::string strAnnounced;
+    std::size_t uSent;
+    std::string strFinal;
+    std::size_t uKeptInPart;
+};
+
+void PrintTo(const CAnnouncedSizeCase& test, std::ostream* pStream) {
+    *pStream << test.pszName;
+}
+
+class AnnouncedSizeTest : public OptionsTest,
+                          public ::testing::WithParamInterface<CAnnouncedSizeCase> {};
+
+// The server's OACK announces a size that its blocks then belie. The download fails naming both
+// sizes: one that sends less at its end, one that sends more at the first full block beyond the
+// size announced, which is not written. What came stays in NAME.part; NAME is left as it was.
+TEST_P(AnnouncedSizeTest, OtherSizeThanAnnouncedFailsAndLeavesTheFile) {
+    const CAnnouncedSizeCase& test = GetParam();
+    const std::string strContents = PatternBytes(test.uSent, 4);
+    WriteFileBytes(m_dir / "remote.bin", "the operator's file");
+    m_server.AddRule({1, FakeReply::SendInstead,
+                      std::string("\0\6tsize\0", 8) + test.strAnnounced + std::string(1, '\0')});
+    Download({0, 0, true}, strContents);
+    EXPECT_EQ(m_owner.Texts(), GrantedTexts("Options: tsize " + test.strAnnounced + ".\r\n",
+                                            "\r\n" + test.strFinal));
+    EXPECT_EQ(m_owner.Last().eOutcome, TftpOutcome::Failed);
+    EXPECT_EQ(Downloaded(), "the operator's file");
+    EXPECT_EQ(ReadFileBytes(m_dir / "remote.bin.part"), strContents.substr(0, test.uKeptInPart));
+    ExpectNothingPending();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lies, AnnouncedSizeTest,
+    ::testing::Values(
+        CAnnouncedSizeCase{"LessSent", "50000", 5000,
+                           "The server announced 50000 bytes (tsize) but sent 5000.\r\n", 5000},
+        CAnnouncedSizeCase{"MoreSentInOneShortBlock", "100", 300,
+                           "The server announced 100 bytes (tsize) but sent 300.\r\n", 300},
+        CAnnouncedSizeCase{"MoreSentInFullBlocks", "100", 5000,
+                           "The server announced 100 bytes (tsize) but sent at least 512.\r\n", 0},
+        CAnnouncedSizeCase{"MoreSentAfterTheSizeAnnounced", "1024", 5000,
+                           "The server announced 1024 bytes (tsize) but sent at least 1536.\r\n",
+                           1024}),
+    [](const ::testing::TestParamInfo<CAnnouncedSizeCase>& info) { return info.param.pszName; });
+
 // 65535 blocks of 8 bytes carry at most 524279 bytes; the windows run up to block 65535.
 constexpr std::size_t LIMIT_8 = 524279;
 const std::string SEND_LIMIT_8 = "Unable to send file larger than 524279 bytes.\r\n";

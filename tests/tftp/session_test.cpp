@@ -160,9 +160,11 @@ INSTANTIATE_TEST_SUITE_P(
         CEndingCase{"ShortUnknownOpcode", 3, std::string("\1\0", 2),
                     "Unknown TFTP packet (opcode = 256) received from TFTP server.\r\n"},
         CEndingCase{"Oversized", 3, TftpData(2, std::string(596, 'x')),
-                    "Error 90 encountered receiving UDP packet.\r\n"},
+                    "Received a datagram larger than 516 bytes, too large for the block size of "
+                    "512 bytes.\r\n"},
         CEndingCase{"OversizedFirstAnswer", 1, std::string(600, '\0'),
-                    "Error 90 encountered receiving UDP packet.\r\n"}),
+                    "Received a datagram larger than 516 bytes, too large for the block size of "
+                    "512 bytes.\r\n"}),
     [](const ::testing::TestParamInfo<CEndingCase>& info) { return info.param.pszName; });
 
 TEST_F(TftpSessionTest, ErrorTextIsReportedUpToItsZeroByte) {
