@@ -12,6 +12,7 @@
 namespace {
 
 constexpr std::uint32_t PROGRESS_REDRAW_MS = 250;
+constexpr const char* TRANSFER_INTERRUPTED_TEXT = "Transfer interrupted.\r\n";
 
 }  // namespace
 
@@ -44,7 +45,7 @@ int CTransferRunner::Upload(const char* pszHost, const char* pszPath, UpgradeFil
 
 // The image is made here rather than by the session, so that Ctrl-C or SIGTERM while a large
 // firmware is compressed is heard: the preparation stops, its files go, and the exit status is
-// that of a failure. Once the transfer is under way, the signals act as they did before.
+// that of a failure.
 CPreparedUpgrade CTransferRunner::Prepare(const char* pszPath, UpgradeFileType eType) {
     const CInterruptWatch interrupt(m_loop, [] {});
     const CPreparedUpgrade prepared =
@@ -66,10 +67,18 @@ int CTransferRunner::RunToEnd() {
             m_loop.SetTimer(PROGRESS_REDRAW_MS, TimerKind::Periodic, ProgressTimerProc,
                             reinterpret_cast<std::uintptr_t>(this));
     }
-    m_loop.RunUntil([this] { return m_bFinished; });
+    {
+        // Ctrl-C or SIGTERM ends the transfer with the runner, whose session then tells the server
+        // to drop what it received, rather than leaving it to wait for its own time-out.
+        const CInterruptWatch interrupt(m_loop, [this] { m_bInterrupted = true; });
+        m_loop.RunUntil([this] { return m_bFinished || m_bInterrupted; });
+    }
     m_loop.KillTimer(m_uProgressTimer);
     m_progress.Erase();
-    if (m_loop.PollError() != 0) {
+    if (m_bInterrupted && !m_bFinished) {
+        Print(m_bInRowOfTicks ? "\r\n" : "");
+        Print(TRANSFER_INTERRUPTED_TEXT);
+    } else if (m_loop.PollError() != 0) {
         std::fprintf(stderr, "voipupgrade-cli: waiting for the network failed: %s\n",
                      std::strerror(m_loop.PollError()));
     } else if (!m_bFinished) {
@@ -84,6 +93,7 @@ void CTransferRunner::OnTftpStatus(std::uint32_t /*wParam*/, const char* pszText
                                    TftpOutcome eOutcome) {
     m_progress.Erase();
     Print(pszText);
+    m_bInRowOfTicks = std::strcmp(pszText, ".") == 0;
     if (std::ferror(stdout) != 0) {
         m_bOutputFailed = true;
         m_bFinished = true;

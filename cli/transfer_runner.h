@@ -14,7 +14,8 @@
 // Runs one transfer to its end on a real-time loop: every report goes to standard output exactly as
 // the engine words it (on a terminal, with its control bytes shown escaped), flushed as it comes,
 // and a live progress line to standard error when that is a terminal. The result is the process's
-// exit status. A report that cannot be written to standard output ends the transfer as failed.
+// exit status. A report that cannot be written to standard output ends the transfer as failed, and
+// so does Ctrl-C or SIGTERM.
 class CTransferRunner final : public ITftpOwner {
 public:
     explicit CTransferRunner(std::uint16_t uServerPort, const CTftpOptions& options = {});
@@ -43,4 +44,7 @@ private:
     // Nobody reads the reports any more: the transfer ends with the session, which goes with the
     // runner, and fails.
     bool m_bOutputFailed = false;
+    bool m_bInterrupted = false;
+    // The last report was a progress dot, so a line of the runner's own starts on a new line.
+    bool m_bInRowOfTicks = false;
 };
