@@ -35,10 +35,13 @@ std::vector<std::uint8_t> MakeRandom() {
     return bytes;
 }
 
+// One table for every block, as a stream keeps it.
 void CompressBlock(benchmark::State& state, const std::vector<std::uint8_t>& block) {
     std::vector<std::uint8_t> packed(PACKED_CAPACITY);
+    CLzwDictionary dictionary;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(LzwCompress(block.data(), static_cast<std::uint16_t>(block.size()),
+        benchmark::DoNotOptimize(LzwCompress(&dictionary, block.data(),
+                                             static_cast<std::uint16_t>(block.size()),
                                              packed.data(), PACKED_CAPACITY));
         benchmark::ClobberMemory();
     }

@@ -29,17 +29,17 @@ int RunPack(const CPackLine& line) {
     // Only the watch's flag is asked, by the preparation between blocks; the loop never turns.
     CPollEventLoop loop;
     const CInterruptWatch interrupt(loop, [] {});
-    const char* pszImage = PrepareUpgradeFile(pszFile, kind.eType, CInterruptWatch::Heard);
-    if (pszImage == nullptr && CInterruptWatch::Heard()) {
+    const std::string strImage = PrepareUpgradeFile(pszFile, kind.eType, CInterruptWatch::Heard);
+    if (strImage.empty() && CInterruptWatch::Heard()) {
         std::fprintf(stderr, "pack: interrupted while making the %s image of %s\n", kind.pszWord,
                      pszFile);
         return EXIT_FAILED;
     }
-    if (pszImage == nullptr) {
+    if (strImage.empty()) {
         std::fprintf(stderr, "pack: could not make the %s image of %s\n", kind.pszWord, pszFile);
         return EXIT_FAILED;
     }
-    std::printf("%s\n", pszImage);
+    std::printf("%s\n", strImage.c_str());
     return EXIT_DONE;
 }
 

@@ -1,5 +1,6 @@
 #include "image/compressed_stream.h"
 
+#include <array>
 #include <cstdint>
 
 #include "image/byte_order.h"
@@ -12,12 +13,19 @@ namespace {
 // LzwCompress never writes more than the block's own length, but is given room to spare.
 constexpr int PACKED_BLOCK_SIZE = 10240;
 
-std::uint8_t rawBlock[STREAM_BLOCK_SIZE];
-std::uint8_t packedBlock[PACKED_BLOCK_SIZE];
+// What one stream works with: its block buffers and the table that every block of it reuses.
+struct CStreamBlocks {
+    std::array<std::uint8_t, STREAM_BLOCK_SIZE> rawBlock;
+    std::array<std::uint8_t, PACKED_BLOCK_SIZE> packedBlock;
+    CLzwDictionary dictionary;
+};
 
-bool WriteBlock(std::FILE* dest, std::uint16_t nLength) {
-    const std::uint16_t nPacked = LzwCompress(rawBlock, nLength, packedBlock, PACKED_BLOCK_SIZE);
-    const std::uint8_t* pData = nPacked != 0 ? packedBlock : rawBlock;
+bool WriteBlock(CStreamBlocks* pBlocks, std::FILE* dest, std::uint16_t nLength) {
+    const std::uint16_t nPacked =
+        LzwCompress(&pBlocks->dictionary, pBlocks->rawBlock.data(), nLength,
+                    pBlocks->packedBlock.data(), PACKED_BLOCK_SIZE);
+    const std::uint8_t* pData =
+        nPacked != 0 ? pBlocks->packedBlock.data() : pBlocks->rawBlock.data();
     const std::size_t nDataLength = nPacked != 0 ? nPacked : nLength;
     const auto blockLength = static_cast<std::int16_t>(nPacked != 0 ? nPacked : -nLength);
     std::uint8_t field[STREAM_LENGTH_FIELD_SIZE];
@@ -29,15 +37,16 @@ bool WriteBlock(std::FILE* dest, std::uint16_t nLength) {
 }  // namespace
 
 int CompressStream(std::FILE* source, std::FILE* dest, const CancelCheck& fnCancelled) {
+    CStreamBlocks blocks;
     for (;;) {
         if (IsCancelled(fnCancelled)) {
             return -1;
         }
-        const std::size_t nRead = std::fread(rawBlock, 1, STREAM_BLOCK_SIZE, source);
+        const std::size_t nRead = std::fread(blocks.rawBlock.data(), 1, STREAM_BLOCK_SIZE, source);
         if (nRead == 0) {
             return std::ferror(source) != 0 ? -1 : 0;
         }
-        if (!WriteBlock(dest, static_cast<std::uint16_t>(nRead))) {
+        if (!WriteBlock(&blocks, dest, static_cast<std::uint16_t>(nRead))) {
             return -1;
         }
     }

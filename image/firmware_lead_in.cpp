@@ -1,3 +1,17 @@
 #include "image/firmware_lead_in.h"
 
-std::uint8_t FirmwareLeadIn[FIRMWARE_LEAD_IN_SIZE];
+#include <cstdio>
+
+FirmwareLeadIn ReadFirmwareLeadIn(const char* pszPath) {
+    FirmwareLeadIn leadIn{};
+    std::FILE* pFile = std::fopen(pszPath, "rb");
+    if (pFile == nullptr) {
+        return leadIn;
+    }
+    const std::size_t uRead = std::fread(leadIn.data(), 1, leadIn.size(), pFile);
+    if (uRead < leadIn.size() && std::ferror(pFile) != 0) {
+        leadIn.fill(0);
+    }
+    std::fclose(pFile);
+    return leadIn;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -10,13 +11,26 @@
 inline constexpr std::uint16_t CRC_INITIAL = 0xFFFF;
 inline constexpr std::uint16_t CRC_POLYNOMIAL = 0x8408;
 
-extern std::uint16_t crcTable[256];
-extern std::uint16_t crcRegister;
+using CrcTable = std::array<std::uint16_t, 256>;
 
-void BuildCrcTable();
+constexpr CrcTable BuildCrcTable() {
+    CrcTable table{};
+    for (unsigned nIndex = 0; nIndex < table.size(); ++nIndex) {
+        unsigned nValue = nIndex;
+        for (int nBit = 0; nBit < 8; ++nBit) {
+            nValue = (nValue & 1U) != 0 ? (nValue >> 1) ^ CRC_POLYNOMIAL : nValue >> 1;
+        }
+        table[nIndex] = static_cast<std::uint16_t>(nValue);
+    }
+    return table;
+}
 
-// Runs the register over the bytes in order; a body fed in pieces gives the same result.
-void UpdateCrc(const std::uint8_t* data, std::size_t length);
+// Made by the compiler, so that it is read-only and shared by every image made at the same time.
+inline constexpr CrcTable CRC_TABLE = BuildCrcTable();
+
+// Runs the register nRegister over the bytes in order and returns its new value; a body fed in
+// pieces gives the same result. Each image starts its own register at CRC_INITIAL.
+std::uint16_t UpdateCrc(std::uint16_t nRegister, const std::uint8_t* data, std::size_t length);
 
 // Runs the register over the two zero bytes that close the CRC of a body.
-void FinishCrc();
+std::uint16_t FinishCrc(std::uint16_t nRegister);

@@ -100,19 +100,17 @@ private:
 
     bool ReadBody() {
         std::uint8_t buffer[INSPECT_BUFFER_SIZE];
-        crcRegister = CRC_INITIAL;
-        BuildCrcTable();
+        std::uint16_t nCrc = CRC_INITIAL;
         std::size_t nRead = 0;
         while ((nRead = std::fread(buffer, 1, sizeof buffer, m_pImage)) > 0) {
-            UpdateCrc(buffer, nRead);
+            nCrc = UpdateCrc(nCrc, buffer, nRead);
             m_pInspection->nActualBodyLength += nRead;
         }
         if (std::ferror(m_pImage) != 0) {
             Problem("the body could not be read");
             return false;
         }
-        FinishCrc();
-        m_pInspection->nComputedCrc = crcRegister;
+        m_pInspection->nComputedCrc = FinishCrc(nCrc);
         return true;
     }
 

@@ -7,7 +7,6 @@
 
 #include "image/date_label.h"
 #include "image/file_pair.h"
-#include "image/firmware_lead_in.h"
 #include "image/image_clock.h"
 #include "image/image_crc.h"
 #include "image/image_header.h"
@@ -18,88 +17,94 @@ namespace {
 
 constexpr std::size_t COPY_BUFFER_SIZE = 512;
 
-std::uint8_t copyBuffer[COPY_BUFFER_SIZE];
+// What the copy of a body yields for the header.
+struct CBodyCopy {
+    long long nLength;   // -1 on a read error, a short write or when cancelled
+    std::uint16_t nCrc;  // the register before the closing zeros
+};
 
-// Copies the source behind the header while running the CRC; -1 on a read error, a short write or
-// when cancelled.
-long long CopyBody(std::FILE* pSource, std::FILE* pImage, const CancelCheck& fnCancelled) {
-    long long nBodyLength = 0;
+constexpr CBodyCopy FAILED_COPY{-1, 0};
+
+// Copies the source behind the header while running the CRC.
+CBodyCopy CopyBody(std::FILE* pSource, std::FILE* pImage, const CancelCheck& fnCancelled) {
+    std::uint8_t copyBuffer[COPY_BUFFER_SIZE];
+    CBodyCopy copy{0, CRC_INITIAL};
     for (;;) {
         if (IsCancelled(fnCancelled)) {
-            return -1;
+            return FAILED_COPY;
         }
         const std::size_t nRead = std::fread(copyBuffer, 1, COPY_BUFFER_SIZE, pSource);
         if (nRead == 0) {
-            return std::ferror(pSource) != 0 ? -1 : nBodyLength;
+            return std::ferror(pSource) != 0 ? FAILED_COPY : copy;
         }
-        UpdateCrc(copyBuffer, nRead);
+        copy.nCrc = UpdateCrc(copy.nCrc, copyBuffer, nRead);
         if (std::fwrite(copyBuffer, 1, nRead, pImage) != nRead) {
-            return -1;
+            return FAILED_COPY;
         }
-        nBodyLength += static_cast<long long>(nRead);
+        copy.nLength += static_cast<long long>(nRead);
     }
 }
 
 // Only a compressed body's header carries the operator's lead-in; the other kinds carry zeros in
 // the lead words and their date as the label, so that they never depend on an earlier firmware
 // preparation.
-ImageHeader BuildHeader(const CUpgradeKind& kind, std::uint32_t nBodyLength, const std::tm& date) {
+ImageHeader BuildHeader(const CUpgradeKind& kind, const CBodyCopy& body,
+                        const FirmwareLeadIn& leadIn, const std::tm& date) {
     ImageHeader header{};
     const CImageTypeCodes& codes = kind.codes;
     header.magic = IMAGE_MAGIC;
-    header.crc = crcRegister;
-    header.bodyLength = nBodyLength;
+    header.crc = FinishCrc(body.nCrc);
+    header.bodyLength = static_cast<std::uint32_t>(body.nLength);
     header.typeCode = codes.nTypeCode;
     header.typeParam1 = codes.nTypeParam1;
     header.typeParam2 = codes.nTypeParam2;
     if (kind.bCompressed) {
-        std::memcpy(header.leadWord0, FirmwareLeadIn, IMAGE_LEAD_WORD_SIZE);
-        std::memcpy(header.leadWord1, FirmwareLeadIn + IMAGE_LEAD_WORD_SIZE, IMAGE_LEAD_WORD_SIZE);
-        std::memcpy(header.label, FirmwareLeadIn + 2 * IMAGE_LEAD_WORD_SIZE, IMAGE_LABEL_SIZE);
+        const std::uint8_t* pLeadIn = leadIn.data();
+        std::memcpy(header.leadWord0, pLeadIn, IMAGE_LEAD_WORD_SIZE);
+        std::memcpy(header.leadWord1, pLeadIn + IMAGE_LEAD_WORD_SIZE, IMAGE_LEAD_WORD_SIZE);
+        std::memcpy(header.label, pLeadIn + 2 * IMAGE_LEAD_WORD_SIZE, IMAGE_LABEL_SIZE);
     } else {
         FormatDateLabel(date, reinterpret_cast<char*>(header.label), IMAGE_LABEL_SIZE);
     }
     return header;
 }
 
-int WriteImage(std::FILE* pSource, std::FILE* pImage, const CUpgradeKind& kind, const std::tm& date,
-               const CancelCheck& fnCancelled) {
+int WriteImage(std::FILE* pSource, std::FILE* pImage, const CUpgradeKind& kind,
+               const FirmwareLeadIn& leadIn, const std::tm& date, const CancelCheck& fnCancelled) {
     if (std::fseek(pImage, IMAGE_HEADER_SIZE, SEEK_SET) != 0) {
         return -1;
     }
-    BuildCrcTable();
-    const long long nBodyLength = CopyBody(pSource, pImage, fnCancelled);
-    if (nBodyLength < 0) {
-        return -1;
-    }
-    FinishCrc();
-    if (std::fseek(pImage, 0, SEEK_SET) != 0) {
+    const CBodyCopy body = CopyBody(pSource, pImage, fnCancelled);
+    if (body.nLength < 0 || std::fseek(pImage, 0, SEEK_SET) != 0) {
         return -1;
     }
     std::uint8_t headerBytes[IMAGE_HEADER_SIZE];
-    EncodeImageHeader(BuildHeader(kind, static_cast<std::uint32_t>(nBodyLength), date),
-                      headerBytes);
+    EncodeImageHeader(BuildHeader(kind, body, leadIn, date), headerBytes);
     return std::fwrite(headerBytes, 1, IMAGE_HEADER_SIZE, pImage) == IMAGE_HEADER_SIZE ? 0 : -1;
 }
 
 }  // namespace
 
 int WriteImageFile(const char* sourcePath, const char* imagePath, UpgradeFileType type,
-                   const CancelCheck& fnCancelled) {
+                   const FirmwareLeadIn& leadIn, const CancelCheck& fnCancelled) {
     const CUpgradeKind* pKind = FindUpgradeKind(type);
     if (pKind == nullptr) {
         return -1;
     }
     const std::tm date = ReadImageClock();
-    crcRegister = CRC_INITIAL;
     CReplacingFile image(imagePath);
     std::FILE* pSource = nullptr;
     std::FILE* pImage = nullptr;
     if (!OpenFilePair(sourcePath, &image, &pSource, &pImage)) {
         return -1;
     }
-    const int nResult = WriteImage(pSource, pImage, *pKind, date, fnCancelled);
+    const int nResult = WriteImage(pSource, pImage, *pKind, leadIn, date, fnCancelled);
     std::fclose(pSource);
     // Buffered bytes reach the disk only at the close, so a full disk may show there.
     return nResult == 0 && image.Commit() ? 0 : -1;
+}
+
+int WriteImageFile(const char* sourcePath, const char* imagePath, UpgradeFileType type,
+                   const CancelCheck& fnCancelled) {
+    return WriteImageFile(sourcePath, imagePath, type, FirmwareLeadIn{}, fnCancelled);
 }

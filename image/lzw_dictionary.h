@@ -1,11 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
+
+#include "image/lzw_codes.h"
 
 // The compressor's string table: a hash table with open addressing in a prime number of slots.
-// The slots are seen as chunks of LZW_CHUNK_ENTRIES (lzwChunks), but the chunks lie back to back
-// in one allocation, so that a probe indexes one array instead of going through a chunk pointer.
-// One table for the whole program: one compression at a time.
+// The slots are seen as chunks of LZW_CHUNK_ENTRIES (Chunk), but the chunks lie back to back in
+// one allocation, so that a probe indexes one array instead of going through a chunk pointer.
+// Each compression owns its table, so that compressions on different threads never meet.
 
 struct LzwEntry {
     std::int32_t code;    // LZW_FIRST_CODE..LZW_MAX_CODE, or LZW_EMPTY_SLOT
@@ -18,36 +22,59 @@ inline constexpr std::uint32_t LZW_HASH_SIZE = 35023;
 inline constexpr std::uint32_t LZW_CHUNK_ENTRIES = 256;
 inline constexpr std::uint32_t LZW_CHUNK_COUNT = 137;
 
-extern LzwEntry* lzwChunks[LZW_CHUNK_COUNT];
-// All slots in order, lzwChunks[0] onwards; null while the dictionary is not allocated.
-extern LzwEntry* lzwSlots;
-extern int lzwNextCode;    // the code that the next entry receives
-extern int lzwCodeWidth;   // the width in bits of the codes written now
-extern int lzwWidthLimit;  // the largest code that lzwCodeWidth bits hold
+// The numbering and width of the codes, which start again with every emptied table.
+struct LzwCodeState {
+    int nNextCode;    // the code that the next entry receives
+    int nWidth;       // the width in bits of the codes written now
+    int nWidthLimit;  // the largest code that nWidth bits hold
+};
 
-// 1 when every chunk was obtained; else 0, with nothing left allocated.
-int LzwAllocDictionary();
-void LzwFreeDictionary();
+inline constexpr LzwCodeState LZW_INITIAL_CODES{LZW_FIRST_CODE, LZW_MIN_WIDTH, LZW_MIN_WIDTH_LIMIT};
 
-// Marks every slot empty and starts numbering again at LZW_FIRST_CODE with the narrowest width.
-void LzwResetDictionary();
+class CLzwDictionary {
+public:
+    // 1 when the table is there, kept from an earlier call or obtained now; else 0, with nothing
+    // allocated. Keeping it matters: handing 420 KB back to the C library after every 8 KB block
+    // makes it give the memory back to the system and fault it in again each time, which cost far
+    // more than the compression itself.
+    int LzwAllocDictionary();
+    void LzwFreeDictionary();
 
-inline LzwEntry& LzwSlot(std::uint32_t nSlot) {
-    return lzwSlots[nSlot];
-}
+    // Marks every slot empty and starts numbering again at LZW_FIRST_CODE with the narrowest
+    // width. A kept table is not cleared otherwise: the other fields of an empty slot are never
+    // looked at.
+    void LzwResetDictionary();
 
-// The slot holding the entry (prefix, suffix), or the empty slot where it belongs. The table is
-// never more than 93% full, so the probe sequence always ends. Inline: it runs once per input
-// byte.
-inline std::uint32_t LzwFindSlot(std::int32_t prefix, std::uint8_t suffix) {
-    std::uint32_t nSlot = static_cast<std::uint32_t>(prefix) ^ (std::uint32_t{suffix} << 7);
-    const std::uint32_t nStep = nSlot == 0 ? 1 : LZW_HASH_SIZE - nSlot;
-    const LzwEntry* pSlots = lzwSlots;
-    for (;;) {
-        const LzwEntry& entry = pSlots[nSlot];
-        if (entry.code == LZW_EMPTY_SLOT || (entry.prefix == prefix && entry.suffix == suffix)) {
-            return nSlot;
+    // Chunk nChunk of the table; null while the table is not allocated.
+    LzwEntry* Chunk(std::uint32_t nChunk) const;
+
+    LzwCodeState& Codes() { return m_codes; }
+
+    LzwEntry& LzwSlot(std::uint32_t nSlot) { return m_pSlots[nSlot]; }
+
+    // The slot holding the entry (prefix, suffix), or the empty slot where it belongs. The table
+    // is never more than 93% full, so the probe sequence always ends. Inline: it runs once per
+    // input byte.
+    std::uint32_t LzwFindSlot(std::int32_t prefix, std::uint8_t suffix) const {
+        std::uint32_t nSlot = static_cast<std::uint32_t>(prefix) ^ (std::uint32_t{suffix} << 7);
+        const std::uint32_t nStep = nSlot == 0 ? 1 : LZW_HASH_SIZE - nSlot;
+        const LzwEntry* pSlots = m_pSlots.get();
+        for (;;) {
+            const LzwEntry& entry = pSlots[nSlot];
+            if (entry.code == LZW_EMPTY_SLOT ||
+                (entry.prefix == prefix && entry.suffix == suffix)) {
+                return nSlot;
+            }
+            nSlot = nSlot >= nStep ? nSlot - nStep : nSlot - nStep + LZW_HASH_SIZE;
         }
-        nSlot = nSlot >= nStep ? nSlot - nStep : nSlot - nStep + LZW_HASH_SIZE;
     }
-}
+
+private:
+    struct CFreeSlots {
+        void operator()(LzwEntry* pSlots) const { std::free(pSlots); }
+    };
+
+    // All slots in order, chunk 0 onwards.
+    std::unique_ptr<LzwEntry[], CFreeSlots> m_pSlots;
+    LzwCodeState m_codes = LZW_INITIAL_CODES;
+};

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <string>
 
 #include "image/compressed_stream.h"
 #include "image/file_kind.h"
@@ -17,42 +16,52 @@ namespace {
 // Room for the longest path that the C library promises to open.
 constexpr std::size_t UPGRADE_NAME_SIZE = FILENAME_MAX;
 
-char upgradeSourcePath[UPGRADE_NAME_SIZE];
-char upgradeImagePath[UPGRADE_NAME_SIZE];
-char upgradeCompressedPath[UPGRADE_NAME_SIZE];
+// One preparation: the names derived from the operator's path, and its way of giving up.
+class CUpgradePreparation {
+public:
+    explicit CUpgradePreparation(const CancelCheck& fnCancelled) : m_fnCancelled(fnCancelled) {}
 
-bool DeriveNames(const char* pszPath) {
+    bool DeriveNames(const char* pszPath);
+    const std::string& SourcePath() const { return m_strSourcePath; }
+    const std::string& ImagePath() const { return m_strImagePath; }
+
+    bool WriteCompressed(UpgradeFileType eType);
+    bool WritePlain(UpgradeFileType eType);
+
+private:
+    bool ReserveCompressedName();
+
+    const CancelCheck& m_fnCancelled;
+    std::string m_strSourcePath;
+    std::string m_strImagePath;
+    std::string m_strCompressedPath;
+};
+
+bool DeriveName(const char* pszPath, const char* pszExtension, std::string* pstrName) {
+    char szName[UPGRADE_NAME_SIZE];
+    if (!DeriveUpgradeName(pszPath, pszExtension, szName, sizeof szName)) {
+        return false;
+    }
+    *pstrName = szName;
+    return true;
+}
+
+bool CUpgradePreparation::DeriveNames(const char* pszPath) {
     if (std::strlen(pszPath) >= UPGRADE_NAME_SIZE) {
         return false;
     }
-    std::strcpy(upgradeSourcePath, pszPath);
-    return DeriveUpgradeName(pszPath, IMAGE_EXTENSION, upgradeImagePath, UPGRADE_NAME_SIZE) &&
-           DeriveUpgradeName(pszPath, COMPRESSED_EXTENSION, upgradeCompressedPath,
-                             UPGRADE_NAME_SIZE);
-}
-
-// Cleared first, so that a short or unreadable file never passes on bytes of an earlier firmware;
-// a read that fails part way passes on none of its bytes either.
-void ReadFirmwareLeadIn() {
-    std::memset(FirmwareLeadIn, 0, FIRMWARE_LEAD_IN_SIZE);
-    std::FILE* pFile = std::fopen(upgradeSourcePath, "rb");
-    if (pFile == nullptr) {
-        return;
-    }
-    const std::size_t uRead = std::fread(FirmwareLeadIn, 1, FIRMWARE_LEAD_IN_SIZE, pFile);
-    if (uRead < FIRMWARE_LEAD_IN_SIZE && std::ferror(pFile) != 0) {
-        std::memset(FirmwareLeadIn, 0, FIRMWARE_LEAD_IN_SIZE);
-    }
-    std::fclose(pFile);
+    m_strSourcePath = pszPath;
+    return DeriveName(pszPath, IMAGE_EXTENSION, &m_strImagePath) &&
+           DeriveName(pszPath, COMPRESSED_EXTENSION, &m_strCompressedPath);
 }
 
 // The compressed file's name is taken here, by a new file, so that it never replaces a file of the
 // operator's: where the derived name is taken (by the operator's own file among others), a
 // numbered name beside it is used instead. The stream then replaces that new file by rename, so
 // a link put in its place meanwhile is replaced, never written through.
-bool ReserveCompressedName() {
+bool CUpgradePreparation::ReserveCompressedName() {
     std::string strCreated;
-    std::FILE* pFile = CreateNewFile(upgradeCompressedPath, &strCreated);
+    std::FILE* pFile = CreateNewFile(m_strCompressedPath, &strCreated);
     if (pFile == nullptr) {
         return false;
     }
@@ -61,43 +70,44 @@ bool ReserveCompressedName() {
         std::remove(strCreated.c_str());
         return false;
     }
-    std::strcpy(upgradeCompressedPath, strCreated.c_str());
+    m_strCompressedPath = strCreated;
     return true;
 }
 
-const char* PrepareCompressed(UpgradeFileType eType, const CancelCheck& fnCancelled) {
-    if (KindOfFileAt(upgradeSourcePath) != FileKind::Regular || !ReserveCompressedName()) {
-        return nullptr;
+bool CUpgradePreparation::WriteCompressed(UpgradeFileType eType) {
+    if (KindOfFileAt(m_strSourcePath.c_str()) != FileKind::Regular || !ReserveCompressedName()) {
+        return false;
     }
-    if (CompressFile(upgradeSourcePath, upgradeCompressedPath, fnCancelled) != 0) {
-        std::remove(upgradeCompressedPath);
-        return nullptr;
+    const char* pszCompressed = m_strCompressedPath.c_str();
+    if (CompressFile(m_strSourcePath.c_str(), pszCompressed, m_fnCancelled) != 0) {
+        std::remove(pszCompressed);
+        return false;
     }
-    ReadFirmwareLeadIn();
-    const int nResult = WriteImageFile(upgradeCompressedPath, upgradeImagePath, eType, fnCancelled);
-    std::remove(upgradeCompressedPath);
-    return nResult == 0 ? upgradeImagePath : nullptr;
+    const int nResult = WriteImageFile(pszCompressed, m_strImagePath.c_str(), eType,
+                                       ReadFirmwareLeadIn(m_strSourcePath.c_str()), m_fnCancelled);
+    std::remove(pszCompressed);
+    return nResult == 0;
+}
+
+bool CUpgradePreparation::WritePlain(UpgradeFileType eType) {
+    return WriteImageFile(m_strSourcePath.c_str(), m_strImagePath.c_str(), eType, m_fnCancelled) ==
+           0;
 }
 
 }  // namespace
 
-const char* PrepareUpgradeFile(const char* pszPath, UpgradeFileType eType,
+std::string PrepareUpgradeFile(const char* pszPath, UpgradeFileType eType,
                                const CancelCheck& fnCancelled) {
-    if (!DeriveNames(pszPath)) {
-        return nullptr;
-    }
-    // Writing the image would empty the operator's own file before reading it.
-    if (std::strcmp(upgradeImagePath, upgradeSourcePath) == 0) {
-        return nullptr;
+    CUpgradePreparation preparation(fnCancelled);
+    // Writing the image over the operator's own file would empty it before reading it.
+    if (!preparation.DeriveNames(pszPath) || preparation.ImagePath() == preparation.SourcePath()) {
+        return {};
     }
     const CUpgradeKind* pKind = FindUpgradeKind(eType);
     if (pKind == nullptr) {
-        return nullptr;
+        return {};
     }
-    if (pKind->bCompressed) {
-        return PrepareCompressed(eType, fnCancelled);
-    }
-    return WriteImageFile(upgradeSourcePath, upgradeImagePath, eType, fnCancelled) == 0
-               ? upgradeImagePath
-               : nullptr;
+    const bool bWritten =
+        pKind->bCompressed ? preparation.WriteCompressed(eType) : preparation.WritePlain(eType);
+    return bWritten ? preparation.ImagePath() : std::string();
 }

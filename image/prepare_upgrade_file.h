@@ -1,12 +1,14 @@
 #pragma once
 
+#include <string>
+
 #include "image/cancel_check.h"
 #include "image/upgrade_file_type.h"
 
-// Writes the upgrade image of the operator's file next to it and returns the image's path, which
-// stays valid until the next call; nullptr when the image could not be made or fnCancelled stopped
-// it, with no file of the preparation left behind. Every file it writes is new and takes its name
-// by rename, so the operator's file, and any file that a link at one of those names points to, is
-// never changed. Not reentrant: one preparation at a time.
-const char* PrepareUpgradeFile(const char* pszPath, UpgradeFileType eType,
+// Writes the upgrade image of the operator's file next to it and returns the image's path; empty
+// when the image could not be made or fnCancelled stopped it, with no file of the preparation left
+// behind. Every file it writes is new and takes its name by rename, so the operator's file, and
+// any file that a link at one of those names points to, is never changed. Each call keeps its
+// names and buffers to itself: preparations of different files may run on several threads at once.
+std::string PrepareUpgradeFile(const char* pszPath, UpgradeFileType eType,
                                const CancelCheck& fnCancelled = {});

@@ -37,17 +37,17 @@ CPreparedUpgrade PrepareUpgrade(const char* pszPath, UpgradeFileType eType, IFil
         prepared.strFailure = TooLargeText(nMaxSize);
         return prepared;
     }
-    const char* pszImage =
-        pKind != nullptr ? PrepareUpgradeFile(pszPath, eType, fnCancelled) : nullptr;
-    if (pszImage == nullptr && IsCancelled(fnCancelled)) {
+    const std::string strImage =
+        pKind != nullptr ? PrepareUpgradeFile(pszPath, eType, fnCancelled) : std::string();
+    if (strImage.empty() && IsCancelled(fnCancelled)) {
         return InterruptedPreparation(pszPath);
     }
-    if (pszImage == nullptr) {
+    if (strImage.empty()) {
         prepared.strFailure =
             std::string("Unable to make the upgrade image of ") + pszPath + ".\r\n";
         return prepared;
     }
-    prepared.strImagePath = pszImage;
+    prepared.strImagePath = strImage;
     prepared.pszRemoteName = pKind->pszRemoteName;
     return prepared;
 }

@@ -31,15 +31,16 @@ TEST_P(GoldenImageTest, MatchesTheCheckedInImage) {
     const CFixedImageClock clock(2000, 10, 20);
     CTempDir dir;
     WriteBytes(dir.File("source.bin"), GetParam().source);
-    const char* pszImage = PrepareUpgradeFile(dir.File("source.bin").c_str(), GetParam().eType);
-    ASSERT_NE(pszImage, nullptr);
+    const std::string strImage =
+        PrepareUpgradeFile(dir.File("source.bin").c_str(), GetParam().eType);
+    ASSERT_NE(strImage, "");
     const std::string strGolden = std::string(VOIP_GOLDEN_DIR) + "/" + GetParam().pszName;
     if (std::getenv("VOIP_UPDATE_GOLDEN") != nullptr) {
-        WriteBytes(strGolden, ReadBytes(pszImage));
+        WriteBytes(strGolden, ReadBytes(strImage));
     }
     const Bytes golden = ReadBytes(strGolden);
     ASSERT_FALSE(golden.empty()) << strGolden;
-    EXPECT_EQ(ReadBytes(pszImage), golden);
+    EXPECT_EQ(ReadBytes(strImage), golden);
 }
 
 INSTANTIATE_TEST_SUITE_P(

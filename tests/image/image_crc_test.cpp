@@ -9,19 +9,14 @@
 namespace {
 
 std::uint16_t ImageCrcOf(const Bytes& body) {
-    crcRegister = CRC_INITIAL;
-    BuildCrcTable();
-    UpdateCrc(body.data(), body.size());
-    FinishCrc();
-    return crcRegister;
+    return FinishCrc(UpdateCrc(CRC_INITIAL, body.data(), body.size()));
 }
 
 TEST(ImageCrcTest, TableIsTheReflectedCcittTable) {
-    BuildCrcTable();
     const std::pair<int, std::uint16_t> ENTRIES[] = {
         {0, 0x0000}, {1, 0x1189}, {2, 0x2312}, {128, 0x8408}, {255, 0x0F78}};
     for (const auto& [nIndex, nValue] : ENTRIES) {
-        EXPECT_EQ(crcTable[nIndex], nValue) << "entry " << nIndex;
+        EXPECT_EQ(CRC_TABLE[nIndex], nValue) << "entry " << nIndex;
     }
 }
 
@@ -38,26 +33,21 @@ TEST(ImageCrcTest, GivesTheWorkedValues) {
 
 // The register indexes the table with its high byte and takes the data byte in afterwards.
 TEST(ImageCrcTest, RegisterBeforeTheClosingZerosOfAbc) {
-    crcRegister = CRC_INITIAL;
-    BuildCrcTable();
     const Bytes abc = BytesOf("abc");
-    UpdateCrc(abc.data(), abc.size());
-    EXPECT_EQ(crcRegister, 0xE313);
+    EXPECT_EQ(UpdateCrc(CRC_INITIAL, abc.data(), abc.size()), 0xE313);
 }
 
 TEST(ImageCrcTest, PiecesGiveTheSameCrcAsTheWhole) {
     const Bytes body = MakeSample(SampleKind::Mixed, 20000, 4);
     const std::uint16_t nWhole = ImageCrcOf(body);
     std::mt19937 random(8);
-    crcRegister = CRC_INITIAL;
-    BuildCrcTable();
+    std::uint16_t nRegister = CRC_INITIAL;
     for (std::size_t nDone = 0; nDone < body.size();) {
         const std::size_t nPiece = std::min<std::size_t>(random() % 700, body.size() - nDone);
-        UpdateCrc(body.data() + nDone, nPiece);
+        nRegister = UpdateCrc(nRegister, body.data() + nDone, nPiece);
         nDone += nPiece;
     }
-    FinishCrc();
-    EXPECT_EQ(crcRegister, nWhole);
+    EXPECT_EQ(FinishCrc(nRegister), nWhole);
 }
 
 }  // namespace

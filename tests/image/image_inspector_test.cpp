@@ -23,8 +23,8 @@ protected:
 
     Bytes MakeImage(const Bytes& source, UpgradeFileType eType) {
         WriteBytes(m_dir.File("source.bin"), source);
-        const char* pszImage = PrepareUpgradeFile(m_dir.File("source.bin").c_str(), eType);
-        return pszImage != nullptr ? ReadBytes(pszImage) : Bytes{};
+        const std::string strImage = PrepareUpgradeFile(m_dir.File("source.bin").c_str(), eType);
+        return !strImage.empty() ? ReadBytes(strImage) : Bytes{};
     }
 
     bool Inspect(const Bytes& image, CImageInspection* pInspection, bool bExtract = false) {
@@ -39,12 +39,10 @@ protected:
 
 // Puts a CRC that matches the body into the header, so that only the damage under test shows.
 void FixCrc(Bytes* pImage) {
-    crcRegister = CRC_INITIAL;
-    BuildCrcTable();
-    UpdateCrc(pImage->data() + 512, pImage->size() - 512);
-    FinishCrc();
-    (*pImage)[38] = static_cast<std::uint8_t>(crcRegister >> 8);
-    (*pImage)[39] = static_cast<std::uint8_t>(crcRegister);
+    const std::uint16_t nCrc =
+        FinishCrc(UpdateCrc(CRC_INITIAL, pImage->data() + 512, pImage->size() - 512));
+    (*pImage)[38] = static_cast<std::uint8_t>(nCrc >> 8);
+    (*pImage)[39] = static_cast<std::uint8_t>(nCrc);
 }
 
 TEST_F(ImageInspectorTest, AcceptsEveryKindAndExtractsItsBody) {

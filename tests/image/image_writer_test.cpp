@@ -17,14 +17,12 @@ namespace {
 
 class ImageWriterTest : public testing::Test {
 protected:
-    ImageWriterTest() : m_clock(2000, 10, 20) {
-        std::memset(FirmwareLeadIn, 0, FIRMWARE_LEAD_IN_SIZE);
-    }
+    ImageWriterTest() : m_clock(2000, 10, 20) {}
 
     Bytes WriteImage(const Bytes& source, UpgradeFileType eType, int* pnResult = nullptr) {
         WriteBytes(m_dir.File("source"), source);
-        const int nResult =
-            WriteImageFile(m_dir.File("source").c_str(), m_dir.File("image").c_str(), eType);
+        const int nResult = WriteImageFile(m_dir.File("source").c_str(),
+                                           m_dir.File("image").c_str(), eType, m_leadIn);
         if (pnResult != nullptr) {
             *pnResult = nResult;
         }
@@ -38,6 +36,7 @@ protected:
 
     CFixedImageClock m_clock;
     CTempDir m_dir;
+    FirmwareLeadIn m_leadIn{};
 };
 
 TEST_F(ImageWriterTest, VoiceCoderImageOfAbcHasTheWorkedHeader) {
@@ -56,7 +55,7 @@ TEST_F(ImageWriterTest, VoiceCoderImageOfAbcHasTheWorkedHeader) {
 }
 
 TEST_F(ImageWriterTest, TypeCodesAndLabelFollowTheKind) {
-    std::iota(FirmwareLeadIn, FirmwareLeadIn + FIRMWARE_LEAD_IN_SIZE, std::uint8_t{0x40});
+    std::iota(m_leadIn.begin(), m_leadIn.end(), std::uint8_t{0x40});
     const Bytes h323 = WriteImage(BytesOf("abc"), UpgradeFileType::H323Stack);
     EXPECT_EQ(Slice(h323, 44, 55), Bytes({0, 0x16, 0x02, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(Slice(h323, 10, 23), BytesOf(std::string("Oct. 20, 2000") + '\0'));
@@ -66,9 +65,9 @@ TEST_F(ImageWriterTest, TypeCodesAndLabelFollowTheKind) {
     const Bytes firmware = WriteImage(BytesOf("abc"), UpgradeFileType::Firmware);
     EXPECT_EQ(Slice(firmware, 44, 55),
               Bytes({0, 0x02, 0x16, 0, 0, 0x40, 0x20, 0, 0, 0x40, 0x20, 0x40}));
-    EXPECT_EQ(Slice(firmware, 0, 7), Bytes(FirmwareLeadIn, FirmwareLeadIn + 8));
+    EXPECT_EQ(Slice(firmware, 0, 7), Bytes(m_leadIn.begin(), m_leadIn.begin() + 8));
     EXPECT_EQ(Slice(firmware, 8, 9), Bytes(2, 0));
-    EXPECT_EQ(Slice(firmware, 10, 33), Bytes(FirmwareLeadIn + 8, FirmwareLeadIn + 32));
+    EXPECT_EQ(Slice(firmware, 10, 33), Bytes(m_leadIn.begin() + 8, m_leadIn.begin() + 32));
     EXPECT_EQ(Slice(firmware, 34, 35), Bytes(2, 0));
     EXPECT_EQ(Slice(firmware, 56, 511), Bytes(456, 0));
 }

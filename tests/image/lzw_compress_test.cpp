@@ -86,40 +86,42 @@ TEST(LzwCompressTest, EightKilobytesOfZerosMake146Bytes) {
 }
 
 TEST(LzwDictionaryTest, ProbesFromTheHashDownInStepsOfTheComplement) {
-    ASSERT_EQ(LzwAllocDictionary(), 1);
-    LzwResetDictionary();
-    EXPECT_EQ(LzwFindSlot(65, 66), 8513U);
+    CLzwDictionary dictionary;
+    ASSERT_EQ(dictionary.LzwAllocDictionary(), 1);
+    dictionary.LzwResetDictionary();
+    EXPECT_EQ(dictionary.LzwFindSlot(65, 66), 8513U);
     // An occupied slot sends the probe on by 35023 - h, which is the same as k * h mod 35023.
-    LzwSlot(8513) = LzwEntry{300, 1, 2};
-    EXPECT_EQ(LzwFindSlot(65, 66), 17026U);
-    LzwSlot(17026) = LzwEntry{301, 65, 66};
-    EXPECT_EQ(LzwFindSlot(65, 66), 17026U);
+    dictionary.LzwSlot(8513) = LzwEntry{300, 1, 2};
+    EXPECT_EQ(dictionary.LzwFindSlot(65, 66), 17026U);
+    dictionary.LzwSlot(17026) = LzwEntry{301, 65, 66};
+    EXPECT_EQ(dictionary.LzwFindSlot(65, 66), 17026U);
     // Hash 0 walks down one slot at a time, wrapping to the top of the table.
-    EXPECT_EQ(LzwFindSlot(0, 0), 0U);
-    LzwSlot(0) = LzwEntry{302, 5, 5};
-    EXPECT_EQ(LzwFindSlot(0, 0), 35022U);
+    EXPECT_EQ(dictionary.LzwFindSlot(0, 0), 0U);
+    dictionary.LzwSlot(0) = LzwEntry{302, 5, 5};
+    EXPECT_EQ(dictionary.LzwFindSlot(0, 0), 35022U);
     // An emptied slot is free again, whatever it held before.
-    LzwResetDictionary();
-    EXPECT_EQ(LzwFindSlot(1, 2), 1U ^ (2U << 7));
-    EXPECT_EQ(LzwFindSlot(65, 66), 8513U);
-    EXPECT_EQ(lzwNextCode, LZW_FIRST_CODE);
-    EXPECT_EQ(lzwCodeWidth, 9);
-    EXPECT_EQ(lzwWidthLimit, 511);
-    LzwFreeDictionary();
-    for (const LzwEntry* pChunk : lzwChunks) {
-        EXPECT_EQ(pChunk, nullptr);
+    dictionary.LzwResetDictionary();
+    EXPECT_EQ(dictionary.LzwFindSlot(1, 2), 1U ^ (2U << 7));
+    EXPECT_EQ(dictionary.LzwFindSlot(65, 66), 8513U);
+    EXPECT_EQ(dictionary.Codes().nNextCode, LZW_FIRST_CODE);
+    EXPECT_EQ(dictionary.Codes().nWidth, 9);
+    EXPECT_EQ(dictionary.Codes().nWidthLimit, 511);
+    dictionary.LzwFreeDictionary();
+    for (std::uint32_t nChunk = 0; nChunk < LZW_CHUNK_COUNT; ++nChunk) {
+        EXPECT_EQ(dictionary.Chunk(nChunk), nullptr);
     }
 }
 
 // The chunks are carved out of one table: slot i must be entry i mod 256 of chunk i div 256, up to
 // the last slot.
 TEST(LzwDictionaryTest, SlotsAreTheEntriesOfTheirChunks) {
-    ASSERT_EQ(LzwAllocDictionary(), 1);
+    CLzwDictionary dictionary;
+    ASSERT_EQ(dictionary.LzwAllocDictionary(), 1);
     for (const std::uint32_t nSlot : {0U, 255U, 256U, 8513U, 34815U, 34816U, LZW_HASH_SIZE - 1}) {
-        EXPECT_EQ(&LzwSlot(nSlot), &lzwChunks[nSlot / LZW_CHUNK_ENTRIES][nSlot % LZW_CHUNK_ENTRIES])
+        EXPECT_EQ(&dictionary.LzwSlot(nSlot),
+                  &dictionary.Chunk(nSlot / LZW_CHUNK_ENTRIES)[nSlot % LZW_CHUNK_ENTRIES])
             << "slot " << nSlot;
     }
-    LzwFreeDictionary();
 }
 
 // Every block, at every capacity around its bound, must match the plain model bit for bit.

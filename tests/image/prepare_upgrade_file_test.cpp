@@ -24,8 +24,7 @@ protected:
     // Writes the operator's file and prepares its image; the image's path, or "" on failure.
     std::string Prepare(const std::string& strName, const Bytes& content, UpgradeFileType eType) {
         WriteBytes(m_dir.File(strName), content);
-        const char* pszImage = PrepareUpgradeFile(m_dir.File(strName).c_str(), eType);
-        return pszImage != nullptr ? pszImage : "";
+        return PrepareUpgradeFile(m_dir.File(strName).c_str(), eType);
     }
 
     static Bytes Header(const std::string& strImage) {
@@ -73,11 +72,11 @@ TEST_F(PrepareUpgradeFileTest, OtherKindsWrapTheFileAsItIs) {
         CTempDir dir;
         const Bytes source = MakeSample(SampleKind::Text, 2000, 7);
         WriteBytes(dir.File("codec.hst"), source);
-        const char* pszImage = PrepareUpgradeFile(dir.File("codec.hst").c_str(), eType);
-        ASSERT_NE(pszImage, nullptr);
-        EXPECT_EQ(std::string(pszImage), dir.File("codec.~~~"));
+        const std::string strImage = PrepareUpgradeFile(dir.File("codec.hst").c_str(), eType);
+        ASSERT_NE(strImage, "");
+        EXPECT_EQ(strImage, dir.File("codec.~~~"));
         EXPECT_EQ(dir.Names(), std::vector<std::string>({"codec.hst", "codec.~~~"}));
-        const Bytes image = ReadBytes(pszImage);
+        const Bytes image = ReadBytes(strImage);
         EXPECT_EQ(Bytes(image.begin() + 512, image.end()), source);
         EXPECT_EQ(Bytes(image.begin(), image.begin() + 8), Bytes(8, 0));
     }
@@ -91,7 +90,7 @@ TEST_F(PrepareUpgradeFileTest, ExistingImageIsReplaced) {
 
 TEST_F(PrepareUpgradeFileTest, MissingSourceCreatesNothing) {
     for (UpgradeFileType eType : {UpgradeFileType::Firmware, UpgradeFileType::VoiceCoders}) {
-        EXPECT_EQ(PrepareUpgradeFile(m_dir.File("missing.bin").c_str(), eType), nullptr);
+        EXPECT_EQ(PrepareUpgradeFile(m_dir.File("missing.bin").c_str(), eType), "");
         EXPECT_TRUE(m_dir.Names().empty());
     }
 }
@@ -107,7 +106,7 @@ TEST_F(PrepareUpgradeFileTest, FailedWritesLeaveNoTemporaryFile) {
         {
             const CFileSizeLimit limit(uLimit);
             EXPECT_EQ(PrepareUpgradeFile(m_dir.File("fw.bin").c_str(), UpgradeFileType::Firmware),
-                      nullptr);
+                      "");
         }
         std::remove(m_dir.File("fw.~~~").c_str());
         EXPECT_EQ(m_dir.Names(), std::vector<std::string>({"fw.bin"})) << uLimit;
@@ -164,7 +163,7 @@ TEST_P(UnopenableFileTest, IsRefusedAndNothingIsCreated) {
     ASSERT_EQ(test.pfnMake(m_dir.File(test.pszMade).c_str()), 0);
     const std::vector<std::string> vecBefore = m_dir.Names();
     for (UpgradeFileType eType : {UpgradeFileType::Firmware, UpgradeFileType::H323Stack}) {
-        EXPECT_EQ(PrepareUpgradeFile(m_dir.File("fw.bin").c_str(), eType), nullptr);
+        EXPECT_EQ(PrepareUpgradeFile(m_dir.File("fw.bin").c_str(), eType), "");
         EXPECT_EQ(m_dir.Names(), vecBefore);
     }
 }
@@ -207,9 +206,7 @@ TEST_P(ImageLinkTest, LinkIsReplacedAndTheOperatorsFileKeepsItsBytes) {
                          : symlink("fw.bin", strImage.c_str()),
               0);
 
-    const char* pszImage = PrepareUpgradeFile(m_dir.File("fw.bin").c_str(), test.eType);
-
-    ASSERT_NE(pszImage, nullptr);
+    ASSERT_NE(PrepareUpgradeFile(m_dir.File("fw.bin").c_str(), test.eType), "");
     EXPECT_EQ(ReadBytes(m_dir.File("fw.bin")), content);
     EXPECT_EQ(m_dir.Names(), std::vector<std::string>({"fw.bin", "fw.~~~"}));
     struct stat info {};
@@ -243,7 +240,7 @@ TEST_F(PrepareUpgradeFileTest, CancelledPreparationLeavesNoFileOfItsOwn) {
         };
         EXPECT_EQ(PrepareUpgradeFile(m_dir.File("fw.bin").c_str(), UpgradeFileType::Firmware,
                                      fnCancelled),
-                  nullptr)
+                  "")
             << nChecksBeforeStop;
         EXPECT_EQ(m_dir.Names(), std::vector<std::string>({"fw.bin"})) << nChecksBeforeStop;
     }
@@ -258,10 +255,10 @@ TEST_F(PrepareUpgradeFileTest, ShorterPathAfterLongerGivesAFreshName) {
 
 TEST_F(PrepareUpgradeFileTest, PathTooLongForTheNamesIsRefused) {
     const std::string strPath = m_dir.File(std::string(FILENAME_MAX, 'x'));
-    EXPECT_EQ(PrepareUpgradeFile(strPath.c_str(), UpgradeFileType::VoiceCoders), nullptr);
+    EXPECT_EQ(PrepareUpgradeFile(strPath.c_str(), UpgradeFileType::VoiceCoders), "");
     const std::string strNoRoom =
         m_dir.File(std::string(FILENAME_MAX - m_dir.Path().string().size() - 4, 'x'));
-    EXPECT_EQ(PrepareUpgradeFile(strNoRoom.c_str(), UpgradeFileType::Firmware), nullptr);
+    EXPECT_EQ(PrepareUpgradeFile(strNoRoom.c_str(), UpgradeFileType::Firmware), "");
     EXPECT_TRUE(m_dir.Names().empty());
 }
 
