@@ -172,6 +172,7 @@ public:
         uPeakMalloc = std::max(uPeakMalloc, MallocBytes());
     }
     void Summary(const std::vector<CGatewayResult>&) override {}
+    bool Failed() const override { return false; }
 };
 
 std::string MakeImage() {
