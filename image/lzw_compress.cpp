@@ -38,11 +38,12 @@ bool LzwAddEntry(CLzwDictionary* pDictionary, LzwBitWriter* pWriter, LzwCodeStat
 bool LzwEncodeBytes(CLzwDictionary* pDictionary, LzwBitWriter* pWriter, const std::uint8_t* input,
                     std::uint16_t length, std::int32_t* pw) {
     LzwCodeState state = pDictionary->Codes();
+    LzwEntry* const pSlots = pDictionary->Slots();
     std::int32_t w = input[0];
     bool bWritten = true;
     for (std::uint32_t nIndex = 1; nIndex < length; ++nIndex) {
         const std::uint8_t c = input[nIndex];
-        LzwEntry& slot = pDictionary->LzwSlot(pDictionary->LzwFindSlot(w, c));
+        LzwEntry& slot = pSlots[LzwFindSlot(pSlots, w, c)];
         if (slot.code != LZW_EMPTY_SLOT) {
             w = slot.code;
             continue;

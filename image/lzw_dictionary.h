@@ -50,31 +50,37 @@ public:
 
     LzwCodeState& Codes() { return m_codes; }
 
-    LzwEntry& LzwSlot(std::uint32_t nSlot) { return m_pSlots[nSlot]; }
+    // All slots in order, chunk 0 onwards; null while the table is not allocated.
+    LzwEntry* Slots() const { return m_pSlots.get(); }
 
-    // The slot holding the entry (prefix, suffix), or the empty slot where it belongs. The table
-    // is never more than 93% full, so the probe sequence always ends. Inline: it runs once per
-    // input byte.
-    std::uint32_t LzwFindSlot(std::int32_t prefix, std::uint8_t suffix) const {
-        std::uint32_t nSlot = static_cast<std::uint32_t>(prefix) ^ (std::uint32_t{suffix} << 7);
-        const std::uint32_t nStep = nSlot == 0 ? 1 : LZW_HASH_SIZE - nSlot;
-        const LzwEntry* pSlots = m_pSlots.get();
-        for (;;) {
-            const LzwEntry& entry = pSlots[nSlot];
-            if (entry.code == LZW_EMPTY_SLOT ||
-                (entry.prefix == prefix && entry.suffix == suffix)) {
-                return nSlot;
-            }
-            nSlot = nSlot >= nStep ? nSlot - nStep : nSlot - nStep + LZW_HASH_SIZE;
-        }
-    }
+    LzwEntry& LzwSlot(std::uint32_t nSlot) { return m_pSlots[nSlot]; }
+    std::uint32_t LzwFindSlot(std::int32_t prefix, std::uint8_t suffix) const;
 
 private:
     struct CFreeSlots {
         void operator()(LzwEntry* pSlots) const { std::free(pSlots); }
     };
 
-    // All slots in order, chunk 0 onwards.
     std::unique_ptr<LzwEntry[], CFreeSlots> m_pSlots;
     LzwCodeState m_codes = LZW_INITIAL_CODES;
 };
+
+// The slot of pSlots holding the entry (prefix, suffix), or the empty slot where it belongs. The
+// table is never more than 93% full, so the probe sequence always ends. Inline, and given the
+// slots rather than the table: it runs once per input byte, and the compressor keeps the slots'
+// address in a register.
+inline std::uint32_t LzwFindSlot(const LzwEntry* pSlots, std::int32_t prefix, std::uint8_t suffix) {
+    std::uint32_t nSlot = static_cast<std::uint32_t>(prefix) ^ (std::uint32_t{suffix} << 7);
+    const std::uint32_t nStep = nSlot == 0 ? 1 : LZW_HASH_SIZE - nSlot;
+    for (;;) {
+        const LzwEntry& entry = pSlots[nSlot];
+        if (entry.code == LZW_EMPTY_SLOT || (entry.prefix == prefix && entry.suffix == suffix)) {
+            return nSlot;
+        }
+        nSlot = nSlot >= nStep ? nSlot - nStep : nSlot - nStep + LZW_HASH_SIZE;
+    }
+}
+
+inline std::uint32_t CLzwDictionary::LzwFindSlot(std::int32_t prefix, std::uint8_t suffix) const {
+    return ::LzwFindSlot(m_pSlots.get(), prefix, suffix);
+}
