@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/ipv4_address.h"
 #include "tftp/tftp_session.h"
 
 namespace {
@@ -94,6 +95,11 @@ void CFleetRunner::Locate(std::size_t uGateway) {
         Accept(uGateway, address, strHost);
         return;
     }
+    // Refused without a name server, so at once and never on another thread.
+    if (LooksNumeric(strHost)) {
+        Unresolved(uGateway, LookUpHost(strHost).strFailure);
+        return;
+    }
     if (m_pResolver == nullptr) {
         IHostLookupOwner& owner = *this;
         m_pResolver = std::make_unique<CHostResolver>(m_loop, owner);
@@ -108,12 +114,17 @@ void CFleetRunner::OnHostLookup(std::size_t uTag, const CHostLookup& lookup) {
     }
     m_bChanged = true;
     if (!lookup.bFound) {
-        Say(gateway.result.strHost, lookup.strFailure, true);
-        gateway.result.strLastFailure = ReportBody(lookup.strFailure);
-        Finish(uTag, false);
+        Unresolved(uTag, lookup.strFailure);
         return;
     }
     Accept(uTag, lookup.address, DottedAddress(lookup.address));
+}
+
+void CFleetRunner::Unresolved(std::size_t uGateway, const std::string& strFailure) {
+    CGateway& gateway = m_vecGateways[uGateway];
+    Say(gateway.result.strHost, strFailure, true);
+    gateway.result.strLastFailure = ReportBody(strFailure);
+    Finish(uGateway, false);
 }
 
 // The session reads the host's own text again, so a literal address is passed on as the operator

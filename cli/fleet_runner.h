@@ -70,6 +70,7 @@ private:
     };
 
     void Locate(std::size_t uGateway);
+    void Unresolved(std::size_t uGateway, const std::string& strFailure);
     void OnHostLookup(std::size_t uTag, const CHostLookup& lookup) override;
     void Accept(std::size_t uGateway, const in_addr& address, const std::string& strAddress);
     void StartWaiting();

@@ -33,7 +33,11 @@ bool HasControlByte(std::string_view strText) {
 }  // namespace
 
 std::string HostProblem(std::string_view strHost) {
-    const std::string strShown = "\"" + EscapeForTerminal(strHost) + "\"";
+    // Built up in place: GCC 12's optimiser takes "\"" + text for an overlapping copy
+    // (-Wrestrict).
+    std::string strShown(1, '"');
+    strShown += EscapeForTerminal(strHost);
+    strShown += '"';
     if (strHost.find_first_of(BLANKS_INSIDE) != std::string_view::npos) {
         return strShown + " has a blank inside; one host a line";
     }

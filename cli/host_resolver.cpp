@@ -26,12 +26,19 @@ std::string LookupFailure(const std::string& strName, const std::string& strReas
 }  // namespace
 
 CHostLookup LookUpHost(const std::string& strName) {
+    CHostLookup lookup;
+    // The name server would read such a text as an address in one of the older forms, which may
+    // name another gateway than the one meant.
+    if (LooksNumeric(strName)) {
+        lookup.strFailure =
+            LookupFailure(strName, "not an address of four decimal numbers 0 to 255");
+        return lookup;
+    }
     addrinfo hints{};
     hints.ai_family = AF_INET;
     hints.ai_socktype = SOCK_DGRAM;
     addrinfo* pResult = nullptr;
     const int nError = getaddrinfo(strName.c_str(), nullptr, &hints, &pResult);
-    CHostLookup lookup;
     if (nError != 0 || pResult == nullptr) {
         lookup.strFailure =
             LookupFailure(strName, nError != 0 ? gai_strerror(nError) : "no address");

@@ -348,18 +348,19 @@ TEST_F(FleetRunnerTest, InterruptionEndsEveryTransferAndLeavesEveryGatewayAResul
 }
 
 // One gateway under two texts of the same address is upgraded once, under the first.
-TEST_F(FleetRunnerTest, AddressNamedTwiceIsUpgradedOnce) {
+TEST_F(FleetRunnerTest, AddressInAnOlderFormIsNeverLookedUp) {
     StartGateways({Gateway::Completes});
     m_vecHosts.push_back("127.0.10");
     const std::vector<CGatewayResult> vecResults = Run(4, 0);
 
-    ASSERT_EQ(vecResults.size(), 1U);
-    EXPECT_EQ(vecResults[0].strHost, "127.0.0.10");
+    ASSERT_EQ(vecResults.size(), 2U);
     EXPECT_TRUE(vecResults[0].bComplete);
+    EXPECT_EQ(vecResults[1].strHost, "127.0.10");
+    EXPECT_FALSE(vecResults[1].bComplete);
+    EXPECT_EQ(vecResults[1].nAttempts, 0U);
+    EXPECT_EQ(vecResults[1].strLastFailure,
+              "Unable to resolve host 127.0.10: not an address of four decimal numbers 0 to 255.");
     EXPECT_EQ(RequestTimes(*m_vecServers[0]).size(), 1U);
-    EXPECT_NE(
-        m_output.Text().find("127.0.10: The same gateway as 127.0.0.10, which is upgraded once.\n"),
-        std::string::npos);
 }
 
 }  // namespace
