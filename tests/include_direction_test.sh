@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The layers depend one way: platform/ and image/ include nothing of the others, tftp/ nothing of
-# the front ends, the two front ends nothing of each other, and only the desktop programs Qt.
+# the fleet or the front ends, the fleet nothing of the front ends, the two front ends nothing of
+# each other, and only the desktop programs Qt.
 # Prints every include that points the wrong way and fails when there is one.
 set -u
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -16,9 +17,10 @@ forbid() {
     fi
 }
 
-forbid platform 'image/|tftp/|cli/|app/|Q'
-forbid image 'platform/|tftp/|cli/|app/|Q'
-forbid tftp 'cli/|app/|Q'
+forbid platform 'image/|tftp/|fleet/|cli/|app/|Q'
+forbid image 'platform/|tftp/|fleet/|cli/|app/|Q'
+forbid tftp 'fleet/|cli/|app/|Q'
+forbid fleet 'cli/|app/|Q'
 forbid cli 'app/|Q'
 forbid app 'cli/'
 exit "$status"
