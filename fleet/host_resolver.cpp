@@ -81,10 +81,8 @@ struct CHostResolver::CShared {
 
 CHostResolver::CHostResolver(IEventLoop& loop, IHostLookupOwner& owner)
     : m_loop(loop), m_owner(owner), m_spShared(std::make_shared<CShared>()) {
-    std::error_code error;
-    m_uWake = m_loop.AddWake(WakeProc, reinterpret_cast<std::uintptr_t>(this), error);
+    m_uWake = m_loop.AddWake(WakeProc, reinterpret_cast<std::uintptr_t>(this), m_cannotWait);
     if (m_uWake == NO_WAKE) {
-        m_strCannotWait = error.message();
         return;
     }
     m_spShared->pLoop = &m_loop;
@@ -110,8 +108,8 @@ void CHostResolver::StartLookups() {
         auto [uTag, strName] = std::move(m_dqWaiting.front());
         m_dqWaiting.pop_front();
         ++m_uRunning;
-        if (!m_strCannotWait.empty()) {
-            FailSoon(uTag, strName, m_strCannotWait);
+        if (m_uWake == NO_WAKE) {
+            FailSoon(uTag, strName, m_cannotWait.message());
             continue;
         }
         try {

@@ -6,6 +6,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <utility>
 
 #include "platform/event_loop.h"
@@ -72,7 +73,8 @@ private:
     WakeId m_uWake = NO_WAKE;
     std::deque<std::pair<std::size_t, std::string>> m_dqWaiting;
     std::size_t m_uRunning = 0;
-    // Why no lookup can be waited for, when the loop cannot be woken; empty otherwise.
-    std::string m_strCannotWait;
+    // Why no lookup can be waited for, when the loop cannot be woken. Put into words only when a
+    // name fails for it, which may be long after the descriptors ran out.
+    std::error_code m_cannotWait;
     TimerId m_uFailureTimer = NO_TIMER;
 };

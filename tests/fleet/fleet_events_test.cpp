@@ -29,14 +29,14 @@ public:
     std::vector<std::string> vecResultHosts;
     std::vector<CFleetProgress> vecProgress;
     std::vector<std::vector<CGatewayResult>> vecDone;
-    std::function<void(const std::string&)> fnOnReport;
+    std::function<void(bool bFinal)> fnOnReport;
 
     void OnFleetReport(const std::string& strHost, const std::string& /*strText*/,
-                       bool /*bFinal*/) override {
+                       bool bFinal) override {
         EXPECT_TRUE(vecDone.empty()) << "a report after the end";
         vecReportHosts.push_back(strHost);
         if (fnOnReport) {
-            fnOnReport(strHost);
+            fnOnReport(bFinal);
         }
     }
     void OnGatewayResult(const CGatewayResult& result) override {
@@ -121,9 +121,15 @@ TEST_F(FleetEventsTest, EachGatewayEndsOnceAndTheFleetOnce) {
     EXPECT_EQ(m_loop.TimerCount(), 0U);
 }
 
+enum class CancelMoment : std::uint8_t {
+    BeforeTheLoopTurns,
+    InsideTheFirstReport,  // a session's, while the fleet is still being started
+    InsideAFinalReport,    // the first transfer's end
+};
+
 struct CCancelCase {
     const char* pszName;
-    std::size_t uReport;  // the report inside which the front end cancels; 0: before the loop turns
+    CancelMoment eMoment;
 };
 
 class FleetCancelTest : public FleetEventsTest,
@@ -134,15 +140,16 @@ class FleetCancelTest : public FleetEventsTest,
 TEST_P(FleetCancelTest, EveryGatewayGetsItsResultAndTheFleetEndsOnce) {
     StartGateways({false, true, true, false});
     CFleetRunner runner(m_loop, m_observer, Plan(2));
-    std::size_t uReports = 0;
-    m_observer.fnOnReport = [&](const std::string&) {
-        if (++uReports == GetParam().uReport) {
+    const CancelMoment eMoment = GetParam().eMoment;
+    m_observer.fnOnReport = [&](bool bFinal) {
+        if (eMoment == CancelMoment::InsideTheFirstReport ||
+            (eMoment == CancelMoment::InsideAFinalReport && bFinal)) {
             runner.Cancel(CANCELLED);
             runner.Cancel("a second reason, which does not count");
         }
     };
     runner.Start(m_vecHosts);
-    if (GetParam().uReport == 0) {
+    if (eMoment == CancelMoment::BeforeTheLoopTurns) {
         runner.Cancel(CANCELLED);
         EXPECT_TRUE(runner.IsFinished());
     }
@@ -163,12 +170,11 @@ TEST_P(FleetCancelTest, EveryGatewayGetsItsResultAndTheFleetEndsOnce) {
     EXPECT_EQ(m_observer.vecReportHosts.size(), uReportsAtEnd);
 }
 
-INSTANTIATE_TEST_SUITE_P(Moments, FleetCancelTest,
-                         ::testing::Values(CCancelCase{"BeforeTheLoopTurns", 0},
-                                           CCancelCase{"InsideTheFirstReport", 1},
-                                           CCancelCase{"InsideALaterReport", 3}),
-                         [](const ::testing::TestParamInfo<CCancelCase>& info) {
-                             return info.param.pszName;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Moments, FleetCancelTest,
+    ::testing::Values(CCancelCase{"BeforeTheLoopTurns", CancelMoment::BeforeTheLoopTurns},
+                      CCancelCase{"InsideTheFirstReport", CancelMoment::InsideTheFirstReport},
+                      CCancelCase{"InsideAFinalReport", CancelMoment::InsideAFinalReport}),
+    [](const ::testing::TestParamInfo<CCancelCase>& info) { return info.param.pszName; });
 
 }  // namespace
