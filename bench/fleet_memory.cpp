@@ -22,7 +22,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/fleet_runner.h"
+#include "fleet/fleet_runner.h"
+#include "platform/poll_event_loop.h"
 #include "tests/support/udp_bind.h"
 
 namespace {
@@ -165,14 +166,16 @@ private:
 };
 
 // Samples what malloc holds at every report, where the sessions stand at their fullest.
-class CSamplingOutput final : public IFleetOutput {
+class CSamplingObserver final : public IFleetObserver {
 public:
     std::size_t uPeakMalloc = 0;
-    void Report(const std::string&, const std::string&, bool) override {
+    std::vector<CGatewayResult> vecResults;
+    void OnFleetReport(const std::string&, const std::string&, bool) override {
         uPeakMalloc = std::max(uPeakMalloc, MallocBytes());
     }
-    void Summary(const std::vector<CGatewayResult>&) override {}
-    bool Failed() const override { return false; }
+    void OnGatewayResult(const CGatewayResult&) override {}
+    void OnFleetProgress(const CFleetProgress&) override {}
+    void OnFleetDone(const std::vector<CGatewayResult>& vecDone) override { vecResults = vecDone; }
 };
 
 std::string MakeImage() {
@@ -206,16 +209,16 @@ int MeasureFleet(std::size_t uGateways, const std::string& strImage) {
         }
         vecHosts.push_back(strAddress);
     }
-    CSamplingOutput output;
+    CSamplingObserver output;
     const std::size_t uBaseNew = uLiveBytes;
     const std::size_t uBaseMalloc = MallocBytes();
     uPeakBytes = uBaseNew;
-    std::vector<CGatewayResult> vecResults;
     {
-        CFleetRunner runner(loop, output, {strImage, "GATEFIRM.BIN", uPort, uGateways, 0, {}},
-                            nullptr);
-        vecResults = runner.Run(vecHosts);
+        CFleetRunner runner(loop, output, {strImage, "GATEFIRM.BIN", uPort, uGateways, 0, {}});
+        runner.Start(vecHosts);
+        loop.RunUntil([&runner] { return runner.IsFinished(); });
     }
+    const std::vector<CGatewayResult>& vecResults = output.vecResults;
     const bool bAllComplete =
         std::all_of(vecResults.begin(), vecResults.end(),
                     [](const CGatewayResult& r) { return r.bComplete; }) &&

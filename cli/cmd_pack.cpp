@@ -3,11 +3,11 @@
 #include <string>
 
 #include "cli/commands.h"
-#include "cli/interrupt_watch.h"
 #include "cli/kind_words.h"
 #include "cli/option_checks.h"
 #include "image/prepare_upgrade_file.h"
 #include "platform/file.h"
+#include "platform/interrupt_watch.h"
 #include "platform/poll_event_loop.h"
 
 namespace {

@@ -5,10 +5,10 @@
 
 #include "cli/commands.h"
 #include "cli/fleet_command.h"
-#include "cli/host_resolver.h"
 #include "cli/kind_words.h"
 #include "cli/option_checks.h"
 #include "cli/transfer_runner.h"
+#include "fleet/host_resolver.h"
 #include "platform/file_checks.h"
 #include "tftp/refusal_texts.h"
 #include "tftp/tftp_options.h"

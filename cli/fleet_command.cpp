@@ -10,21 +10,22 @@
 #include "cli/commands.h"
 #include "cli/descriptor_limit.h"
 #include "cli/fleet_json_output.h"
-#include "cli/fleet_runner.h"
+#include "cli/fleet_reporter.h"
 #include "cli/fleet_text_output.h"
 #include "cli/host_list.h"
-#include "cli/interrupt_watch.h"
 #include "cli/option_checks.h"
-#include "image/upgrade_kinds.h"
-#include "platform/file_checks.h"
-#include "tftp/refusal_texts.h"
-#include "tftp/upgrade_preparation.h"
+#include "cli/progress_line.h"
+#include "fleet/fleet_image.h"
+#include "fleet/fleet_runner.h"
+#include "platform/interrupt_watch.h"
+#include "platform/poll_event_loop.h"
 
 namespace {
 
 // More sessions at once than this would need more sockets than a process may open by default.
 constexpr unsigned MOST_PARALLEL = 1000;
 constexpr unsigned MOST_RETRIES = 100;
+constexpr std::uint32_t PROGRESS_REDRAW_MS = 250;
 
 std::unique_ptr<IFleetOutput> MakeOutput(bool bJson) {
     if (bJson) {
@@ -46,52 +47,44 @@ std::size_t ParallelWithinDescriptorLimit(std::size_t uParallel) {
     return atOnce.uAllowed;
 }
 
-// Nothing was sent to any gateway: each one failed for the reason the whole fleet did.
-std::vector<CGatewayResult> AllFailed(const std::vector<std::string>& vecHosts,
-                                      const std::string& strReport) {
-    std::vector<CGatewayResult> vecResults;
-    for (const std::string& strHost : vecHosts) {
-        CGatewayResult& result = vecResults.emplace_back();
-        result.strHost = strHost;
-        result.strLastFailure = ReportBody(strReport);
+// The fleet's end when its loop stops before every gateway has a result.
+std::string WhyTheLoopStopped(const CPollEventLoop& loop) {
+    if (loop.PollError() != 0) {
+        return std::string("waiting for the network failed: ") + std::strerror(loop.PollError());
     }
-    return vecResults;
+    return "stopped without a final report";
 }
 
 std::vector<CGatewayResult> Upgrade(const std::vector<std::string>& vecHosts,
                                     const CFleetOptions& options, std::uint16_t uServerPort,
                                     const CTftpOptions& tftpOptions, UpgradeFileType eType,
                                     const std::string& strFile, IFleetOutput& output) {
-    if (!CanReadFile(strFile.c_str())) {
-        output.Report("", FILE_NOT_FOUND_TEXT, true);
-        return AllFailed(vecHosts, FILE_NOT_FOUND_TEXT);
-    }
     // Heard from before the image is made, which for a large firmware takes a while; the runner
     // hears of an interruption that came meanwhile when its loop first turns.
     CPollEventLoop loop;
     CFleetRunner* pRunner = nullptr;
     const CInterruptWatch interrupt(loop, [&pRunner] {
         if (pRunner != nullptr) {
-            pRunner->Interrupt();
+            pRunner->Cancel(INTERRUPTED_REASON);
         }
     });
-    output.Report("", PREPARING_UPGRADE_TEXT, false);
-    const CPreparedUpgrade prepared =
-        PrepareUpgrade(strFile.c_str(), eType, PosixFileApi(),
-                       TftpMaxFileSize(tftpOptions.LargestBlockSize()), CInterruptWatch::Heard);
-    if (!prepared.IsReady()) {
-        output.Report("", prepared.strFailure, true);
-        return AllFailed(vecHosts,
-                         prepared.bInterrupted ? INTERRUPTED_REASON : prepared.strFailure);
-    }
     CProgressLine progress(stderr);
-    CFleetRunner runner(
-        loop, output,
-        {prepared.strImagePath, prepared.pszRemoteName, uServerPort,
-         ParallelWithinDescriptorLimit(options.uParallel), options.nRetries, tftpOptions},
-        &progress);
+    CFleetReporter reporter(output, &progress);
+    const CPreparedUpgrade prepared = PrepareFleetImage(
+        strFile, eType, tftpOptions.LargestBlockSize(), reporter, CInterruptWatch::Heard);
+    if (!prepared.IsReady()) {
+        return UnpreparedFleet(vecHosts, prepared);
+    }
+    CFleetRunner runner(loop, reporter,
+                        {prepared.strImagePath, prepared.pszRemoteName, uServerPort,
+                         ParallelWithinDescriptorLimit(options.uParallel), options.nRetries,
+                         tftpOptions, progress.IsShown() ? PROGRESS_REDRAW_MS : 0});
     pRunner = &runner;
-    return runner.Run(vecHosts);
+    reporter.Follow(&runner);
+    runner.Start(vecHosts);
+    loop.RunUntil([&runner] { return runner.IsFinished(); });
+    runner.Cancel(WhyTheLoopStopped(loop));
+    return reporter.Results();
 }
 
 // CLI11 writes a list operand as its name and "...": the one list of hosts and file would read

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/gateway_result.h"
+#include "fleet/gateway_result.h"
 
 // Where a fleet's reports and results go: text for a person, or JSON Lines for a program.
 class IFleetOutput {
@@ -20,7 +20,3 @@ public:
     // Whether a write has failed, as one to a pipe whose reader is gone does.
     virtual bool Failed() const = 0;
 };
-
-// A report's text without the line ends around it: what stays when it is not a line of its own
-// among the reports of one transfer.
-std::string ReportBody(const std::string& strText);

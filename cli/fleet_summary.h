@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/gateway_result.h"
+#include "fleet/gateway_result.h"
 
 // The table at the end of a fleet's text output, a row a gateway in the order given, with a
 // heading row; columns padded to their widest cell, the last failure report last and unpadded.

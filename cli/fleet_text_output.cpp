@@ -2,6 +2,7 @@
 
 #include "cli/fleet_summary.h"
 #include "cli/terminal_text.h"
+#include "fleet/report_body.h"
 
 bool IsProgressTick(const std::string& strText) {
     return strText == ".";

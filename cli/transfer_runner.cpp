@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "cli/commands.h"
-#include "cli/interrupt_watch.h"
 #include "cli/terminal_text.h"
+#include "platform/interrupt_watch.h"
 
 namespace {
 

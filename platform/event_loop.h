@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <system_error>
 
 // Timers and socket notifications, always delivered on the thread that runs the loop, so that
 // whatever they call needs no lock and can never run at the same time as its owner's own work.
@@ -12,6 +13,12 @@ enum class TimerKind : std::uint8_t { OneShot, Periodic };
 
 // Called with the id that SetTimer returned and the user word given to it.
 using TimerProc = void (*)(TimerId uTimerId, std::uintptr_t dwUser);
+
+using WakeId = std::uint32_t;
+inline constexpr WakeId NO_WAKE = 0;
+
+// Called on the loop's thread with the user word given to AddWake.
+using WakeProc = void (*)(std::uintptr_t dwUser);
 
 // A socket notification's parameter: the event in the low 16 bits, an error code in the high 16.
 inline constexpr std::uint16_t FD_READ = 0x01;
@@ -60,4 +67,19 @@ public:
     // it before closing the socket, so that a new socket that reuses the number is not confused
     // with the old one.
     virtual void UnwatchSocket(int hSocket) = 0;
+
+    // Loop time in milliseconds since the loop was made.
+    virtual std::uint64_t NowMs() const = 0;
+
+    // Makes pfnProc(dwUser) something that Wake can ask for. Returns NO_WAKE, with the reason in
+    // error, when the loop cannot be woken from outside (out of descriptors, say).
+    virtual WakeId AddWake(WakeProc pfnProc, std::uintptr_t dwUser, std::error_code& error) = 0;
+
+    // Once this returns the proc is never called again, even when a wake was already asked for.
+    // Nobody may call Wake with the id any more.
+    virtual void RemoveWake(WakeId uWakeId) = 0;
+
+    // From any thread, also from a signal handler: the loop runs the proc of uWakeId on its own
+    // thread when it next turns. Wakes asked for again before the proc runs call it once.
+    virtual void Wake(WakeId uWakeId) = 0;
 };

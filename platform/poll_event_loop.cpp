@@ -17,6 +17,9 @@ constexpr int VIRTUAL_SETTLE_MS = 1;
 
 constexpr std::uint64_t NEVER = UINT64_MAX;
 
+// The serial of the wake pipe's entry among the polled descriptors; watches count from 1.
+constexpr std::uint64_t WAKE_SERIAL = 0;
+
 }  // namespace
 
 CPollEventLoop::CPollEventLoop(Clock eClock)
@@ -79,15 +82,43 @@ void CPollEventLoop::UnwatchSocket(int hSocket) {
     }
 }
 
+WakeId CPollEventLoop::AddWake(WakeProc pfnProc, std::uintptr_t dwUser, std::error_code& error) {
+    if (!m_wakePipe.IsOpen() && !m_wakePipe.Open(error)) {
+        return NO_WAKE;
+    }
+    const WakeId uWakeId = m_wakes.Add(pfnProc, dwUser);
+    if (uWakeId == NO_WAKE) {
+        error = std::make_error_code(std::errc::no_buffer_space);
+    }
+    return uWakeId;
+}
+
+// The pipe goes with the last wake, so that a loop that nobody wakes holds no descriptor for it.
+void CPollEventLoop::RemoveWake(WakeId uWakeId) {
+    m_wakes.Remove(uWakeId);
+    if (m_wakes.IsEmpty()) {
+        m_wakePipe.Close();
+    }
+}
+
+void CPollEventLoop::Wake(WakeId uWakeId) {
+    m_wakes.Ask(uWakeId);
+    m_wakePipe.Signal();
+}
+
+bool CPollEventLoop::HasWatchers() const {
+    return !m_vecWatches.empty() || !m_wakes.IsEmpty();
+}
+
 bool CPollEventLoop::RunUntil(const std::function<bool()>& fnDone, std::uint64_t uLimitMs) {
     const std::uint64_t uStartMs = NowMs();
     const std::uint64_t uEndMs = uLimitMs > NEVER - uStartMs ? NEVER : uStartMs + uLimitMs;
     m_nPollError = 0;
     while (!fnDone() && m_nPollError == 0) {
-        if (FireDueTimer()) {
+        if (m_wakes.RunAsked() || FireDueTimer()) {
             continue;
         }
-        if (m_vecTimers.empty() && m_vecWatches.empty()) {
+        if (m_vecTimers.empty() && !HasWatchers()) {
             break;
         }
         if (NowMs() >= uEndMs) {
@@ -135,6 +166,10 @@ bool CPollEventLoop::FireDueTimer() {
 int CPollEventLoop::PollSockets(int nTimeoutMs) {
     m_vecPollFds.clear();
     m_vecPollSerials.clear();
+    if (m_wakePipe.IsOpen()) {
+        m_vecPollFds.push_back({m_wakePipe.ReadHandle(), POLLIN, 0});
+        m_vecPollSerials.push_back(WAKE_SERIAL);
+    }
     for (const CWatch& watch : m_vecWatches) {
         m_vecPollFds.push_back({watch.hSocket, POLLIN, 0});
         m_vecPollSerials.push_back(watch.uSerial);
@@ -157,6 +192,11 @@ void CPollEventLoop::DeliverReadySockets() {
             continue;
         }
         const std::uint64_t uSerial = m_vecPollSerials[i];
+        if (uSerial == WAKE_SERIAL) {
+            // What was asked for runs at the top of the next turn; the bytes only woke the poll.
+            m_wakePipe.Drain();
+            continue;
+        }
         const auto it =
             std::find_if(m_vecWatches.begin(), m_vecWatches.end(),
                          [uSerial](const CWatch& watch) { return watch.uSerial == uSerial; });
@@ -188,7 +228,7 @@ bool CPollEventLoop::WaitForWork(std::uint64_t uEndMs) {
         }
         return true;
     }
-    if (PollSockets(0) > 0 || (!m_vecWatches.empty() && PollSockets(VIRTUAL_SETTLE_MS) > 0)) {
+    if (PollSockets(0) > 0 || (HasWatchers() && PollSockets(VIRTUAL_SETTLE_MS) > 0)) {
         DeliverReadySockets();
         return true;
     }

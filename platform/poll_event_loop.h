@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "platform/event_loop.h"
+#include "platform/wake_pipe.h"
+#include "platform/wake_slots.h"
 
 // An event loop over poll(2) on the calling thread. With Clock::Real its time is the steady
 // clock's; with Clock::Virtual its time stands still while work is ready and, when nothing is,
@@ -17,7 +19,9 @@
 // ready and no timer is set, nothing more can happen.
 //
 // Timers and watches live in user space: setting, re-arming or killing a timer costs no system
-// call, and one pass of the loop costs one poll.
+// call, and one pass of the loop costs one poll. Wakes come through one self-pipe, open while any
+// wake is added; the wakes asked for run before anything else at the next turn, so a wake that a
+// callback asks for runs before the next timer, as if that callback had ended the run.
 class CPollEventLoop final : public IEventLoop {
 public:
     enum class Clock : std::uint8_t { Real, Virtual };
@@ -29,20 +33,23 @@ public:
     void KillTimer(TimerId uTimerId) override;
     bool WatchSocket(int hSocket, ISocketOwner* pOwner) override;
     void UnwatchSocket(int hSocket) override;
+    WakeId AddWake(WakeProc pfnProc, std::uintptr_t dwUser, std::error_code& error) override;
+    void RemoveWake(WakeId uWakeId) override;
+    void Wake(WakeId uWakeId) override;
 
     // Delivers timer expiries and socket notifications until fnDone() is true, uLimitMs of loop
-    // time have passed since the call, nothing is left that could ever happen (no timer and no
-    // watched socket), or poll(2) fails (PollError()). fnDone is asked before each delivery. What
-    // is ready when the limit comes is still delivered, so a limit of 0 takes in what has arrived
-    // without waiting. Returns fnDone(). Not to be called from inside a callback of this loop.
+    // time have passed since the call, nothing is left that could ever happen (no timer, no
+    // watched socket and no wake), or poll(2) fails (PollError()). fnDone is asked before each
+    // delivery. What is ready when the limit comes is still delivered, so a limit of 0 takes in
+    // what has arrived without waiting. Returns fnDone(). Not to be called from inside a callback
+    // of this loop.
     bool RunUntil(const std::function<bool()>& fnDone, std::uint64_t uLimitMs = UINT64_MAX);
 
     // The errno of the poll(2) failure that ended the last RunUntil; 0 when none did. Only an
     // interrupted poll is tried again: any other failure would fail again at once, for good.
     int PollError() const { return m_nPollError; }
 
-    // Loop time in milliseconds since construction.
-    std::uint64_t NowMs() const;
+    std::uint64_t NowMs() const override;
 
     // Virtual time only: lets uMs pass at once, as if the work under way had taken that long.
     void AdvanceVirtualTime(std::uint64_t uMs);
@@ -72,6 +79,7 @@ private:
     int PollSockets(int nTimeoutMs);
     void DeliverReadySockets();
     bool WaitForWork(std::uint64_t uEndMs);
+    bool HasWatchers() const;
 
     Clock m_eClock;
     std::chrono::steady_clock::time_point m_tStart;
@@ -85,4 +93,6 @@ private:
     // watches at that moment.
     std::vector<pollfd> m_vecPollFds;
     std::vector<std::uint64_t> m_vecPollSerials;
+    CWakeSlots m_wakes;
+    CWakePipe m_wakePipe;
 };

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The layers depend one way: platform/ and image/ include nothing of the others, tftp/ nothing of
-# the front ends, the two front ends nothing of each other, and only the Qt windows of the desktop
-# programs (app/qt/) Qt; the dialogs' logic in app/ includes no toolkit.
+# the fleet or the front ends, the fleet nothing of the front ends, the two front ends nothing of
+# each other, and only the Qt windows of the desktop programs (app/qt/) Qt; the dialogs' logic in
+# app/ includes no toolkit.
 # Prints every include that points the wrong way and fails when there is one.
 set -u
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -18,9 +19,10 @@ forbid() {
     fi
 }
 
-forbid platform 'image/|tftp/|cli/|app/|Q'
-forbid image 'platform/|tftp/|cli/|app/|Q'
-forbid tftp 'cli/|app/|Q'
+forbid platform 'image/|tftp/|fleet/|cli/|app/|Q'
+forbid image 'platform/|tftp/|fleet/|cli/|app/|Q'
+forbid tftp 'fleet/|cli/|app/|Q'
+forbid fleet 'cli/|app/|Q'
 forbid cli 'app/|Q'
 forbid app 'cli/'
 forbid app 'app/qt/|Q' qt

@@ -3,7 +3,9 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
-CQtEventLoop::CQtEventLoop() = default;
+CQtEventLoop::CQtEventLoop() {
+    m_clock.start();
+}
 
 CQtEventLoop::~CQtEventLoop() = default;
 
@@ -96,4 +98,41 @@ void CQtEventLoop::OnReadable(int hSocket, std::uint64_t uSerial) {
         return;
     }
     it->second.pOwner->OnTftpSocket(MakeSocketParam(FD_READ, 0));
+}
+
+std::uint64_t CQtEventLoop::NowMs() const {
+    return static_cast<std::uint64_t>(m_clock.elapsed());
+}
+
+WakeId CQtEventLoop::AddWake(WakeProc pfnProc, std::uintptr_t dwUser, std::error_code& error) {
+    if (!m_wakePipe.IsOpen()) {
+        if (!m_wakePipe.Open(error)) {
+            return NO_WAKE;
+        }
+        m_pWakeNotifier =
+            std::make_unique<QSocketNotifier>(m_wakePipe.ReadHandle(), QSocketNotifier::Read);
+        QObject::connect(m_pWakeNotifier.get(), &QSocketNotifier::activated, &m_context,
+                         [this] { OnWakePipe(); });
+    }
+    const WakeId uWakeId = m_wakes.Add(pfnProc, dwUser);
+    if (uWakeId == NO_WAKE) {
+        error = std::make_error_code(std::errc::no_buffer_space);
+    }
+    return uWakeId;
+}
+
+// The pipe stays open once made: its notifier may be inside its own signal when the last wake
+// goes.
+void CQtEventLoop::RemoveWake(WakeId uWakeId) {
+    m_wakes.Remove(uWakeId);
+}
+
+void CQtEventLoop::Wake(WakeId uWakeId) {
+    m_wakes.Ask(uWakeId);
+    m_wakePipe.Signal();
+}
+
+void CQtEventLoop::OnWakePipe() {
+    m_wakePipe.Drain();
+    m_wakes.RunAsked();
 }

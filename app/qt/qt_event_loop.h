@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 
 #include <cstdint>
@@ -8,13 +9,16 @@
 #include <vector>
 
 #include "platform/event_loop.h"
+#include "platform/wake_pipe.h"
+#include "platform/wake_slots.h"
 
 class QSocketNotifier;
 class QTimer;
 
 // The event loop of the GUI thread: socket readability through QSocketNotifier, timers through
 // QTimer with Qt::PreciseTimer. Everything is delivered on the thread that runs the Qt event loop,
-// which is also the thread that must call this object.
+// which is also the thread that must call this object. Wakes come through a self-pipe watched by a
+// notifier of its own.
 class CQtEventLoop final : public IEventLoop {
 public:
     CQtEventLoop();
@@ -27,6 +31,10 @@ public:
     void KillTimer(TimerId uTimerId) override;
     bool WatchSocket(int hSocket, ISocketOwner* pOwner) override;
     void UnwatchSocket(int hSocket) override;
+    std::uint64_t NowMs() const override;
+    WakeId AddWake(WakeProc pfnProc, std::uintptr_t dwUser, std::error_code& error) override;
+    void RemoveWake(WakeId uWakeId) override;
+    void Wake(WakeId uWakeId) override;
 
 private:
     // A QTimer with the timer it currently stands for; it is used again once its timer is killed
@@ -48,6 +56,7 @@ private:
     CTimer& FreeTimer();
     void OnTimeout(CTimer& timer);
     void OnReadable(int hSocket, std::uint64_t uSerial);
+    void OnWakePipe();
 
     // Parent of the socket notifiers, which are released with deleteLater: a notifier may be
     // unwatched from inside its own signal.
@@ -56,4 +65,8 @@ private:
     std::map<int, CWatch> m_mapWatches;
     TimerId m_uLastTimerId = NO_TIMER;
     std::uint64_t m_uLastWatchSerial = 0;
+    QElapsedTimer m_clock;
+    CWakeSlots m_wakes;
+    CWakePipe m_wakePipe;
+    std::unique_ptr<QSocketNotifier> m_pWakeNotifier;
 };

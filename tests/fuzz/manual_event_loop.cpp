@@ -31,6 +31,14 @@ void CManualEventLoop::UnwatchSocket(int hSocket) {
                   [hSocket](const CWatch& watch) { return watch.hSocket == hSocket; });
 }
 
+WakeId CManualEventLoop::AddWake(WakeProc pfnProc, std::uintptr_t dwUser, std::error_code& error) {
+    const WakeId uWakeId = m_wakes.Add(pfnProc, dwUser);
+    if (uWakeId == NO_WAKE) {
+        error = std::make_error_code(std::errc::no_buffer_space);
+    }
+    return uWakeId;
+}
+
 bool CManualEventLoop::IsWatched(int hSocket) const {
     return std::any_of(m_vecWatches.begin(), m_vecWatches.end(),
                        [hSocket](const CWatch& watch) { return watch.hSocket == hSocket; });
@@ -39,6 +47,7 @@ bool CManualEventLoop::IsWatched(int hSocket) const {
 // Equal deadlines fire in the order the timers were set; the timer is re-armed or removed before
 // its callback runs, which may kill or set timers.
 bool CManualEventLoop::FireNextTimer() {
+    m_wakes.RunAsked();
     const auto it = std::min_element(
         m_vecTimers.begin(), m_vecTimers.end(), [](const CTimer& a, const CTimer& b) {
             return a.uDeadlineMs != b.uDeadlineMs ? a.uDeadlineMs < b.uDeadlineMs : a.uId < b.uId;
@@ -59,6 +68,7 @@ bool CManualEventLoop::FireNextTimer() {
 
 // The owner may unwatch or watch sockets while it is notified, so it works on a copy.
 void CManualEventLoop::NotifyWatchers(std::uint32_t lParam) {
+    m_wakes.RunAsked();
     const std::vector<CWatch> vecWatches = m_vecWatches;
     for (const CWatch& watch : vecWatches) {
         if (IsWatched(watch.hSocket)) {

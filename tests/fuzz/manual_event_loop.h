@@ -4,9 +4,11 @@
 #include <vector>
 
 #include "platform/event_loop.h"
+#include "platform/wake_slots.h"
 
-// An event loop that does nothing by itself: the fuzz script decides when the next timer fires
-// and when the watched socket is notified. Its time is virtual and moves only to a deadline.
+// An event loop that does nothing by itself: the fuzz script decides when the next timer fires and
+// when the watched socket is notified. The wakes asked for run first, as they do when a real loop
+// turns. Its time is virtual and moves only to a deadline.
 class CManualEventLoop final : public IEventLoop {
 public:
     // WatchSocket refuses every socket.
@@ -17,6 +19,10 @@ public:
     void KillTimer(TimerId uTimerId) override;
     bool WatchSocket(int hSocket, ISocketOwner* pOwner) override;
     void UnwatchSocket(int hSocket) override;
+    std::uint64_t NowMs() const override { return m_uNowMs; }
+    WakeId AddWake(WakeProc pfnProc, std::uintptr_t dwUser, std::error_code& error) override;
+    void RemoveWake(WakeId uWakeId) override { m_wakes.Remove(uWakeId); }
+    void Wake(WakeId uWakeId) override { m_wakes.Ask(uWakeId); }
 
     // Moves time to the earliest deadline and fires that timer; false when no timer is set.
     bool FireNextTimer();
@@ -26,7 +32,6 @@ public:
     bool HasTimers() const { return !m_vecTimers.empty(); }
     bool IsWatching() const { return !m_vecWatches.empty(); }
     bool IsWatched(int hSocket) const;
-    std::uint64_t NowMs() const { return m_uNowMs; }
 
 private:
     struct CTimer {
@@ -45,4 +50,5 @@ private:
     TimerId m_uLastTimerId = NO_TIMER;
     std::vector<CTimer> m_vecTimers;
     std::vector<CWatch> m_vecWatches;
+    CWakeSlots m_wakes;
 };

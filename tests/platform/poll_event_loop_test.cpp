@@ -4,10 +4,13 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 
+#include <atomic>
 #include <cerrno>
 
 #include <functional>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "tests/support/loopback_socket.h"
@@ -191,6 +194,60 @@ TEST_F(SocketWatchTest, NullOwnerOrInvalidSocket) {
     // Nothing is watched, so there is nothing that could happen.
     socket.Poke();
     EXPECT_FALSE(m_loop.RunUntil([] { return false; }));
+}
+
+// What a callback asks for runs before the next timer, even one due at the same moment: its owner
+// goes on as if the callback had ended the run.
+TEST_F(VirtualLoopTest, WakeAskedInsideACallbackRunsBeforeTheNextTimer) {
+    struct CWakeProbe {
+        std::vector<std::string>* pLog;
+        static void Proc(std::uintptr_t dwUser) {
+            reinterpret_cast<CWakeProbe*>(dwUser)->pLog->push_back("wake");
+        }
+    } wakeProbe{&m_log};
+    std::error_code error;
+    const WakeId uWake =
+        m_loop.AddWake(CWakeProbe::Proc, reinterpret_cast<std::uintptr_t>(&wakeProbe), error);
+    CProbe asker{nullptr, "asker", nullptr, [&] { m_loop.Wake(uWake); }};
+    CProbe next{nullptr, "next", nullptr, {}};
+    Set(asker, 100);
+    Set(next, 100);
+    RunFor(1000);
+    EXPECT_EQ(m_log, Log({"asker@100", "wake", "next@100"}));
+    m_loop.RemoveWake(uWake);
+}
+
+// A loop with nothing to do waits in poll(2) for as long as it may; a wake from another thread
+// ends that wait, whenever during it the wake comes.
+TEST(RealTimeLoopTest, WakeFromAnotherThreadEndsAWaitForNothingElse) {
+    CPollEventLoop loop;
+    std::atomic<bool> bRan{false};
+    std::error_code error;
+    const WakeId uWake = loop.AddWake(
+        [](std::uintptr_t dwUser) { reinterpret_cast<std::atomic<bool>*>(dwUser)->store(true); },
+        reinterpret_cast<std::uintptr_t>(&bRan), error);
+    ASSERT_NE(uWake, NO_WAKE) << error.message();
+    std::thread waker([&loop, uWake] { loop.Wake(uWake); });
+    EXPECT_TRUE(loop.RunUntil([&bRan] { return bRan.load(); }, 60000));
+    waker.join();
+    loop.RemoveWake(uWake);
+}
+
+// The self-pipe is open only while some wake needs it, and a loop that cannot open it says why.
+TEST(RealTimeLoopTest, WakePipeGoesWithTheLastWakeAndItsFailureIsTold) {
+    CPollEventLoop loop;
+    std::error_code error;
+    const auto proc = [](std::uintptr_t) {};
+    loop.RemoveWake(loop.AddWake(proc, 0, error));
+    rlimit limitBefore{};
+    getrlimit(RLIMIT_NOFILE, &limitBefore);
+    rlimit limit = limitBefore;
+    limit.rlim_cur = 1;
+    setrlimit(RLIMIT_NOFILE, &limit);
+    const WakeId uWake = loop.AddWake(proc, 0, error);
+    setrlimit(RLIMIT_NOFILE, &limitBefore);
+    EXPECT_EQ(uWake, NO_WAKE);
+    EXPECT_EQ(error, std::errc::too_many_files_open);
 }
 
 // poll(2) refuses more descriptors than the process may open. A loop that went on after such a

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <csignal>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "platform/event_loop.h"
@@ -38,6 +41,36 @@ struct CTimerLog {
     }
 };
 
+// Records the runs of the wakes that point at it, and whether each came on the loop's own thread
+// and outside a signal handler.
+struct CWakeLog {
+    int nRuns = 0;
+    bool bAllOnLoopThread = true;
+    bool bAnyInsideHandler = false;
+    std::thread::id loopThread = std::this_thread::get_id();
+
+    static inline std::atomic<bool> bInsideHandler{false};
+
+    static void Proc(std::uintptr_t dwUser) {
+        auto* pLog = reinterpret_cast<CWakeLog*>(dwUser);
+        ++pLog->nRuns;
+        pLog->bAllOnLoopThread =
+            pLog->bAllOnLoopThread && std::this_thread::get_id() == pLog->loopThread;
+        pLog->bAnyInsideHandler = pLog->bAnyInsideHandler || bInsideHandler.load();
+    }
+    std::uintptr_t User() { return reinterpret_cast<std::uintptr_t>(this); }
+};
+
+// What the signal handler of a test wakes.
+inline std::atomic<IEventLoop*> pSignalledLoop{nullptr};
+inline std::atomic<WakeId> uSignalledWake{NO_WAKE};
+
+inline void WakeFromHandler(int /*nSignal*/) {
+    CWakeLog::bInsideHandler.store(true);
+    pSignalledLoop.load()->Wake(uSignalledWake.load());
+    CWakeLog::bInsideHandler.store(false);
+}
+
 template <typename TDriver>
 class EventLoopContractTest : public ::testing::Test {
 protected:
@@ -47,6 +80,12 @@ protected:
     }
     void Settle() {
         m_driver.Run([] { return false; }, CONTRACT_SETTLE_MS);
+    }
+    WakeId AddWake(CWakeLog& log) {
+        std::error_code error;
+        const WakeId uWake = Loop().AddWake(CWakeLog::Proc, log.User(), error);
+        EXPECT_NE(uWake, NO_WAKE) << error.message();
+        return uWake;
     }
     TimerId Set(CTimerLog& log, std::uint32_t uDelayMs, TimerKind eKind = TimerKind::OneShot) {
         return Loop().SetTimer(uDelayMs, eKind, CTimerLog::Proc, log.User());
@@ -230,14 +269,82 @@ TYPED_TEST_P(EventLoopContractTest, NullOwnerIsNotWatchedAndInvalidSocketIsRefus
     EXPECT_FALSE(this->Loop().WatchSocket(-1, nullptr));
 }
 
-REGISTER_TYPED_TEST_SUITE_P(EventLoopContractTest, OneShotTimerFiresOnce,
-                            PeriodicTimerKilledInsideItsCallbackNeverFiresAgain,
-                            TimersFireInTheOrderOfTheirDeadlines,
-                            TimerKilledByAnotherCallbackDueAtTheSameTimeNeverFires,
-                            KillingAnExpiredOrUnknownIdLeavesNewerTimersAlone,
-                            TimerIdsAreNeverHandedOutTwice, CallbackMaySetANewTimer,
-                            DestroyingTheTimersOwnerInsideACallbackIsSafe,
-                            ReadableSocketIsReportedAsFdReadUntilItIsRead,
-                            SocketUnwatchedByAnotherCallbackIsNotReported,
-                            ReusedSocketNumberGetsNoNotificationOfTheOldSocket,
-                            NullOwnerIsNotWatchedAndInvalidSocketIsRefused);
+// The thread has asked before the loop turns, so that a loop on virtual time, which moves on when
+// nothing is ready, sees it as well.
+TYPED_TEST_P(EventLoopContractTest, WakeFromAnotherThreadRunsOnTheLoopsThread) {
+    CWakeLog log;
+    const WakeId uWake = this->AddWake(log);
+    std::thread([this, uWake] { this->Loop().Wake(uWake); }).join();
+    ASSERT_TRUE(this->RunUntil([&] { return log.nRuns > 0; }));
+    this->Settle();
+    EXPECT_EQ(log.nRuns, 1);
+    EXPECT_TRUE(log.bAllOnLoopThread);
+    this->Loop().RemoveWake(uWake);
+}
+
+TYPED_TEST_P(EventLoopContractTest, WakeFromASignalHandlerRunsAfterTheHandler) {
+    CWakeLog log;
+    const WakeId uWake = this->AddWake(log);
+    pSignalledLoop.store(&this->Loop());
+    uSignalledWake.store(uWake);
+    struct sigaction action {};
+    action.sa_handler = WakeFromHandler;
+    sigemptyset(&action.sa_mask);
+    struct sigaction previous {};
+    sigaction(SIGUSR1, &action, &previous);
+    std::raise(SIGUSR1);
+    sigaction(SIGUSR1, &previous, nullptr);
+    ASSERT_TRUE(this->RunUntil([&] { return log.nRuns > 0; }));
+    this->Settle();
+    EXPECT_EQ(log.nRuns, 1);
+    EXPECT_FALSE(log.bAnyInsideHandler);
+    this->Loop().RemoveWake(uWake);
+}
+
+TYPED_TEST_P(EventLoopContractTest, SeveralWakesBeforeTheLoopTurnsRunEachProcOnce) {
+    CWakeLog first;
+    CWakeLog second;
+    const WakeId uFirst = this->AddWake(first);
+    const WakeId uSecond = this->AddWake(second);
+    EXPECT_NE(uFirst, uSecond);
+    for (int i = 0; i < 3; ++i) {
+        this->Loop().Wake(uFirst);
+        this->Loop().Wake(uSecond);
+    }
+    ASSERT_TRUE(this->RunUntil([&] { return first.nRuns > 0 && second.nRuns > 0; }));
+    this->Settle();
+    EXPECT_EQ(first.nRuns, 1);
+    EXPECT_EQ(second.nRuns, 1);
+    this->Loop().Wake(uFirst);
+    ASSERT_TRUE(this->RunUntil([&] { return first.nRuns == 2; }));
+    this->Settle();
+    EXPECT_EQ(second.nRuns, 1);
+    this->Loop().RemoveWake(uFirst);
+    this->Loop().RemoveWake(uSecond);
+}
+
+TYPED_TEST_P(EventLoopContractTest, WakeRemovedBeforeTheLoopTurnsNeverRuns) {
+    CWakeLog removed;
+    CWakeLog kept;
+    const WakeId uRemoved = this->AddWake(removed);
+    const WakeId uKept = this->AddWake(kept);
+    this->Loop().Wake(uRemoved);
+    this->Loop().Wake(uKept);
+    this->Loop().RemoveWake(uRemoved);
+    ASSERT_TRUE(this->RunUntil([&] { return kept.nRuns > 0; }));
+    this->Settle();
+    EXPECT_EQ(removed.nRuns, 0);
+    this->Loop().RemoveWake(uKept);
+}
+
+REGISTER_TYPED_TEST_SUITE_P(
+    EventLoopContractTest, OneShotTimerFiresOnce,
+    PeriodicTimerKilledInsideItsCallbackNeverFiresAgain, TimersFireInTheOrderOfTheirDeadlines,
+    TimerKilledByAnotherCallbackDueAtTheSameTimeNeverFires,
+    KillingAnExpiredOrUnknownIdLeavesNewerTimersAlone, TimerIdsAreNeverHandedOutTwice,
+    CallbackMaySetANewTimer, DestroyingTheTimersOwnerInsideACallbackIsSafe,
+    ReadableSocketIsReportedAsFdReadUntilItIsRead, SocketUnwatchedByAnotherCallbackIsNotReported,
+    ReusedSocketNumberGetsNoNotificationOfTheOldSocket,
+    NullOwnerIsNotWatchedAndInvalidSocketIsRefused, WakeFromAnotherThreadRunsOnTheLoopsThread,
+    WakeFromASignalHandlerRunsAfterTheHandler, SeveralWakesBeforeTheLoopTurnsRunEachProcOnce,
+    WakeRemovedBeforeTheLoopTurnsNeverRuns);

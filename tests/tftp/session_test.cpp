@@ -297,6 +297,12 @@ public:
     void KillTimer(TimerId uTimerId) override { m_inner.KillTimer(uTimerId); }
     bool WatchSocket(int, ISocketOwner*) override { return false; }
     void UnwatchSocket(int hSocket) override { m_inner.UnwatchSocket(hSocket); }
+    std::uint64_t NowMs() const override { return m_inner.NowMs(); }
+    WakeId AddWake(WakeProc pfnProc, std::uintptr_t dwUser, std::error_code& error) override {
+        return m_inner.AddWake(pfnProc, dwUser, error);
+    }
+    void RemoveWake(WakeId uWakeId) override { m_inner.RemoveWake(uWakeId); }
+    void Wake(WakeId uWakeId) override { m_inner.Wake(uWakeId); }
 
 private:
     IEventLoop& m_inner;

@@ -1,4 +1,4 @@
-#include "cli/fleet_output.h"
+#include "fleet/report_body.h"
 
 std::string ReportBody(const std::string& strText) {
     const std::size_t uFirst = strText.find_first_not_of("\r\n");

@@ -7,13 +7,13 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
-#include "cli/fleet_output.h"
-#include "cli/gateway_result.h"
-#include "cli/host_resolver.h"
-#include "cli/progress_line.h"
-#include "platform/poll_event_loop.h"
+#include "fleet/fleet_observer.h"
+#include "fleet/gateway_result.h"
+#include "fleet/host_resolver.h"
+#include "platform/event_loop.h"
 #include "tftp/tftp_options.h"
 
 // Why a gateway that an interruption left without a result failed.
@@ -24,9 +24,10 @@ struct CFleetPlan {
     std::string strImagePath;  // the prepared image, read from disk by every session
     std::string strRemoteName;
     std::uint16_t uServerPort = 69;
-    std::size_t uParallel = 16;  // transfers at once, at least 1
-    unsigned nRetries = 0;       // further attempts of a gateway that failed
-    CTftpOptions options;        // asked of every gateway's server
+    std::size_t uParallel = 16;     // transfers at once, at least 1
+    unsigned nRetries = 0;          // further attempts of a gateway that failed
+    CTftpOptions options;           // asked of every gateway's server
+    std::uint32_t uProgressMs = 0;  // how often the observer hears where the fleet stands; 0: never
 };
 
 // Upgrades many gateways from one loop: up to uParallel sessions at once, each the owner of one
@@ -34,26 +35,32 @@ struct CFleetPlan {
 // to the back of the queue while it has attempts left, so that every other gateway has had its
 // turn before it is tried again; one that failed for want of a descriptor keeps its place and its
 // attempts, and waits for the end of a transfer under way. Every gateway ends with exactly one
-// result. The loop, the output and the progress line are the caller's, and time is the loop's, so
-// that the whole fleet runs on virtual time as well.
+// result. The loop and the observer are the caller's, and time is the loop's, so that the whole
+// fleet runs on virtual time as well.
+//
+// What happens after a transfer ends (the next start, the end of the run) is done at the loop's
+// next turn, through a wake of the loop: never inside a session's own report.
 class CFleetRunner final : private IHostLookupOwner {
 public:
-    // pProgress may be null.
-    CFleetRunner(CPollEventLoop& loop, IFleetOutput& output, CFleetPlan plan,
-                 CProgressLine* pProgress);
+    CFleetRunner(IEventLoop& loop, IFleetObserver& observer, CFleetPlan plan);
     ~CFleetRunner();
     CFleetRunner(const CFleetRunner&) = delete;
     CFleetRunner& operator=(const CFleetRunner&) = delete;
 
-    // Runs until every gateway of vecHosts (each text once) has its result, and returns them in
-    // that order. A name is resolved first; one that shares its address with a gateway named
-    // before it is the same gateway, upgraded once, and has no result of its own.
-    std::vector<CGatewayResult> Run(const std::vector<std::string>& vecHosts);
+    // Upgrades every gateway of vecHosts (each text once); once per runner. A name is resolved
+    // first; one that shares its address with a gateway named before it is the same gateway,
+    // upgraded once, and has no result of its own. Reports may come from inside this call, and
+    // so may the end, when no gateway needs the loop.
+    void Start(const std::vector<std::string>& vecHosts);
 
     // Ends the run from the loop's thread: every transfer under way ends without another report,
-    // and each gateway without a result fails as "interrupted". A write to the output that fails
-    // ends the run the same way.
-    void Interrupt();
+    // and each gateway without a result fails for strReason. Called from inside a call to the
+    // observer, it ends the run when the loop next turns, and reports that come meanwhile are
+    // still told. Only the first reason counts.
+    void Cancel(const std::string& strReason);
+
+    // Every gateway has its result; the observer has heard OnFleetDone.
+    bool IsFinished() const { return m_bFinished; }
 
     // The transfers under way now.
     std::size_t RunningCount() const { return m_uRunning; }
@@ -68,28 +75,36 @@ private:
         in_addr address{};
         std::uint64_t uStartMs = 0;  // of the attempt under way
     };
+    // Counts the runner's own calls under way, so that an end asked for inside one waits for the
+    // loop.
+    class CBusy;
 
     void Locate(std::size_t uGateway);
     void Unresolved(std::size_t uGateway, const std::string& strFailure);
     void OnHostLookup(std::size_t uTag, const CHostLookup& lookup) override;
     void Accept(std::size_t uGateway, const in_addr& address, const std::string& strAddress);
+    static void TurnProc(std::uintptr_t dwUser);
+    void Turn();
+    void AskTurn();
     void StartWaiting();
     void StartAttempt(CSlot& slot, std::size_t uGateway);
     void OnSlotReport(CSlot& slot, const char* pszText, bool bFinal, bool bSucceeded);
     bool WaitsForDescriptor(CSlot& slot, bool bSucceeded);
     void Say(const std::string& strHost, const std::string& strText, bool bFinal);
     void Finish(std::size_t uGateway, bool bComplete);
+    void End(const std::string& strReason);
     void EndUnfinished(const std::string& strReason);
     bool AllDone() const;
     void StartProgress();
     void StopProgress();
     static void ProgressTimerProc(TimerId uTimerId, std::uintptr_t dwUser);
-    void DrawProgress();
+    void TellProgress();
 
-    CPollEventLoop& m_loop;
-    IFleetOutput& m_output;
+    IEventLoop& m_loop;
+    IFleetObserver& m_observer;
     CFleetPlan m_plan;
-    CProgressLine* m_pProgress;
+    std::error_code m_wakeError;
+    WakeId m_uWake;
     std::unique_ptr<CHostResolver> m_pResolver;
     std::vector<CGateway> m_vecGateways;
     std::deque<std::size_t> m_dqWaiting;
@@ -100,7 +115,9 @@ private:
     std::uint64_t m_uBytesSent = 0;  // by the attempts that have ended
     std::size_t m_uComplete = 0;
     std::size_t m_uFailed = 0;
-    bool m_bChanged = false;
-    bool m_bInterrupted = false;
+    int m_nBusy = 0;
+    bool m_bCancelled = false;
+    std::string m_strCancelReason;
+    bool m_bFinished = false;
     TimerId m_uProgressTimer = NO_TIMER;
 };

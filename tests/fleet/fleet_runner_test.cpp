@@ -1,7 +1,7 @@
 // Many sessions on one virtual-time loop against scripted gateways, all at one port of their own
 // 127.0.0.N address, as the gateways of a real fleet are.
 
-#include "cli/fleet_runner.h"
+#include "fleet/fleet_runner.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +16,8 @@
 
 #include "cli/fleet_json_output.h"
 #include "cli/fleet_text_output.h"
+#include "fleet/report_body.h"
+#include "platform/poll_event_loop.h"
 #include "tests/support/fake_tftp_server.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/servers_at_one_port.h"
@@ -41,35 +43,40 @@ enum class Gateway : std::uint8_t {
 
 // Every report with the number of transfers under way as it came, passed on to the text and the
 // JSON output, each writing to a buffer of its own.
-class CRecordingOutput final : public IFleetOutput {
+class CRecordingOutput final : public IFleetObserver {
 public:
     const CFleetRunner* pRunner = nullptr;
     std::vector<std::size_t> vecRunning;
     std::map<std::string, int> mapFinals;
+    std::vector<CGatewayResult> vecResults;
 
     CRecordingOutput()
         : m_pText(open_memstream(&m_pszText, &m_uText)),
           m_pJson(open_memstream(&m_pszJson, &m_uJson)),
           m_text(m_pText, false),
           m_json(m_pJson) {}
-    ~CRecordingOutput() override {
+    ~CRecordingOutput() {
         std::fclose(m_pText);
         std::fclose(m_pJson);
         std::free(m_pszText);
         std::free(m_pszJson);
     }
 
-    void Report(const std::string& strHost, const std::string& strText, bool bFinal) override {
+    void OnFleetReport(const std::string& strHost, const std::string& strText,
+                       bool bFinal) override {
         vecRunning.push_back(pRunner->RunningCount());
         mapFinals[strHost] += bFinal ? 1 : 0;
         m_text.Report(strHost, strText, bFinal);
         m_json.Report(strHost, strText, bFinal);
     }
-    void Summary(const std::vector<CGatewayResult>& vecResults) override {
-        m_text.Summary(vecResults);
-        m_json.Summary(vecResults);
+    void OnGatewayResult(const CGatewayResult& /*result*/) override {}
+    void OnFleetProgress(const CFleetProgress& /*progress*/) override {}
+    void OnFleetDone(const std::vector<CGatewayResult>& vecDone) override { vecResults = vecDone; }
+
+    void Summary(const std::vector<CGatewayResult>& vecDone) {
+        m_text.Summary(vecDone);
+        m_json.Summary(vecDone);
     }
-    bool Failed() const override { return m_text.Failed() || m_json.Failed(); }
 
     std::string Text() {
         std::fflush(m_pText);
@@ -143,13 +150,19 @@ protected:
     std::vector<CGatewayResult> Run(std::size_t uParallel, unsigned nRetries) {
         CFleetRunner runner(
             m_loop, m_output,
-            {(m_dir / "fw.~~~").string(), REMOTE_NAME, m_uPort, uParallel, nRetries, {}}, nullptr);
+            {(m_dir / "fw.~~~").string(), REMOTE_NAME, m_uPort, uParallel, nRetries, {}});
         m_output.pRunner = &runner;
-        std::vector<CGatewayResult> vecResults = runner.Run(m_vecHosts);
+        std::vector<CGatewayResult> vecResults = RunToEnd(runner);
         m_output.Summary(vecResults);
         // What the last packets sent still carry reaches the servers.
         m_loop.RunUntil([] { return false; }, 0);
         return vecResults;
+    }
+
+    std::vector<CGatewayResult> RunToEnd(CFleetRunner& runner) {
+        runner.Start(m_vecHosts);
+        m_loop.RunUntil([&runner] { return runner.IsFinished(); });
+        return m_output.vecResults;
     }
 
     std::vector<std::uint64_t> RequestTimes(const CFakeTftpServer& server) const {
@@ -319,15 +332,15 @@ TEST_F(FleetRunnerTest, InterruptionEndsEveryTransferAndLeavesEveryGatewayAResul
     StartGateways({Gateway::Completes, Gateway::NeverAnswers, Gateway::NeverAnswers,
                    Gateway::NeverAnswers, Gateway::NeverAnswers});
     CFleetRunner runner(m_loop, m_output,
-                        {(m_dir / "fw.~~~").string(), REMOTE_NAME, m_uPort, 2, 3, {}}, nullptr);
+                        {(m_dir / "fw.~~~").string(), REMOTE_NAME, m_uPort, 2, 3, {}});
     m_output.pRunner = &runner;
     const TimerId uTimer = m_loop.SetTimer(
         2000, TimerKind::OneShot,
         [](TimerId, std::uintptr_t dwUser) {
-            reinterpret_cast<CFleetRunner*>(dwUser)->Interrupt();
+            reinterpret_cast<CFleetRunner*>(dwUser)->Cancel(INTERRUPTED_REASON);
         },
         reinterpret_cast<std::uintptr_t>(&runner));
-    const std::vector<CGatewayResult> vecResults = runner.Run(m_vecHosts);
+    const std::vector<CGatewayResult> vecResults = RunToEnd(runner);
     m_loop.KillTimer(uTimer);
 
     ASSERT_EQ(vecResults.size(), 5U);

@@ -1,22 +1,15 @@
-#include "cli/fleet_runner.h"
+#include "fleet/fleet_runner.h"
 
-#include <cstdio>
-#include <cstring>
 #include <utility>
 
+#include "fleet/report_body.h"
 #include "platform/ipv4_address.h"
 #include "tftp/tftp_session.h"
-
-namespace {
-
-constexpr std::uint32_t PROGRESS_REDRAW_MS = 250;
-
-}  // namespace
 
 // One session and the gateway it serves now; the session's reports go to the runner.
 class CFleetRunner::CSlot final : public ITftpOwner {
 public:
-    CSlot(CFleetRunner& runner, CPollEventLoop& loop, const CFleetPlan& plan)
+    CSlot(CFleetRunner& runner, IEventLoop& loop, const CFleetPlan& plan)
         : m_runner(runner), m_session(loop) {
         m_session.SetServerPort(plan.uServerPort);
         m_session.SetOptions(plan.options);
@@ -39,53 +32,60 @@ private:
     CTftpSession m_session;
 };
 
-CFleetRunner::CFleetRunner(CPollEventLoop& loop, IFleetOutput& output, CFleetPlan plan,
-                           CProgressLine* pProgress)
+class CFleetRunner::CBusy {
+public:
+    explicit CBusy(CFleetRunner& runner) : m_runner(runner) { ++m_runner.m_nBusy; }
+    ~CBusy() { --m_runner.m_nBusy; }
+    CBusy(const CBusy&) = delete;
+    CBusy& operator=(const CBusy&) = delete;
+
+private:
+    CFleetRunner& m_runner;
+};
+
+CFleetRunner::CFleetRunner(IEventLoop& loop, IFleetObserver& observer, CFleetPlan plan)
     : m_loop(loop),
-      m_output(output),
+      m_observer(observer),
       m_plan(std::move(plan)),
-      m_pProgress(pProgress),
+      m_uWake(m_loop.AddWake(TurnProc, reinterpret_cast<std::uintptr_t>(this), m_wakeError)),
       m_uParallelNow(m_plan.uParallel) {}
 
 CFleetRunner::~CFleetRunner() {
     StopProgress();
+    m_loop.RemoveWake(m_uWake);
 }
 
-std::vector<CGatewayResult> CFleetRunner::Run(const std::vector<std::string>& vecHosts) {
+void CFleetRunner::Start(const std::vector<std::string>& vecHosts) {
     for (const std::string& strHost : vecHosts) {
         m_vecGateways.emplace_back().result.strHost = strHost;
     }
     m_uUnfinished = m_vecGateways.size();
-    for (std::size_t i = 0; i < m_vecGateways.size(); ++i) {
-        Locate(i);
+    // Without a wake the runner would never hear that a transfer ended.
+    if (m_uWake == NO_WAKE) {
+        End("waiting for the network failed: " + m_wakeError.message());
+        return;
     }
-    StartProgress();
-    bool bGoesOn = true;
-    while (bGoesOn && !AllDone() && !m_bInterrupted) {
-        m_bChanged = false;
-        StartWaiting();
-        bGoesOn = AllDone() || m_loop.RunUntil([this] { return m_bChanged || m_bInterrupted; });
-    }
-    StopProgress();
-    if (m_bInterrupted) {
-        EndUnfinished(INTERRUPTED_REASON);
-    } else if (m_loop.PollError() != 0) {
-        EndUnfinished(std::string("waiting for the network failed: ") +
-                      std::strerror(m_loop.PollError()));
-    } else {
-        EndUnfinished("stopped without a final report");
-    }
-    std::vector<CGatewayResult> vecResults;
-    for (const CGateway& gateway : m_vecGateways) {
-        if (gateway.eState != GatewayState::Repeated) {
-            vecResults.push_back(gateway.result);
+    {
+        const CBusy busy(*this);
+        for (std::size_t i = 0; i < m_vecGateways.size(); ++i) {
+            Locate(i);
         }
     }
-    return vecResults;
+    StartProgress();
+    Turn();
 }
 
-void CFleetRunner::Interrupt() {
-    m_bInterrupted = true;
+void CFleetRunner::Cancel(const std::string& strReason) {
+    if (m_bFinished || m_bCancelled) {
+        return;
+    }
+    m_bCancelled = true;
+    m_strCancelReason = strReason;
+    if (m_nBusy > 0) {
+        AskTurn();
+        return;
+    }
+    End(strReason);
 }
 
 void CFleetRunner::Locate(std::size_t uGateway) {
@@ -108,11 +108,12 @@ void CFleetRunner::Locate(std::size_t uGateway) {
 }
 
 void CFleetRunner::OnHostLookup(std::size_t uTag, const CHostLookup& lookup) {
+    const CBusy busy(*this);
     CGateway& gateway = m_vecGateways[uTag];
     if (gateway.eState != GatewayState::Resolving) {
         return;
     }
-    m_bChanged = true;
+    AskTurn();
     if (!lookup.bFound) {
         Unresolved(uTag, lookup.strFailure);
         return;
@@ -148,6 +149,30 @@ void CFleetRunner::Accept(std::size_t uGateway, const in_addr& address,
     gateway.strAddress = strAddress;
     gateway.eState = GatewayState::Waiting;
     m_dqWaiting.push_back(uGateway);
+}
+
+void CFleetRunner::TurnProc(std::uintptr_t dwUser) {
+    reinterpret_cast<CFleetRunner*>(dwUser)->Turn();
+}
+
+void CFleetRunner::Turn() {
+    if (m_bFinished) {
+        return;
+    }
+    if (!m_bCancelled) {
+        const CBusy busy(*this);
+        StartWaiting();
+    }
+    if (m_bCancelled) {
+        End(m_strCancelReason);
+    } else if (AllDone()) {
+        // Every gateway has its result: no reason is left to give.
+        End({});
+    }
+}
+
+void CFleetRunner::AskTurn() {
+    m_loop.Wake(m_uWake);
 }
 
 // A start that fails at once frees its slot again inside StartAttempt, and the next gateway
@@ -187,6 +212,7 @@ void CFleetRunner::StartAttempt(CSlot& slot, std::size_t uGateway) {
 }
 
 void CFleetRunner::OnSlotReport(CSlot& slot, const char* pszText, bool bFinal, bool bSucceeded) {
+    const CBusy busy(*this);
     const std::size_t uGateway = slot.uGateway;
     CGateway& gateway = m_vecGateways[uGateway];
     const bool bWaitsForDescriptor = bFinal && WaitsForDescriptor(slot, bSucceeded);
@@ -196,7 +222,7 @@ void CFleetRunner::OnSlotReport(CSlot& slot, const char* pszText, bool bFinal, b
     }
     slot.bBusy = false;
     --m_uRunning;
-    m_bChanged = true;
+    AskTurn();
     if (bWaitsForDescriptor) {
         --gateway.result.nAttempts;
         gateway.eState = GatewayState::Waiting;
@@ -211,7 +237,7 @@ void CFleetRunner::OnSlotReport(CSlot& slot, const char* pszText, bool bFinal, b
         return;
     }
     gateway.result.strLastFailure = ReportBody(pszText);
-    if (gateway.result.nAttempts <= m_plan.nRetries && !m_bInterrupted) {
+    if (gateway.result.nAttempts <= m_plan.nRetries && !m_bCancelled) {
         gateway.eState = GatewayState::Waiting;
         m_dqWaiting.push_back(uGateway);
         return;
@@ -223,7 +249,7 @@ void CFleetRunner::OnSlotReport(CSlot& slot, const char* pszText, bool bFinal, b
 // on, and the gateway keeps its place and its attempts until one of them ends. With none under
 // way nothing would end, so that failure counts like any other.
 bool CFleetRunner::WaitsForDescriptor(CSlot& slot, bool bSucceeded) {
-    if (bSucceeded || !slot.Session().LackedDescriptor() || m_uRunning <= 1 || m_bInterrupted) {
+    if (bSucceeded || !slot.Session().LackedDescriptor() || m_uRunning <= 1 || m_bCancelled) {
         return false;
     }
     m_uParallelNow = m_uRunning - 1;
@@ -231,15 +257,8 @@ bool CFleetRunner::WaitsForDescriptor(CSlot& slot, bool bSucceeded) {
 }
 
 void CFleetRunner::Say(const std::string& strHost, const std::string& strText, bool bFinal) {
-    if (m_pProgress != nullptr) {
-        m_pProgress->Erase();
-    }
-    m_output.Report(strHost, strText, bFinal);
-    // Nobody hears of the fleet any more: it ends as an interruption ends it, rather than going on
-    // unseen or being killed by the closed pipe in the middle of every transfer.
-    if (m_output.Failed()) {
-        Interrupt();
-    }
+    const CBusy busy(*this);
+    m_observer.OnFleetReport(strHost, strText, bFinal);
 }
 
 void CFleetRunner::Finish(std::size_t uGateway, bool bComplete) {
@@ -248,6 +267,21 @@ void CFleetRunner::Finish(std::size_t uGateway, bool bComplete) {
     gateway.eState = GatewayState::Done;
     --m_uUnfinished;
     ++(bComplete ? m_uComplete : m_uFailed);
+    const CBusy busy(*this);
+    m_observer.OnGatewayResult(gateway.result);
+}
+
+void CFleetRunner::End(const std::string& strReason) {
+    StopProgress();
+    EndUnfinished(strReason);
+    m_bFinished = true;
+    std::vector<CGatewayResult> vecResults;
+    for (const CGateway& gateway : m_vecGateways) {
+        if (gateway.eState != GatewayState::Repeated) {
+            vecResults.push_back(gateway.result);
+        }
+    }
+    m_observer.OnFleetDone(vecResults);
 }
 
 // The sessions go with their slots, and a session that goes ends its transfer without a report.
@@ -277,9 +311,9 @@ bool CFleetRunner::AllDone() const {
 }
 
 void CFleetRunner::StartProgress() {
-    if (m_pProgress != nullptr && m_pProgress->IsShown()) {
+    if (m_plan.uProgressMs != 0) {
         m_uProgressTimer =
-            m_loop.SetTimer(PROGRESS_REDRAW_MS, TimerKind::Periodic, ProgressTimerProc,
+            m_loop.SetTimer(m_plan.uProgressMs, TimerKind::Periodic, ProgressTimerProc,
                             reinterpret_cast<std::uintptr_t>(this));
     }
 }
@@ -287,26 +321,24 @@ void CFleetRunner::StartProgress() {
 void CFleetRunner::StopProgress() {
     m_loop.KillTimer(m_uProgressTimer);
     m_uProgressTimer = NO_TIMER;
-    if (m_pProgress != nullptr) {
-        m_pProgress->Erase();
-    }
 }
 
 void CFleetRunner::ProgressTimerProc(TimerId /*uTimerId*/, std::uintptr_t dwUser) {
-    reinterpret_cast<CFleetRunner*>(dwUser)->DrawProgress();
+    reinterpret_cast<CFleetRunner*>(dwUser)->TellProgress();
 }
 
-void CFleetRunner::DrawProgress() {
-    std::uint64_t uBytes = m_uBytesSent;
+void CFleetRunner::TellProgress() {
+    CFleetProgress progress;
+    progress.uComplete = m_uComplete;
+    progress.uFailed = m_uFailed;
+    progress.uRunning = m_uRunning;
+    progress.uToGo = m_uUnfinished - m_uRunning;
+    progress.uBytesSent = m_uBytesSent;
     for (const auto& pSlot : m_vecSlots) {
         if (pSlot->bBusy) {
-            uBytes += pSlot->Session().BytesTransferred();
+            progress.uBytesSent += pSlot->Session().BytesTransferred();
         }
     }
-    char szText[160];
-    std::snprintf(szText, sizeof szText,
-                  "  [%zu done, %zu failed, %zu running, %zu to go; %llu bytes sent]", m_uComplete,
-                  m_uFailed, m_uRunning, m_uUnfinished - m_uRunning,
-                  static_cast<unsigned long long>(uBytes));
-    m_pProgress->DrawText(szText);
+    const CBusy busy(*this);
+    m_observer.OnFleetProgress(progress);
 }

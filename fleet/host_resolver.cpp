@@ -1,12 +1,8 @@
-#include "cli/host_resolver.h"
+#include "fleet/host_resolver.h"
 
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netdb.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -81,36 +77,32 @@ bool AddressOfSingleHost(const std::string& strHost, std::string* pstrAddress,
     return true;
 }
 
-// What the lookup threads and the loop share; the threads may outlive the resolver.
+// What the lookup threads and the loop share; the threads may outlive the resolver, and wake the
+// loop only while it is there.
 struct CHostResolver::CShared {
     std::mutex mutex;
     std::vector<std::pair<std::size_t, CHostLookup>> vecDone;
-    int hWrite = -1;  // -1 once the resolver is gone
+    IEventLoop* pLoop = nullptr;  // null once the resolver is gone
+    WakeId uWake = NO_WAKE;
 };
 
 CHostResolver::CHostResolver(IEventLoop& loop, IHostLookupOwner& owner)
     : m_loop(loop), m_owner(owner), m_spShared(std::make_shared<CShared>()) {
-    int pipeEnds[2];
-    if (pipe2(pipeEnds, O_NONBLOCK | O_CLOEXEC) == 0) {
-        m_hRead = pipeEnds[0];
-        m_spShared->hWrite = pipeEnds[1];
-        m_loop.WatchSocket(m_hRead, this);
-    } else {
-        m_strCannotWait = std::strerror(errno);
+    m_uWake = m_loop.AddWake(WakeProc, reinterpret_cast<std::uintptr_t>(this), m_cannotWait);
+    if (m_uWake == NO_WAKE) {
+        return;
     }
+    m_spShared->pLoop = &m_loop;
+    m_spShared->uWake = m_uWake;
 }
 
 CHostResolver::~CHostResolver() {
     m_loop.KillTimer(m_uFailureTimer);
-    if (m_hRead >= 0) {
-        m_loop.UnwatchSocket(m_hRead);
-        close(m_hRead);
+    {
+        const std::lock_guard<std::mutex> lock(m_spShared->mutex);
+        m_spShared->pLoop = nullptr;
     }
-    const std::lock_guard<std::mutex> lock(m_spShared->mutex);
-    if (m_spShared->hWrite >= 0) {
-        close(m_spShared->hWrite);
-        m_spShared->hWrite = -1;
-    }
+    m_loop.RemoveWake(m_uWake);
 }
 
 void CHostResolver::Resolve(std::size_t uTag, const std::string& strName) {
@@ -123,18 +115,17 @@ void CHostResolver::StartLookups() {
         auto [uTag, strName] = std::move(m_dqWaiting.front());
         m_dqWaiting.pop_front();
         ++m_uRunning;
-        if (!m_strCannotWait.empty()) {
-            FailSoon(uTag, strName, m_strCannotWait);
+        if (m_uWake == NO_WAKE) {
+            FailSoon(uTag, strName, m_cannotWait.message());
             continue;
         }
         try {
             std::thread([spShared = m_spShared, uTag = uTag, strName = strName] {
                 CHostLookup lookup = LookUpHost(strName);
                 const std::lock_guard<std::mutex> lock(spShared->mutex);
-                if (spShared->hWrite >= 0) {
+                if (spShared->pLoop != nullptr) {
                     spShared->vecDone.emplace_back(uTag, std::move(lookup));
-                    const char cWake = 1;
-                    [[maybe_unused]] const ssize_t nWritten = write(spShared->hWrite, &cWake, 1);
+                    spShared->pLoop->Wake(spShared->uWake);
                 }
             }).detach();
         } catch (const std::system_error& error) {
@@ -165,13 +156,10 @@ void CHostResolver::FailureTimerProc(TimerId /*uTimerId*/, std::uintptr_t dwUser
     pResolver->Deliver();
 }
 
-// A full pipe drops a wake-up byte, never a result: every result waits in vecDone until the
-// next wake-up takes all of them.
-void CHostResolver::OnTftpSocket(std::uint32_t /*lParam*/) {
-    char buffer[64];
-    while (read(m_hRead, buffer, sizeof buffer) > 0) {
-    }
-    Deliver();
+// Wakes asked for together run once: every result waits in vecDone until the next wake takes all
+// of them.
+void CHostResolver::WakeProc(std::uintptr_t dwUser) {
+    reinterpret_cast<CHostResolver*>(dwUser)->Deliver();
 }
 
 void CHostResolver::Deliver() {

@@ -6,6 +6,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <utility>
 
 #include "platform/event_loop.h"
@@ -44,11 +45,10 @@ protected:
 
 // Looks names up without stalling the loop. getaddrinfo may wait seconds for a name server, so
 // each lookup runs on a thread of its own, a few at once; its result reaches the loop through a
-// pipe that the loop watches, and the owner hears of it on the loop's thread like of any other
-// event. A lookup still running when the resolver goes is abandoned: its thread ends by itself
-// and drops its result, so that neither an interruption nor the end of a run waits for a name
-// server.
-class CHostResolver final : public ISocketOwner {
+// wake of the loop, and the owner hears of it on the loop's thread like of any other event. A
+// lookup still running when the resolver goes is abandoned: its thread ends by itself and drops its
+// result, so that neither an interruption nor the end of a run waits for a name server.
+class CHostResolver final {
 public:
     CHostResolver(IEventLoop& loop, IHostLookupOwner& owner);
     ~CHostResolver();
@@ -58,23 +58,23 @@ public:
     // The result comes later to the owner's OnHostLookup with uTag, never from inside this call.
     void Resolve(std::size_t uTag, const std::string& strName);
 
-    void OnTftpSocket(std::uint32_t lParam) override;
-
 private:
     struct CShared;
 
     void StartLookups();
     void FailSoon(std::size_t uTag, const std::string& strName, const std::string& strReason);
     static void FailureTimerProc(TimerId uTimerId, std::uintptr_t dwUser);
+    static void WakeProc(std::uintptr_t dwUser);
     void Deliver();
 
     IEventLoop& m_loop;
     IHostLookupOwner& m_owner;
     std::shared_ptr<CShared> m_spShared;
-    int m_hRead = -1;
+    WakeId m_uWake = NO_WAKE;
     std::deque<std::pair<std::size_t, std::string>> m_dqWaiting;
     std::size_t m_uRunning = 0;
-    // Why no lookup can be waited for, when the pipe could not be made; empty otherwise.
-    std::string m_strCannotWait;
+    // Why no lookup can be waited for, when the loop cannot be woken. Put into words only when a
+    // name fails for it, which may be long after the descriptors ran out.
+    std::error_code m_cannotWait;
     TimerId m_uFailureTimer = NO_TIMER;
 };

@@ -1,0 +1,39 @@
+#include "cli/fleet_reporter.h"
+
+#include <cstdio>
+
+CFleetReporter::CFleetReporter(IFleetOutput& output, CProgressLine* pProgress)
+    : m_output(output), m_pProgress(pProgress) {}
+
+void CFleetReporter::OnFleetReport(const std::string& strHost, const std::string& strText,
+                                   bool bFinal) {
+    if (m_pProgress != nullptr) {
+        m_pProgress->Erase();
+    }
+    m_output.Report(strHost, strText, bFinal);
+    if (m_output.Failed() && m_pRunner != nullptr) {
+        m_pRunner->Cancel(INTERRUPTED_REASON);
+    }
+}
+
+// The results are written together once the fleet is done, in the order the operator named them.
+void CFleetReporter::OnGatewayResult(const CGatewayResult& /*result*/) {}
+
+void CFleetReporter::OnFleetProgress(const CFleetProgress& progress) {
+    if (m_pProgress == nullptr) {
+        return;
+    }
+    char szText[160];
+    std::snprintf(szText, sizeof szText,
+                  "  [%zu done, %zu failed, %zu running, %zu to go; %llu bytes sent]",
+                  progress.uComplete, progress.uFailed, progress.uRunning, progress.uToGo,
+                  static_cast<unsigned long long>(progress.uBytesSent));
+    m_pProgress->DrawText(szText);
+}
+
+void CFleetReporter::OnFleetDone(const std::vector<CGatewayResult>& vecResults) {
+    if (m_pProgress != nullptr) {
+        m_pProgress->Erase();
+    }
+    m_vecResults = vecResults;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "fleet/gateway_result.h"
+
+// Where a fleet stands, for a line that shows it while it runs.
+struct CFleetProgress {
+    std::size_t uComplete = 0;
+    std::size_t uFailed = 0;
+    std::size_t uRunning = 0;
+    std::size_t uToGo = 0;  // neither ended nor under way
+    std::uint64_t uBytesSent = 0;
+};
+
+// What a fleet tells its front end, always on the loop's thread. A front end may cancel the fleet
+// from inside any of these calls.
+class IFleetObserver {
+public:
+    // A report of the engine, as the engine words it, for the gateway strHost; an empty strHost
+    // stands for the whole fleet (the image's preparation).
+    virtual void OnFleetReport(const std::string& strHost, const std::string& strText,
+                               bool bFinal) = 0;
+
+    // A gateway has ended, for good: once for each, never for a name repeated under another.
+    virtual void OnGatewayResult(const CGatewayResult& result) = 0;
+
+    // While the fleet runs, as often as its plan asks.
+    virtual void OnFleetProgress(const CFleetProgress& progress) = 0;
+
+    // Every gateway has its result: here in the order the operator named them. Nothing is called
+    // after this.
+    virtual void OnFleetDone(const std::vector<CGatewayResult>& vecResults) = 0;
+
+protected:
+    ~IFleetObserver() = default;
+};
