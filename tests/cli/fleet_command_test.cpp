@@ -231,10 +231,27 @@ TEST_F(RealFleetTest, ClosedOutputEndsTheFleetAsAnInterruptionDoes) {
     }
 }
 
+// The sanitizers' own checks open descriptors as they go (the type check of a virtual call, for
+// one), so a process that has truly run out of them reports its own calls as faults.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool SANITIZED = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool SANITIZED = true;
+#else
+constexpr bool SANITIZED = false;
+#endif
+#else
+constexpr bool SANITIZED = false;
+#endif
+
 // Under a limit of 64 descriptors, of which a careless parent has left 40 open, --parallel 100 is
 // lowered to what the limit leaves, and the transfers that still find no descriptor wait for
 // another one's end instead of failing: every gateway is upgraded at its first attempt.
 TEST_F(RealFleetTest, FewDescriptorsLowerTheParallelismAndFailNoGateway) {
+    if (SANITIZED) {
+        GTEST_SKIP() << "the sanitizers need descriptors of their own where this test leaves none";
+    }
     std::vector<std::string> vecArgs = {"/bin/sh",
                                         "-c",
                                         "ulimit -n 64 && exec \"$@\"",
