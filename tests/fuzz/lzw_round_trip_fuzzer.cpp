@@ -17,7 +17,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t uSi
     // Both buffers are exactly as large as their bound, so that the sanitizer sees any write past
     // it: a compressed block is never longer than its input.
     const auto pPacked = std::make_unique<std::uint8_t[]>(uLength);
-    const std::uint16_t uPacked = LzwCompress(pData, uLength, pPacked.get(), uLength);
+    // Kept from input to input, as a stream keeps it from block to block: allocating its 420 KB
+    // for each input would cost far more than the compression.
+    static CLzwDictionary dictionary;
+    const std::uint16_t uPacked = LzwCompress(&dictionary, pData, uLength, pPacked.get(), uLength);
     if (uPacked > uLength) {
         __builtin_trap();
     }
