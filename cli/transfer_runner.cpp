@@ -7,7 +7,6 @@
 
 #include "cli/commands.h"
 #include "cli/terminal_text.h"
-#include "platform/interrupt_watch.h"
 
 namespace {
 
@@ -18,6 +17,7 @@ constexpr const char* TRANSFER_INTERRUPTED_TEXT = "Transfer interrupted.\r\n";
 
 CTransferRunner::CTransferRunner(std::uint16_t uServerPort, const CTftpOptions& options)
     : m_session(m_loop),
+      m_interrupt(m_loop, [this] { m_bInterrupted = true; }),
       m_progress(stderr),
       m_bStdoutIsTerminal(isatty(STDOUT_FILENO) != 0),
       m_uLargestBlockSize(options.LargestBlockSize()) {
@@ -47,7 +47,6 @@ int CTransferRunner::Upload(const char* pszHost, const char* pszPath, UpgradeFil
 // firmware is compressed is heard: the preparation stops, its files go, and the exit status is
 // that of a failure.
 CPreparedUpgrade CTransferRunner::Prepare(const char* pszPath, UpgradeFileType eType) {
-    const CInterruptWatch interrupt(m_loop, [] {});
     const CPreparedUpgrade prepared =
         PrepareUpgrade(pszPath, eType, PosixFileApi(), TftpMaxFileSize(m_uLargestBlockSize),
                        CInterruptWatch::Heard);
@@ -67,12 +66,9 @@ int CTransferRunner::RunToEnd() {
             m_loop.SetTimer(PROGRESS_REDRAW_MS, TimerKind::Periodic, ProgressTimerProc,
                             reinterpret_cast<std::uintptr_t>(this));
     }
-    {
-        // Ctrl-C or SIGTERM ends the transfer with the runner, whose session then tells the server
-        // to drop what it received, rather than leaving it to wait for its own time-out.
-        const CInterruptWatch interrupt(m_loop, [this] { m_bInterrupted = true; });
-        m_loop.RunUntil([this] { return m_bFinished || m_bInterrupted; });
-    }
+    // Ctrl-C or SIGTERM ends the transfer with the runner, whose session then tells the server to
+    // drop what it received, rather than leaving it to wait for its own time-out.
+    m_loop.RunUntil([this] { return m_bFinished || m_bInterrupted; });
     m_loop.KillTimer(m_uProgressTimer);
     m_progress.Erase();
     if (m_bInterrupted && !m_bFinished) {

@@ -5,6 +5,7 @@
 
 #include "cli/progress_line.h"
 #include "image/upgrade_file_type.h"
+#include "platform/interrupt_watch.h"
 #include "platform/poll_event_loop.h"
 #include "tftp/tftp_options.h"
 #include "tftp/tftp_owner.h"
@@ -34,6 +35,9 @@ private:
 
     CPollEventLoop m_loop;
     CTftpSession m_session;
+    // Ctrl-C or SIGTERM, heard from the preparation of an image to the end of the transfer, with
+    // no moment between them at which a signal would end the program unheard.
+    CInterruptWatch m_interrupt;
     CProgressLine m_progress;
     bool m_bStdoutIsTerminal;
     std::size_t m_uLargestBlockSize;
