@@ -22,7 +22,7 @@
 
 namespace {
 
-// More sessions at once than this would need more sockets than a process may open by default.
+// The most --parallel takes; the process's limit of open descriptors may lower it further.
 constexpr unsigned MOST_PARALLEL = 1000;
 constexpr unsigned MOST_RETRIES = 100;
 constexpr std::uint32_t PROGRESS_REDRAW_MS = 250;

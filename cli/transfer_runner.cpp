@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "cli/commands.h"
+#include "cli/fleet_text_output.h"
 #include "cli/terminal_text.h"
 
 namespace {
@@ -89,7 +90,7 @@ void CTransferRunner::OnTftpStatus(std::uint32_t /*wParam*/, const char* pszText
                                    TftpOutcome eOutcome) {
     m_progress.Erase();
     Print(pszText);
-    m_bInRowOfTicks = std::strcmp(pszText, ".") == 0;
+    m_bInRowOfTicks = IsProgressTick(pszText);
     if (std::ferror(stdout) != 0) {
         m_bOutputFailed = true;
         m_bFinished = true;
