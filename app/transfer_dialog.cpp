@@ -24,12 +24,6 @@ void CTransferDialog::StartTransfer(const std::function<void()>& fnStart) {
     m_host.EndWaitCursor();
 }
 
-void CTransferDialog::OnTftpSocket(std::uint32_t lParam) {
-    if (m_pSession) {
-        m_pSession->OnSocketEvent(lParam);
-    }
-}
-
 void CTransferDialog::OnClose() {
     // Deleting the session ends a transfer under way, with no report and no later timer expiry.
     m_pSession.reset();

@@ -17,8 +17,6 @@ class CTransferDialog : public CDialogLogic, public ITftpOwner {
 public:
     ~CTransferDialog() override;
 
-    void OnTftpSocket(std::uint32_t lParam) override;
-
 protected:
     // loop runs the session; it must outlive this dialog.
     CTransferDialog(IDialogHost& host, IEventLoop& loop, int nStatusId);

@@ -110,10 +110,6 @@ void CTransferRunner::Print(const char* pszText) const {
     std::fflush(stdout);
 }
 
-void CTransferRunner::OnTftpSocket(std::uint32_t lParam) {
-    m_session.OnSocketEvent(lParam);
-}
-
 void CTransferRunner::ProgressTimerProc(TimerId, std::uintptr_t dwUser) {
     reinterpret_cast<CTransferRunner*>(dwUser)->DrawProgress();
 }

@@ -29,7 +29,6 @@ private:
     void Print(const char* pszText) const;
     int RunToEnd();
     void OnTftpStatus(std::uint32_t wParam, const char* pszText, TftpOutcome eOutcome) override;
-    void OnTftpSocket(std::uint32_t lParam) override;
     static void ProgressTimerProc(TimerId uTimerId, std::uintptr_t dwUser);
     void DrawProgress();
 

@@ -26,7 +26,6 @@ private:
         m_runner.OnSlotReport(*this, pszText, IsFinalOutcome(eOutcome),
                               eOutcome == TftpOutcome::Succeeded);
     }
-    void OnTftpSocket(std::uint32_t lParam) override { m_session.OnSocketEvent(lParam); }
 
     CFleetRunner& m_runner;
     CTftpSession m_session;

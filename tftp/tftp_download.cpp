@@ -32,8 +32,8 @@ void CTftpSession::OnDataPacket() {
     // The local file is touched only once the server has answered with data, so a refused
     // request leaves an existing file of the same name as it was. DATA as the first answer tells
     // that the server took no options: the transfer is a plain one.
-    if (!m_pFile) {
-        const bool bFirstAnswer = !m_bServerPortFixed;
+    if (m_ePhase != TransferPhase::Transferring) {
+        const bool bFirstAnswer = m_ePhase == TransferPhase::Requesting;
         if (bFirstAnswer) {
             ApplyGrant(CTftpGrant{});
         }
@@ -41,6 +41,7 @@ void CTftpSession::OnDataPacket() {
         if (!CreateLocalFile() || (bFirstAnswer && !OnFirstAnswer(CTftpGrant{}))) {
             return;
         }
+        m_ePhase = TransferPhase::Transferring;
     }
     const std::uint16_t nBlock = GetTftpWord(m_pRecvBuf.get() + TFTP_OPCODE_SIZE);
     const std::size_t uDataLen = static_cast<std::size_t>(m_nRecvLen) - TFTP_HEADER_SIZE;
@@ -73,9 +74,9 @@ void CTftpSession::OnDataPacket() {
     }
     m_uBytesTransferred += uDataLen;
     ++m_nBlock;
-    m_bGapAcked = false;
+    m_download.bGapAcked = false;
     // A window ends with its last block or with the file; the server waits for its ACK.
-    if (bLast || ++m_nUnacked >= m_uWindowSize) {
+    if (bLast || ++m_download.nUnacked >= m_uWindowSize) {
         SendAck(nBlock);
     }
     // Only a new block in order starts the count of silent stretches again: a server that makes
@@ -104,8 +105,8 @@ void CTftpSession::OnBlockOutOfOrder(std::uint16_t nBlock) {
     // sent it again on an ACK of ours that it has, and acknowledging the copy would make it send
     // again what is already on its way.
     const bool bAhead = nBlock > m_nBlock;
-    if (!m_bGapAcked && (bAhead || nBlock <= m_nLastAcked)) {
-        m_bGapAcked = true;
+    if (!m_download.bGapAcked && (bAhead || nBlock <= m_download.nLastAcked)) {
+        m_download.bGapAcked = true;
         SendAck(static_cast<std::uint16_t>(m_nBlock - 1));
     }
 }
@@ -209,6 +210,6 @@ void CTftpSession::SendAck(std::uint16_t nBlock) {
     PutTftpWord(ack, static_cast<std::uint16_t>(TftpOpcode::Ack));
     PutTftpWord(ack + TFTP_OPCODE_SIZE, nBlock);
     m_sockets.SendTo(m_hSocket, ack, sizeof ack, m_addrServer);
-    m_nUnacked = 0;
-    m_nLastAcked = nBlock;
+    m_download.nUnacked = 0;
+    m_download.nLastAcked = nBlock;
 }

@@ -19,9 +19,8 @@ constexpr bool IsFinalOutcome(TftpOutcome eOutcome) {
 inline constexpr std::uint32_t TFTP_STATUS_PROGRESS = 0;
 inline constexpr std::uint32_t TFTP_STATUS_FINAL = 1;
 
-// The owner of a transfer: it receives every report, and the notifications of the session's
-// socket, which it hands back to CTftpSession::OnSocketEvent.
-class ITftpOwner : public ISocketOwner {
+// The owner of a transfer: it receives every report.
+class ITftpOwner {
 public:
     // wParam is TFTP_STATUS_FINAL for the one report that ends a transfer, else
     // TFTP_STATUS_PROGRESS. pszText is valid only during the call.

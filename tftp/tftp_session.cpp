@@ -94,8 +94,8 @@ bool CTftpSession::OpenSocket(const char* pszHost) {
     // refuses to send to: the request's send failure reports it.
     m_addrServer.sin_addr.s_addr = htonl(ParseDottedIPv4(pszHost).value_or(INADDR_NONE));
     m_ulServerAddr = m_addrServer.sin_addr.s_addr;
-    m_bServerPortFixed = false;
-    if (!m_loop.WatchSocket(m_hSocket, m_hOwnerWnd)) {
+    m_ePhase = TransferPhase::Requesting;
+    if (!m_loop.WatchSocket(m_hSocket, this)) {
         ReportFailure("Unable to set up asynchronous notification.\r\n");
         return false;
     }
@@ -174,17 +174,12 @@ void CTftpSession::Reset() {
     m_pFile.reset();
     m_nSendLen = 0;
     m_nRecvLen = 0;
-    m_bServerPortFixed = false;
+    m_ePhase = TransferPhase::Requesting;
     m_bAskOptions = false;
     m_uBlockSize = TFTP_BLOCK_SIZE;
     m_uWindowSize = 1;
-    m_nAcked = 0;
-    m_nFinalBlock = 0;
-    m_uFinalLen = 0;
-    m_bWindowStartResent = false;
-    m_nUnacked = 0;
-    m_nLastAcked = 0;
-    m_bGapAcked = false;
+    m_upload = {};
+    m_download = {};
 }
 
 bool CTftpSession::ReportStatus(TftpOutcome eOutcome, bool bTick) {
@@ -247,7 +242,7 @@ void CTftpSession::ReportFailure(const char* pszFormat, ...) {
 // The datagrams of a window arrive together: taking those already waiting saves a wait for each,
 // and a bound leaves the loop's other sockets and timers their turn. A report may end the
 // transfer, start another or destroy the session, after which nothing more is read here.
-void CTftpSession::OnSocketEvent(std::uint32_t lParam) {
+void CTftpSession::OnTftpSocket(std::uint32_t lParam) {
     if (SocketParamEvent(lParam) != FD_READ) {
         return;
     }
@@ -318,7 +313,7 @@ void CTftpSession::DispatchPacket() {
                 reinterpret_cast<const char*>(m_pRecvBuf.get()) + TFTP_HEADER_SIZE;
             const std::size_t uMax = bHasBlock ? m_nRecvLen - TFTP_HEADER_SIZE : 0;
             const int nTextLen = static_cast<int>(strnlen(pszText, uMax));
-            if (bHasBlock && m_bAskOptions && !m_bServerPortFixed &&
+            if (bHasBlock && m_bAskOptions && m_ePhase == TransferPhase::Requesting &&
                 GetTftpWord(m_pRecvBuf.get() + TFTP_OPCODE_SIZE) == TFTP_ERROR_OPTIONS) {
                 AskWithoutOptions(pszText, nTextLen);
                 return;
@@ -344,14 +339,14 @@ void CTftpSession::DispatchPacket() {
 // then any port of its address may be it.
 bool CTftpSession::IsFromServer(const sockaddr_in& addrFrom) const {
     return addrFrom.sin_addr.s_addr == m_ulServerAddr &&
-           (!m_bServerPortFixed || addrFrom.sin_port == m_addrServer.sin_port);
+           (m_ePhase == TransferPhase::Requesting || addrFrom.sin_port == m_addrServer.sin_port);
 }
 
 // Only the answer that the transfer goes on with fixes the server's port: a stray that is dropped
 // must not capture the transfer.
 bool CTftpSession::OnFirstAnswer(const CTftpGrant& grant) {
     m_addrServer.sin_port = m_uRecvPort;
-    m_bServerPortFixed = true;
+    m_ePhase = TransferPhase::Answered;
     char szAddress[INET_ADDRSTRLEN] = "";
     const in_addr addrServer{m_ulServerAddr};
     inet_ntop(AF_INET, &addrServer, szAddress, sizeof szAddress);
@@ -380,7 +375,7 @@ void CTftpSession::CancelRetransmitTimer() {
 
 void CTftpSession::OnRetransmitTimer() {
     m_uRetransmitTimer = NO_TIMER;
-    if (m_nBlock == 0) {
+    if (m_ePhase == TransferPhase::Requesting) {
         ReportFailure(
             "Inactivity timeout occurred while attempting to establish a connection.\r\n");
         return;

@@ -21,15 +21,26 @@ enum class TransferMode : std::int32_t {
     Downloading = 2,
 };
 
+// Where a transfer stands with its server.
+enum class TransferPhase : std::uint8_t {
+    // The request is out and no answer was taken: any port of the server's address may answer.
+    Requesting,
+    // The server answered from the port the transfer keeps to; a download has acknowledged the
+    // server's options and creates its local file with the first block.
+    Answered,
+    // Blocks flow; a download's local file is open.
+    Transferring,
+};
+
 // Appended to a download's local path for the file that receives its blocks; a failed download
 // leaves what came under that name.
 inline constexpr const char* PARTIAL_FILE_SUFFIX = ".part";
 
 // The client end of one TFTP transfer at a time over one UDP socket. It has no thread of its own:
-// the owner's start calls, the socket notifications that the owner hands to OnSocketEvent and the
-// expiries of its two timers all run on the loop's thread. Every step is reported to the owner as
-// text, and every transfer ends with exactly one final report, after which the session is idle.
-class CTftpSession {
+// the owner's start calls, the notifications of the socket, which the session watches itself, and
+// the expiries of its two timers all run on the loop's thread. Every step is reported to the owner
+// as text, and every transfer ends with exactly one final report, after which the session is idle.
+class CTftpSession : public ISocketOwner {
 public:
     explicit CTftpSession(IEventLoop& loop, ISocketApi& sockets = PosixSocketApi(),
                           IFileApi& files = PosixFileApi());
@@ -62,8 +73,8 @@ public:
     void StartDownload(const char* pszHost, const char* pszRemote, const char* pszLocalDir,
                        ITftpOwner* hOwner);
 
-    // The lParam of a notification of the session's socket.
-    void OnSocketEvent(std::uint32_t lParam);
+    // A notification of the session's socket, as the loop delivers it.
+    void OnTftpSocket(std::uint32_t lParam) override;
 
     bool IsIdle() const { return m_nMode == TransferMode::Idle; }
     // Whether the last transfer failed because the process had no descriptor left for its socket
@@ -138,6 +149,7 @@ private:
     IFileApi& m_files;
 
     TransferMode m_nMode = TransferMode::Idle;
+    TransferPhase m_ePhase = TransferPhase::Requesting;
     // A request has gone out and no final report has been made: an end by the owner cancels the
     // transfer at the server.
     bool m_bUnderWay = false;
@@ -171,20 +183,24 @@ private:
     // What the transfer runs with: until the server has answered, the largest block it may get.
     std::size_t m_uBlockSize = TFTP_BLOCK_SIZE;
     std::uint16_t m_uWindowSize = 1;
-    // Upload: the last block acknowledged, and the short block that ends the file once it was
-    // read (0 until then) with its length.
-    std::uint16_t m_nAcked = 0;
-    std::uint16_t m_nFinalBlock = 0;
-    std::size_t m_uFinalLen = 0;
-    // The window after m_nAcked went again on a repeat of its ACK (IsGapAtWindowStart).
-    bool m_bWindowStartResent = false;
-    // Download: blocks written since the last ACK, the block of that ACK, and whether a block out
-    // of order has been answered since the last one in order.
-    std::uint16_t m_nUnacked = 0;
-    std::uint16_t m_nLastAcked = 0;
-    bool m_bGapAcked = false;
-    // Set once the first answer of this transfer was accepted: the server's port is fixed.
-    bool m_bServerPortFixed = false;
+    // Upload only: the last block acknowledged, and the short block that ends the file once it
+    // was read (0 until then) with its length.
+    struct CUploadState {
+        std::uint16_t nAcked = 0;
+        std::uint16_t nFinalBlock = 0;
+        std::size_t uFinalLen = 0;
+        // The window after nAcked went again on a repeat of its ACK (IsGapAtWindowStart).
+        bool bWindowStartResent = false;
+    };
+    // Download only: blocks written since the last ACK, the block of that ACK, and whether a block
+    // out of order has been answered since the last one in order.
+    struct CDownloadState {
+        std::uint16_t nUnacked = 0;
+        std::uint16_t nLastAcked = 0;
+        bool bGapAcked = false;
+    };
+    CUploadState m_upload;
+    CDownloadState m_download;
     bool m_bLackedDescriptor = false;
     // The sender's port of the datagram in m_pRecvBuf, network order.
     in_port_t m_uRecvPort = 0;

@@ -23,11 +23,11 @@ void CTftpSession::AskWithoutOptions(const char* pszText, int nTextLen) {
 }
 
 void CTftpSession::OnOackPacket() {
-    if (m_bServerPortFixed) {
+    if (m_ePhase != TransferPhase::Requesting) {
         // Our ACK 0 was lost and the server acknowledges the options again; an upload's DATA
         // timer covers the same loss. The answer leaves the retransmission timer running: a
         // server that only ever repeats its OACK is given up like a silent one.
-        if (m_nMode == TransferMode::Downloading && !m_pFile) {
+        if (m_nMode == TransferMode::Downloading && m_ePhase == TransferPhase::Answered) {
             SendAck(0);
         }
         return;

@@ -80,7 +80,7 @@ void CTftpSession::OnAckPacket() {
         return;
     }
     const std::uint16_t nAcked = GetTftpWord(m_pRecvBuf.get() + TFTP_OPCODE_SIZE);
-    if (m_nBlock == 0) {
+    if (m_ePhase == TransferPhase::Requesting) {
         // ACK 0 answers a request without options, or one whose options the server ignored.
         if (nAcked == 0) {
             StartSending(CTftpGrant{});
@@ -90,24 +90,24 @@ void CTftpSession::OnAckPacket() {
     // The window that goes again leaves the retransmission timer running: an ACK that moves
     // nothing on must not keep the transfer alive.
     if (IsGapAtWindowStart(nAcked)) {
-        m_bWindowStartResent = true;
+        m_upload.bWindowStartResent = true;
         if (GoBackTo(nAcked)) {
             SendWindow();
         }
         return;
     }
     // A duplicate or stale ACK releases nothing and resends nothing: the timer covers a loss.
-    if (nAcked <= m_nAcked || nAcked > m_nBlock) {
+    if (nAcked <= m_upload.nAcked || nAcked > m_nBlock) {
         return;
     }
     CancelRetransmitTimer();
     m_nRetries = 0;
-    m_nAcked = nAcked;
-    m_bWindowStartResent = false;
-    if (nAcked == m_nFinalBlock) {
+    m_upload.nAcked = nAcked;
+    m_upload.bWindowStartResent = false;
+    if (nAcked == m_upload.nFinalBlock) {
         ReportSuccess("File upload complete. Bytes sent: %lld\r\n",
                       static_cast<long long>(nAcked - 1) * static_cast<long long>(m_uBlockSize) +
-                          static_cast<long long>(m_uFinalLen));
+                          static_cast<long long>(m_upload.uFinalLen));
         return;
     }
     // An ACK inside the window tells that the blocks after it were lost: they go again.
@@ -123,7 +123,8 @@ void CTftpSession::OnAckPacket() {
 // window goes again at once, but only once for each ACK that moves it on, so that copies of that
 // ACK set off no storm. In lock-step such a copy is only a copy, and is ignored as ever.
 bool CTftpSession::IsGapAtWindowStart(std::uint16_t nAcked) const {
-    return m_uWindowSize > 1 && nAcked == m_nAcked && m_nBlock > m_nAcked && !m_bWindowStartResent;
+    return m_uWindowSize > 1 && nAcked == m_upload.nAcked && m_nBlock > m_upload.nAcked &&
+           !m_upload.bWindowStartResent;
 }
 
 // The first answer sets the block size, and with it the largest file that can go: the size is
@@ -139,17 +140,19 @@ void CTftpSession::StartSending(const CTftpGrant& grant) {
     if (!OnFirstAnswer(grant)) {
         return;
     }
+    m_ePhase = TransferPhase::Transferring;
     m_nRetries = 0;
     ArmRetransmitTimer();
     SendWindow();
 }
 
-// Sends the blocks after m_nBlock up to the end of the window after m_nAcked, or of the file. One
-// timer covers the whole window; the caller arms it, since only a window that follows progress
-// restarts it. false after a final report.
+// Sends the blocks after m_nBlock up to the end of the window after m_upload.nAcked, or of the
+// file. One timer covers the whole window; the caller arms it, since only a window that follows
+// progress restarts it. false after a final report.
 bool CTftpSession::SendWindow() {
-    const std::int32_t nWindowEnd = static_cast<std::int32_t>(m_nAcked) + m_uWindowSize;
-    while (m_nBlock < nWindowEnd && (m_nFinalBlock == 0 || m_nBlock < m_nFinalBlock)) {
+    const std::int32_t nWindowEnd = static_cast<std::int32_t>(m_upload.nAcked) + m_uWindowSize;
+    while (m_nBlock < nWindowEnd &&
+           (m_upload.nFinalBlock == 0 || m_nBlock < m_upload.nFinalBlock)) {
         if (!SendNextBlock()) {
             return false;
         }
@@ -174,8 +177,8 @@ bool CTftpSession::SendNextBlock() {
         return false;
     }
     if (static_cast<std::size_t>(nRead) < m_uBlockSize) {
-        m_nFinalBlock = m_nBlock;
-        m_uFinalLen = static_cast<std::size_t>(nRead);
+        m_upload.nFinalBlock = m_nBlock;
+        m_upload.uFinalLen = static_cast<std::size_t>(nRead);
     }
     m_nSendLen = static_cast<std::int32_t>(TFTP_HEADER_SIZE + static_cast<std::size_t>(nRead));
     if (!SendDataBuffer()) {
@@ -190,11 +193,11 @@ bool CTftpSession::SendNextBlock() {
 // On an expiry the blocks after the last acknowledged one go again: the one in the buffer when
 // it is the only one, else the window read again from the file. false after a final report.
 bool CTftpSession::ResendUnacknowledged() {
-    m_bWindowStartResent = false;
-    if (m_nBlock == m_nAcked + 1) {
+    m_upload.bWindowStartResent = false;
+    if (m_nBlock == m_upload.nAcked + 1) {
         return SendDataBuffer();
     }
-    return GoBackTo(m_nAcked) && SendWindow();
+    return GoBackTo(m_upload.nAcked) && SendWindow();
 }
 
 // The DATA packet in the send buffer; false after a final report.

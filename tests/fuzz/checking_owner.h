@@ -3,16 +3,11 @@
 #include <cstdint>
 
 #include "tftp/tftp_owner.h"
-#include "tftp/tftp_session.h"
 
-// The owner of the fuzzed transfer: hands socket notifications to the session and traps on a
-// report that follows the final one.
+// The owner of the fuzzed transfer: traps on a report that follows the final one.
 class CCheckingOwner final : public ITftpOwner {
 public:
-    CTftpSession* pSession = nullptr;
-
     void OnTftpStatus(std::uint32_t wParam, const char* pszText, TftpOutcome eOutcome) override;
-    void OnTftpSocket(std::uint32_t lParam) override { pSession->OnSocketEvent(lParam); }
 
     bool HasFinal() const { return m_bFinal; }
     TftpOutcome FinalOutcome() const { return m_eFinalOutcome; }

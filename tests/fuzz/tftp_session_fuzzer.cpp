@@ -81,7 +81,7 @@ const CTempDir& Folder() {
 
 class CSessionRun {
 public:
-    explicit CSessionRun(CFuzzInput& input) : m_input(input) { m_owner.pSession = &m_session; }
+    explicit CSessionRun(CFuzzInput& input) : m_input(input) {}
 
     void Start() {
         const std::uint8_t uFlags = m_input.TakeByte();

@@ -19,7 +19,6 @@ protected:
     void SetUp() override {
         START_ATFTPD_OR_SKIP(m_server);
         m_session.SetServerPort(m_server.Port());
-        m_owner.pSession = &m_session;
         m_strContents.resize(GetParam());
         for (std::size_t i = 0; i < m_strContents.size(); ++i) {
             m_strContents[i] = static_cast<char>((i * 7919) >> 3);

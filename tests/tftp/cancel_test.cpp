@@ -47,7 +47,6 @@ protected:
     void End(OwnerEnd eEnd) {
         if (eEnd == OwnerEnd::Destroy) {
             m_pSession.reset();
-            m_owner.pSession = nullptr;
         } else {
             // The next transfer goes to a server of its own, which takes no notice of it: the
             // first server then receives only what the end of its transfer sent.
@@ -139,7 +138,6 @@ TEST_F(CancelTest, OwnerThatEndsTheTransferInsideAReportCancelsOnlyOneUnderWay) 
         SCOPED_TRACE(bFinal ? "final report" : "progress report");
         m_pSession = std::make_unique<CTftpSession>(m_loop, m_sockets);
         m_pSession->SetServerPort(m_server.Port());
-        m_owner.pSession = m_pSession.get();
         m_owner.fnOnReport = [&](const CReport& report) {
             if (IsFinalOutcome(report.eOutcome) == bFinal && report.strText != "." &&
                 m_owner.vecReports.size() >= 2) {

@@ -130,7 +130,6 @@ CTransferResult LossyLinkTest::RunTransfer(TransferKind eKind, std::size_t uSize
     CTftpSession session(m_loop);
     session.SetOptions(m_options);
     CRecordingOwner owner;
-    owner.pSession = &session;
     {
         CFakeTftpServer server(m_loop, [this] { return m_loop.NowMs(); });
         EXPECT_TRUE(server.Start());

@@ -65,7 +65,6 @@ protected:
     void SetUp() override {
         START_SERVER_OR_SKIP(TServer, m_server);
         m_session.SetServerPort(m_server.Port());
-        m_owner.pSession = &m_session;
     }
     // Runs until the final report; a transfer on loopback takes far less than the limit.
     void RunToEnd(const std::string& strOptionsLine, const std::string& strFinal) {

@@ -27,7 +27,6 @@ protected:
     void SetUp() override {
         START_TFTPD_OR_SKIP(m_server);
         m_session.SetServerPort(m_server.Port());
-        m_owner.pSession = &m_session;
         m_owner.fnNowMs = [this] { return m_loop.NowMs(); };
     }
     // Runs until the final report; a transfer on loopback takes far less than the limit.

@@ -11,10 +11,6 @@ void CRecordingOwner::OnTftpStatus(std::uint32_t wParam, const char* pszText,
     }
 }
 
-void CRecordingOwner::OnTftpSocket(std::uint32_t lParam) {
-    pSession->OnSocketEvent(lParam);
-}
-
 int CRecordingOwner::FinalCount() const {
     int nFinal = 0;
     for (const CReport& report : vecReports) {
@@ -84,7 +80,6 @@ void SessionTest::SetUp() {
     ASSERT_TRUE(m_server.Start());
     m_pSession = std::make_unique<CTftpSession>(m_loop, m_sockets, m_files);
     m_pSession->SetServerPort(m_server.Port());
-    m_owner.pSession = m_pSession.get();
     m_owner.fnNowMs = [this] { return m_loop.NowMs(); };
 }
 

@@ -24,17 +24,15 @@ struct CReport {
     std::uint64_t uTimeMs;
 };
 
-// An owner that writes down every report and hands socket notifications to its session.
+// An owner that writes down every report.
 class CRecordingOwner final : public ITftpOwner {
 public:
-    CTftpSession* pSession = nullptr;
     std::function<std::uint64_t()> fnNowMs;
     std::vector<CReport> vecReports;
     // Runs inside each report, after it was written down.
     std::function<void(const CReport&)> fnOnReport;
 
     void OnTftpStatus(std::uint32_t wParam, const char* pszText, TftpOutcome eOutcome) override;
-    void OnTftpSocket(std::uint32_t lParam) override;
 
     int FinalCount() const;
     std::vector<std::string> Texts() const;

@@ -186,13 +186,13 @@ TEST_F(TftpSessionTest, ErrorWithTheLongestTextFitsTheReport) {
 TEST_F(TftpSessionTest, SpuriousNotificationsAreHarmless) {
     m_server.AddRule({1, FakeReply::Answer, {}, FakeSource::TransferPort, 1000});
     StartUpload("name.bin", std::string(1500, 'x'));
-    m_pSession->OnSocketEvent(MakeSocketParam(FD_READ, 0));
-    m_pSession->OnSocketEvent(MakeSocketParam(FD_WRITE, 0));
-    m_pSession->OnSocketEvent(MakeSocketParam(FD_READ, 10054));
+    m_pSession->OnTftpSocket(MakeSocketParam(FD_READ, 0));
+    m_pSession->OnTftpSocket(MakeSocketParam(FD_WRITE, 0));
+    m_pSession->OnTftpSocket(MakeSocketParam(FD_READ, 10054));
     RunToEnd();
     EXPECT_EQ(m_owner.Texts(), NormalTexts(UPLOADED_1500));
     // Nothing is left to read once the session is idle, and an idle session has no socket.
-    m_pSession->OnSocketEvent(MakeSocketParam(FD_READ, 0));
+    m_pSession->OnTftpSocket(MakeSocketParam(FD_READ, 0));
     EXPECT_EQ(m_owner.FinalCount(), 1);
 }
 
@@ -370,7 +370,6 @@ TEST_F(TftpSessionTest, SessionDeletedByItsOwnerInsideAReportStopsThere) {
         SCOPED_TRACE(pszText);
         m_pSession = std::make_unique<CTftpSession>(m_loop, m_sockets);
         m_pSession->SetServerPort(m_server.Port());
-        m_owner.pSession = m_pSession.get();
         m_owner.vecReports.clear();
         m_server.SetAnswerDelay(2000);
         const std::string strText = pszText;
