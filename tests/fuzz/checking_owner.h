@@ -11,7 +11,7 @@ class CCheckingOwner final : public ITftpOwner {
 public:
     CTftpSession* pSession = nullptr;
 
-    void OnTftpStatus(std::uint32_t wParam, const char* pszText, TftpOutcome eOutcome) override;
+    void OnTftpStatus(const CTftpReport& report) override;
     void OnTftpSocket(std::uint32_t lParam) override { pSession->OnSocketEvent(lParam); }
 
     bool HasFinal() const { return m_bFinal; }
