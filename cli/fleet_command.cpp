@@ -48,11 +48,11 @@ std::size_t ParallelWithinDescriptorLimit(std::size_t uParallel) {
 }
 
 // The fleet's end when its loop stops before every gateway has a result.
-std::string WhyTheLoopStopped(const CPollEventLoop& loop) {
+CTftpReport WhyTheLoopStopped(const CPollEventLoop& loop) {
     if (loop.PollError() != 0) {
-        return std::string("waiting for the network failed: ") + std::strerror(loop.PollError());
+        return CTftpReport(TftpReportCode::WaitFailed, {}, std::strerror(loop.PollError()));
     }
-    return "stopped without a final report";
+    return CTftpReport(TftpReportCode::StoppedWithoutResult);
 }
 
 std::vector<CGatewayResult> Upgrade(const std::vector<std::string>& vecHosts,
@@ -65,7 +65,7 @@ std::vector<CGatewayResult> Upgrade(const std::vector<std::string>& vecHosts,
     CFleetRunner* pRunner = nullptr;
     const CInterruptWatch interrupt(loop, [&pRunner] {
         if (pRunner != nullptr) {
-            pRunner->Cancel(INTERRUPTED_REASON);
+            pRunner->Cancel(CTftpReport(TftpReportCode::FleetInterrupted));
         }
     });
     CProgressLine progress(stderr);

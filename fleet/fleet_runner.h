@@ -15,9 +15,7 @@
 #include "fleet/host_resolver.h"
 #include "platform/event_loop.h"
 #include "tftp/tftp_options.h"
-
-// Why a gateway that an interruption left without a result failed.
-inline constexpr const char* INTERRUPTED_REASON = "interrupted";
+#include "tftp/tftp_report.h"
 
 // What every gateway of a fleet receives, and how.
 struct CFleetPlan {
@@ -54,10 +52,10 @@ public:
     void Start(const std::vector<std::string>& vecHosts);
 
     // Ends the run from the loop's thread: every transfer under way ends without another report,
-    // and each gateway without a result fails for strReason. Called from inside a call to the
-    // observer, it ends the run when the loop next turns, and reports that come meanwhile are
-    // still told. Only the first reason counts.
-    void Cancel(const std::string& strReason);
+    // and each gateway without a result fails for reason (TftpReportCode::FleetInterrupted for an
+    // interruption). Called from inside a call to the observer, it ends the run when the loop next
+    // turns, and reports that come meanwhile are still told. Only the first reason counts.
+    void Cancel(const CTftpReport& reason);
 
     // Every gateway has its result; the observer has heard OnFleetDone.
     bool IsFinished() const { return m_bFinished; }
@@ -80,7 +78,7 @@ private:
     class CBusy;
 
     void Locate(std::size_t uGateway);
-    void Unresolved(std::size_t uGateway, const std::string& strFailure);
+    void Unresolved(std::size_t uGateway, const CTftpReport& failure);
     void OnHostLookup(std::size_t uTag, const CHostLookup& lookup) override;
     void Accept(std::size_t uGateway, const in_addr& address, const std::string& strAddress);
     static void TurnProc(std::uintptr_t dwUser);
@@ -88,12 +86,12 @@ private:
     void AskTurn();
     void StartWaiting();
     void StartAttempt(CSlot& slot, std::size_t uGateway);
-    void OnSlotReport(CSlot& slot, const char* pszText, bool bFinal, bool bSucceeded);
+    void OnSlotReport(CSlot& slot, const CTftpReport& report);
     bool WaitsForDescriptor(CSlot& slot, bool bSucceeded);
-    void Say(const std::string& strHost, const std::string& strText, bool bFinal);
+    void Say(const std::string& strHost, const CTftpReport& report, bool bFinal);
     void Finish(std::size_t uGateway, bool bComplete);
-    void End(const std::string& strReason);
-    void EndUnfinished(const std::string& strReason);
+    void End(const CTftpReport& reason);
+    void EndUnfinished(const CTftpReport& reason);
     bool AllDone() const;
     void StartProgress();
     void StopProgress();
@@ -117,7 +115,7 @@ private:
     std::size_t m_uFailed = 0;
     int m_nBusy = 0;
     bool m_bCancelled = false;
-    std::string m_strCancelReason;
+    CTftpReport m_cancelReason;
     bool m_bFinished = false;
     TimerId m_uProgressTimer = NO_TIMER;
 };

@@ -15,8 +15,8 @@ namespace {
 // Enough for a slow name server not to hold up the other names, few enough not to flood it.
 constexpr std::size_t LOOKUPS_AT_ONCE = 8;
 
-std::string LookupFailure(const std::string& strName, const std::string& strReason) {
-    return "Unable to resolve host " + strName + ": " + strReason + ".\r\n";
+CTftpReport LookupFailure(const std::string& strName, const std::string& strReason) {
+    return CTftpReport(TftpReportCode::HostNotResolved, strName, strReason);
 }
 
 }  // namespace
@@ -26,8 +26,7 @@ CHostLookup LookUpHost(const std::string& strName) {
     // The name server would read such a text as an address in one of the older forms, which may
     // name another gateway than the one meant.
     if (LooksNumeric(strName)) {
-        lookup.strFailure =
-            LookupFailure(strName, "not an address of four decimal numbers 0 to 255");
+        lookup.failure = LookupFailure(strName, "not an address of four decimal numbers 0 to 255");
         return lookup;
     }
     addrinfo hints{};
@@ -36,8 +35,7 @@ CHostLookup LookUpHost(const std::string& strName) {
     addrinfo* pResult = nullptr;
     const int nError = getaddrinfo(strName.c_str(), nullptr, &hints, &pResult);
     if (nError != 0 || pResult == nullptr) {
-        lookup.strFailure =
-            LookupFailure(strName, nError != 0 ? gai_strerror(nError) : "no address");
+        lookup.failure = LookupFailure(strName, nError != 0 ? gai_strerror(nError) : "no address");
         return lookup;
     }
     lookup.bFound = true;
@@ -62,7 +60,7 @@ bool ParseHostAddress(const std::string& strHost, in_addr* pAddress) {
 }
 
 bool AddressOfSingleHost(const std::string& strHost, std::string* pstrAddress,
-                         std::string* pstrFailure) {
+                         CTftpReport* pFailure) {
     in_addr address{};
     if (ParseHostAddress(strHost, &address)) {
         *pstrAddress = strHost;
@@ -70,7 +68,7 @@ bool AddressOfSingleHost(const std::string& strHost, std::string* pstrAddress,
     }
     const CHostLookup lookup = LookUpHost(strHost);
     if (!lookup.bFound) {
-        *pstrFailure = lookup.strFailure;
+        *pFailure = lookup.failure;
         return false;
     }
     *pstrAddress = DottedAddress(lookup.address);
@@ -139,7 +137,7 @@ void CHostResolver::StartLookups() {
 void CHostResolver::FailSoon(std::size_t uTag, const std::string& strName,
                              const std::string& strReason) {
     CHostLookup lookup;
-    lookup.strFailure = LookupFailure(strName, strReason);
+    lookup.failure = LookupFailure(strName, strReason);
     {
         const std::lock_guard<std::mutex> lock(m_spShared->mutex);
         m_spShared->vecDone.emplace_back(uTag, std::move(lookup));

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform/event_loop.h"
+#include "tftp/tftp_report.h"
 
 // The IPv4 address of a host as the engine reads one (four decimal numbers of 0 to 255); false
 // for anything else.
@@ -23,7 +24,7 @@ std::string DottedAddress(const in_addr& address);
 struct CHostLookup {
     bool bFound = false;
     in_addr address{};
-    std::string strFailure;
+    CTftpReport failure;
 };
 
 // Looks strName up at once, waiting as long as the name servers take; for a program that has
@@ -33,7 +34,7 @@ CHostLookup LookUpHost(const std::string& strName);
 // A gateway named by a name, not an address: its address, looked up before anything else runs.
 // Otherwise the host as it is.
 bool AddressOfSingleHost(const std::string& strHost, std::string* pstrAddress,
-                         std::string* pstrFailure);
+                         CTftpReport* pFailure);
 
 class IHostLookupOwner {
 public:

@@ -2,10 +2,10 @@
 
 #include <netinet/in.h>
 
-#include <cstdarg>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "image/upgrade_file_type.h"
 #include "platform/event_loop.h"
@@ -39,7 +39,8 @@ inline constexpr const char* PARTIAL_FILE_SUFFIX = ".part";
 // The client end of one TFTP transfer at a time over one UDP socket. It has no thread of its own:
 // the owner's start calls, the notifications of the socket, which the session watches itself, and
 // the expiries of its two timers all run on the loop's thread. Every step is reported to the owner
-// as text, and every transfer ends with exactly one final report, after which the session is idle.
+// as a CTftpReport, and every transfer ends with exactly one final report, after which the session
+// is idle.
 class CTftpSession : public ISocketOwner {
 public:
     explicit CTftpSession(IEventLoop& loop, ISocketApi& sockets = PosixSocketApi(),
@@ -91,7 +92,7 @@ private:
     bool OpenSocket(const char* pszHost);
     void NoteOpenFailure(int nError);
     bool SendRequest(std::uint16_t nOpcode, const char* pszName);
-    void AskWithoutOptions(const char* pszText, int nTextLen);
+    void AskWithoutOptions(std::string_view remoteText);
     void OnOackPacket();
     void ApplyGrant(const CTftpGrant& grant);
     void SendError(std::uint16_t nCode, const char* pszText);
@@ -104,11 +105,10 @@ private:
     // true when the transfer goes on: false after a final report, and also when the owner, while
     // handling the report, destroyed the session or started another transfer, which the caller
     // must then leave alone.
-    bool ReportStatus(TftpOutcome eOutcome, bool bTick);
-    bool ReportV(TftpOutcome eOutcome, const char* pszFormat, va_list args);
-    bool ReportProgress(const char* pszFormat, ...) __attribute__((format(printf, 2, 3)));
-    void ReportSuccess(const char* pszFormat, ...) __attribute__((format(printf, 2, 3)));
-    void ReportFailure(const char* pszFormat, ...) __attribute__((format(printf, 2, 3)));
+    bool ReportStatus();
+    bool Report(TftpReportCode eCode, std::string_view name = {}, std::string_view reason = {},
+                std::uint64_t uValue = 0, std::uint64_t uLimit = 0);
+    bool Report(const CTftpReport& report);
     bool ReceivePacket();
     bool ReportDatagramTooLarge();
     void DispatchPacket();
@@ -154,7 +154,7 @@ private:
     // transfer at the server.
     bool m_bUnderWay = false;
     ITftpOwner* m_hOwnerWnd = nullptr;
-    std::string m_strStatus;
+    CTftpReport m_report;
     // Upload: the last block sent; download: the next block expected. 0 until the server answered.
     std::uint16_t m_nBlock = 0;
     std::unique_ptr<CFile> m_pFile;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/poll_event_loop.h"
+#include "tftp/report_text.h"
 
 namespace {
 
@@ -40,8 +41,9 @@ TEST(HostResolverTest, NamesResolveOnTheLoopOrFailWithTheirReason) {
         } else {
             EXPECT_EQ(uTag, 8U);
             EXPECT_FALSE(lookup.bFound);
-            EXPECT_EQ(lookup.strFailure.rfind("Unable to resolve host gateway.invalid: ", 0), 0U);
-            EXPECT_EQ(lookup.strFailure.substr(lookup.strFailure.size() - 3), ".\r\n");
+            const std::string strFailure = ReportText(lookup.failure);
+            EXPECT_EQ(strFailure.rfind("Unable to resolve host gateway.invalid: ", 0), 0U);
+            EXPECT_EQ(strFailure.substr(strFailure.size() - 3), ".\r\n");
         }
     }
 }
@@ -69,7 +71,7 @@ TEST(HostResolverTest, NamesFailWithTheReasonWhenNoLookupCanReportBack) {
     ASSERT_EQ(owner.vecLookups.size(), 1U);
     EXPECT_EQ(owner.vecLookups[0].first, 3U);
     EXPECT_FALSE(owner.vecLookups[0].second.bFound);
-    EXPECT_EQ(owner.vecLookups[0].second.strFailure,
+    EXPECT_EQ(ReportText(owner.vecLookups[0].second.failure),
               "Unable to resolve host localhost: Too many open files.\r\n");
     pResolver.reset();
     EXPECT_EQ(loop.TimerCount(), 0U);

@@ -1,10 +1,13 @@
 #include "tests/tftp/session_fixture.h"
 
 #include "tests/support/file_bytes.h"
+#include "tftp/report_text.h"
 
-void CRecordingOwner::OnTftpStatus(std::uint32_t wParam, const char* pszText,
-                                   TftpOutcome eOutcome) {
-    vecReports.push_back({wParam, pszText, eOutcome, fnNowMs ? fnNowMs() : 0});
+void CRecordingOwner::OnTftpStatus(const CTftpReport& report) {
+    const bool bFinal = report.Kind() == TftpReportKind::Final;
+    vecReports.push_back({bFinal ? TFTP_STATUS_FINAL : 0U,
+                          m_lines.BreakBefore(report) + ReportText(report), report.Outcome(),
+                          fnNowMs ? fnNowMs() : 0, report});
     if (fnOnReport) {
         const CReport report = vecReports.back();
         fnOnReport(report);
