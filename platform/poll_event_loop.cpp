@@ -62,7 +62,7 @@ void CPollEventLoop::KillTimer(TimerId uTimerId) {
     }
 }
 
-bool CPollEventLoop::WatchSocket(int hSocket, ISocketOwner* pOwner) {
+bool CPollEventLoop::WatchSocket(SocketHandle hSocket, ISocketOwner* pOwner) {
     if (hSocket < 0) {
         return false;
     }
@@ -73,7 +73,7 @@ bool CPollEventLoop::WatchSocket(int hSocket, ISocketOwner* pOwner) {
     return true;
 }
 
-void CPollEventLoop::UnwatchSocket(int hSocket) {
+void CPollEventLoop::UnwatchSocket(SocketHandle hSocket) {
     const auto it =
         std::find_if(m_vecWatches.begin(), m_vecWatches.end(),
                      [hSocket](const CWatch& watch) { return watch.hSocket == hSocket; });
@@ -171,7 +171,7 @@ int CPollEventLoop::PollSockets(int nTimeoutMs) {
         m_vecPollSerials.push_back(WAKE_SERIAL);
     }
     for (const CWatch& watch : m_vecWatches) {
-        m_vecPollFds.push_back({watch.hSocket, POLLIN, 0});
+        m_vecPollFds.push_back({static_cast<int>(watch.hSocket), POLLIN, 0});
         m_vecPollSerials.push_back(watch.uSerial);
     }
     const int nReady = ::poll(m_vecPollFds.data(), m_vecPollFds.size(), nTimeoutMs);
@@ -208,7 +208,7 @@ void CPollEventLoop::DeliverReadySockets() {
             m_vecWatches.erase(it);
             continue;
         }
-        it->pOwner->OnTftpSocket(MakeSocketParam(FD_READ, 0));
+        it->pOwner->OnTftpSocket(MakeSocketParam(SOCKET_READABLE, 0));
     }
 }
 

@@ -31,8 +31,8 @@ public:
     TimerId SetTimer(std::uint32_t uDelayMs, TimerKind eKind, TimerProc pfnProc,
                      std::uintptr_t dwUser) override;
     void KillTimer(TimerId uTimerId) override;
-    bool WatchSocket(int hSocket, ISocketOwner* pOwner) override;
-    void UnwatchSocket(int hSocket) override;
+    bool WatchSocket(SocketHandle hSocket, ISocketOwner* pOwner) override;
+    void UnwatchSocket(SocketHandle hSocket) override;
     WakeId AddWake(WakeProc pfnProc, std::uintptr_t dwUser, std::error_code& error) override;
     void RemoveWake(WakeId uWakeId) override;
     void Wake(WakeId uWakeId) override;
@@ -68,7 +68,7 @@ private:
         std::uintptr_t dwUser;
     };
     struct CWatch {
-        int hSocket;
+        SocketHandle hSocket;
         ISocketOwner* pOwner;
         // Tells a watch from an earlier one of the same socket number.
         std::uint64_t uSerial;

@@ -1,7 +1,5 @@
 #include "tftp/tftp_session.h"
 
-#include <arpa/inet.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdarg>
@@ -82,18 +80,14 @@ bool CTftpSession::OpenSocket(const char* pszHost) {
         return false;
     }
     m_hSocket = m_sockets.Open();
-    if (m_hSocket < 0) {
+    if (m_hSocket == INVALID_SOCKET_HANDLE) {
         NoteOpenFailure(m_sockets.LastError());
         ReportFailure("Unable to create socket.\r\n");
         return false;
     }
-    m_addrServer = {};
-    m_addrServer.sin_family = AF_INET;
-    m_addrServer.sin_port = htons(m_uServerPort);
     // Text that is no strict dotted address yields the broadcast address, which the socket layer
     // refuses to send to: the request's send failure reports it.
-    m_addrServer.sin_addr.s_addr = htonl(ParseDottedIPv4(pszHost).value_or(INADDR_NONE));
-    m_ulServerAddr = m_addrServer.sin_addr.s_addr;
+    m_server = {ParseDottedIPv4(pszHost).value_or(IPV4_BROADCAST), m_uServerPort};
     m_bServerPortFixed = false;
     if (!m_loop.WatchSocket(m_hSocket, m_hOwnerWnd)) {
         ReportFailure("Unable to set up asynchronous notification.\r\n");
@@ -123,7 +117,7 @@ bool CTftpSession::SendRequest(std::uint16_t nOpcode, const char* pszName) {
             m_nMode == TransferMode::Downloading ? 0 : m_nBytesExpected;
         uLength += AppendTftpOptions(request + uLength, m_options, nTransferSize);
     }
-    if (m_sockets.SendTo(m_hSocket, request, uLength, m_addrServer) != static_cast<long>(uLength)) {
+    if (m_sockets.SendTo(m_hSocket, request, uLength, m_server) != static_cast<long>(uLength)) {
         ReportFailure("Unable to send write request on socket.\r\n");
         return false;
     }
@@ -138,14 +132,13 @@ bool CTftpSession::SendRequest(std::uint16_t nOpcode, const char* pszName) {
 // may, can drop the transfer it may have begun; any other takes no notice.
 void CTftpSession::CancelTransfer() {
     if (m_bUnderWay) {
-        SendErrorTo(m_addrServer, TFTP_ERROR_UNDEFINED, TRANSFER_CANCELLED_TEXT);
+        SendErrorTo(m_server, TFTP_ERROR_UNDEFINED, TRANSFER_CANCELLED_TEXT);
     }
 }
 
 // The outcome of the send is not looked at: the transfer ends whether the server hears of it or
 // not.
-void CTftpSession::SendErrorTo(const sockaddr_in& addrTo, std::uint16_t nCode,
-                               const char* pszText) {
+void CTftpSession::SendErrorTo(const CIpv4Endpoint& to, std::uint16_t nCode, const char* pszText) {
     std::uint8_t packet[TFTP_HEADER_SIZE + 64];
     const std::size_t uTextLen =
         std::min(std::strlen(pszText), sizeof packet - TFTP_HEADER_SIZE - 1);
@@ -153,14 +146,14 @@ void CTftpSession::SendErrorTo(const sockaddr_in& addrTo, std::uint16_t nCode,
     PutTftpWord(packet + TFTP_OPCODE_SIZE, nCode);
     std::memcpy(packet + TFTP_HEADER_SIZE, pszText, uTextLen);
     packet[TFTP_HEADER_SIZE + uTextLen] = 0;
-    m_sockets.SendTo(m_hSocket, packet, TFTP_HEADER_SIZE + uTextLen + 1, addrTo);
+    m_sockets.SendTo(m_hSocket, packet, TFTP_HEADER_SIZE + uTextLen + 1, to);
 }
 
 void CTftpSession::Reset() {
-    if (m_hSocket >= 0) {
+    if (m_hSocket != INVALID_SOCKET_HANDLE) {
         m_loop.UnwatchSocket(m_hSocket);
         m_sockets.Close(m_hSocket);
-        m_hSocket = -1;
+        m_hSocket = INVALID_SOCKET_HANDLE;
     }
     m_nMode = TransferMode::Idle;
     m_bUnderWay = false;
@@ -248,13 +241,14 @@ void CTftpSession::ReportFailure(const char* pszFormat, ...) {
 // and a bound leaves the loop's other sockets and timers their turn. A report may end the
 // transfer, start another or destroy the session, after which nothing more is read here.
 void CTftpSession::OnSocketEvent(std::uint32_t lParam) {
-    if (SocketParamEvent(lParam) != FD_READ) {
+    if (SocketParamEvent(lParam) != SOCKET_READABLE) {
         return;
     }
     const std::shared_ptr<bool> spAlive = m_spAlive;
     const std::uint32_t uSerial = m_uTransferSerial;
     for (int nTaken = 0; nTaken < DATAGRAMS_PER_NOTIFICATION; ++nTaken) {
-        if (!*spAlive || uSerial != m_uTransferSerial || m_hSocket < 0 || !ReceivePacket()) {
+        if (!*spAlive || uSerial != m_uTransferSerial || m_hSocket == INVALID_SOCKET_HANDLE ||
+            !ReceivePacket()) {
             return;
         }
     }
@@ -262,9 +256,8 @@ void CTftpSession::OnSocketEvent(std::uint32_t lParam) {
 
 // false when no datagram was waiting or the socket failed.
 bool CTftpSession::ReceivePacket() {
-    sockaddr_in addrFrom{};
-    const long nReceived =
-        m_sockets.RecvFrom(m_hSocket, m_pRecvBuf.get(), m_uRecvCapacity, addrFrom);
+    CIpv4Endpoint from;
+    const long nReceived = m_sockets.RecvFrom(m_hSocket, m_pRecvBuf.get(), m_uRecvCapacity, from);
     if (nReceived < 0) {
         const int nError = m_sockets.LastError();
         // A notification may be spurious: finding no datagram is no failure. An oversized
@@ -273,16 +266,16 @@ bool CTftpSession::ReceivePacket() {
             return false;
         }
         if (nError == EMSGSIZE) {
-            return !IsFromServer(addrFrom) || ReportDatagramTooLarge();
+            return !IsFromServer(from) || ReportDatagramTooLarge();
         }
         ReportFailure("Error %d encountered receiving UDP packet.\r\n", nError);
         return false;
     }
     m_nRecvLen = static_cast<std::int32_t>(nReceived);
-    m_uRecvPort = addrFrom.sin_port;
+    m_uRecvPort = from.uPort;
     // A datagram too short to carry an opcode is not TFTP, and DATA or ACK without a block
     // number cannot be matched to a block: both are dropped like strays.
-    if (!IsFromServer(addrFrom) || m_nRecvLen < 2) {
+    if (!IsFromServer(from) || m_nRecvLen < 2) {
         return true;
     }
     DispatchPacket();
@@ -342,21 +335,18 @@ void CTftpSession::DispatchPacket() {
 
 // The server answers from a port of its own, which the first answer fixes (OnFirstAnswer); until
 // then any port of its address may be it.
-bool CTftpSession::IsFromServer(const sockaddr_in& addrFrom) const {
-    return addrFrom.sin_addr.s_addr == m_ulServerAddr &&
-           (!m_bServerPortFixed || addrFrom.sin_port == m_addrServer.sin_port);
+bool CTftpSession::IsFromServer(const CIpv4Endpoint& from) const {
+    return from.uAddress == m_server.uAddress &&
+           (!m_bServerPortFixed || from.uPort == m_server.uPort);
 }
 
 // Only the answer that the transfer goes on with fixes the server's port: a stray that is dropped
 // must not capture the transfer.
 bool CTftpSession::OnFirstAnswer(const CTftpGrant& grant) {
-    m_addrServer.sin_port = m_uRecvPort;
+    m_server.uPort = m_uRecvPort;
     m_bServerPortFixed = true;
-    char szAddress[INET_ADDRSTRLEN] = "";
-    const in_addr addrServer{m_ulServerAddr};
-    inet_ntop(AF_INET, &addrServer, szAddress, sizeof szAddress);
-    if (!ReportProgress("Connected to IP %s, socket %d.\r\n", szAddress,
-                        ntohs(m_addrServer.sin_port)) ||
+    if (!ReportProgress("Connected to IP %s, socket %d.\r\n",
+                        FormatDottedIPv4(m_server.uAddress).c_str(), m_server.uPort) ||
         (m_bAskOptions && !ReportProgress("%s", DescribeTftpGrant(grant).c_str())) ||
         !ReportProgress("Transferring data.")) {
         return false;
