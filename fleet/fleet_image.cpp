@@ -17,7 +17,7 @@ CPreparedUpgrade PrepareFleetImage(const std::string& strFile, UpgradeFileType e
         return prepared;
     }
     observer.OnFleetReport("", PREPARING_UPGRADE_TEXT, false);
-    CPreparedUpgrade prepared = PrepareUpgrade(strFile.c_str(), eType, PosixFileApi(),
+    CPreparedUpgrade prepared = PrepareUpgrade(strFile.c_str(), eType, SystemFileApi(),
                                                TftpMaxFileSize(uLargestBlockSize), fnCancelled);
     if (!prepared.IsReady()) {
         observer.OnFleetReport("", prepared.strFailure, true);

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <poll.h>
-
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +9,9 @@
 #include "platform/event_loop.h"
 #include "platform/wake_pipe.h"
 #include "platform/wake_slots.h"
+
+// The entry of poll(2) and of its WSAPoll twin; only the implementation needs its members.
+struct pollfd;
 
 // An event loop over poll(2) on the calling thread. With Clock::Real its time is the steady
 // clock's; with Clock::Virtual its time stands still while work is ready and, when nothing is,
@@ -27,6 +28,9 @@ public:
     enum class Clock : std::uint8_t { Real, Virtual };
 
     explicit CPollEventLoop(Clock eClock = Clock::Real);
+    ~CPollEventLoop() override;
+    CPollEventLoop(const CPollEventLoop&) = delete;
+    CPollEventLoop& operator=(const CPollEventLoop&) = delete;
 
     TimerId SetTimer(std::uint32_t uDelayMs, TimerKind eKind, TimerProc pfnProc,
                      std::uintptr_t dwUser) override;

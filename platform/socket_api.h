@@ -30,4 +30,4 @@ public:
 };
 
 // The real calls of this platform.
-ISocketApi& PosixSocketApi();
+ISocketApi& SystemSocketApi();

@@ -30,8 +30,8 @@ inline constexpr const char* PARTIAL_FILE_SUFFIX = ".part";
 // text, and every transfer ends with exactly one final report, after which the session is idle.
 class CTftpSession {
 public:
-    explicit CTftpSession(IEventLoop& loop, ISocketApi& sockets = PosixSocketApi(),
-                          IFileApi& files = PosixFileApi());
+    explicit CTftpSession(IEventLoop& loop, ISocketApi& sockets = SystemSocketApi(),
+                          IFileApi& files = SystemFileApi());
     // Ends a transfer under way without a report, and tells the server with an ERROR
     // (TRANSFER_CANCELLED_TEXT); so does a start while a transfer stands.
     virtual ~CTftpSession();

@@ -37,7 +37,7 @@ protected:
                   static_cast<long>(uLength));
     }
 
-    ISocketApi& m_api = PosixSocketApi();
+    ISocketApi& m_api = SystemSocketApi();
     SocketHandle m_hReceiver = INVALID_SOCKET_HANDLE;
     SocketHandle m_hSender = INVALID_SOCKET_HANDLE;
     CIpv4Endpoint m_receiver;

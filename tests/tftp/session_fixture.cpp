@@ -46,7 +46,7 @@ SocketHandle CFaultySocketApi::Open() {
         m_nLastError = nError;
         return INVALID_SOCKET_HANDLE;
     }
-    const SocketHandle hSocket = PosixSocketApi().Open();
+    const SocketHandle hSocket = SystemSocketApi().Open();
     nOpen += hSocket != INVALID_SOCKET_HANDLE ? 1 : 0;
     return hSocket;
 }
@@ -57,8 +57,8 @@ long CFaultySocketApi::SendTo(SocketHandle hSocket, const void* pData, std::size
         m_nLastError = nError;
         return -1;
     }
-    const long nSent = PosixSocketApi().SendTo(hSocket, pData, uLength, to);
-    m_nLastError = PosixSocketApi().LastError();
+    const long nSent = SystemSocketApi().SendTo(hSocket, pData, uLength, to);
+    m_nLastError = SystemSocketApi().LastError();
     return nSent;
 }
 
@@ -68,14 +68,14 @@ long CFaultySocketApi::RecvFrom(SocketHandle hSocket, void* pBuffer, std::size_t
         m_nLastError = nError;
         return -1;
     }
-    const long nReceived = PosixSocketApi().RecvFrom(hSocket, pBuffer, uCapacity, from);
-    m_nLastError = PosixSocketApi().LastError();
+    const long nReceived = SystemSocketApi().RecvFrom(hSocket, pBuffer, uCapacity, from);
+    m_nLastError = SystemSocketApi().LastError();
     return nReceived;
 }
 
 void CFaultySocketApi::Close(SocketHandle hSocket) {
     --nOpen;
-    PosixSocketApi().Close(hSocket);
+    SystemSocketApi().Close(hSocket);
 }
 
 SessionTest::SessionTest() : m_server(m_loop, [this] { return m_loop.NowMs(); }) {}

@@ -1,5 +1,7 @@
 #include "platform/poll_event_loop.h"
 
+#include <poll.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -29,6 +31,8 @@ CPollEventLoop::CPollEventLoop(Clock eClock)
     m_vecPollFds.reserve(RESERVED_WATCHES);
     m_vecPollSerials.reserve(RESERVED_WATCHES);
 }
+
+CPollEventLoop::~CPollEventLoop() = default;
 
 std::uint64_t CPollEventLoop::NowMs() const {
     if (m_eClock == Clock::Virtual) {
@@ -167,7 +171,7 @@ int CPollEventLoop::PollSockets(int nTimeoutMs) {
     m_vecPollFds.clear();
     m_vecPollSerials.clear();
     if (m_wakePipe.IsOpen()) {
-        m_vecPollFds.push_back({m_wakePipe.ReadHandle(), POLLIN, 0});
+        m_vecPollFds.push_back({static_cast<int>(m_wakePipe.ReadHandle()), POLLIN, 0});
         m_vecPollSerials.push_back(WAKE_SERIAL);
     }
     for (const CWatch& watch : m_vecWatches) {

@@ -79,7 +79,7 @@ public:
 
 }  // namespace
 
-ISocketApi& PosixSocketApi() {
+ISocketApi& SystemSocketApi() {
     static CPosixSocketApi s_api;
     return s_api;
 }
