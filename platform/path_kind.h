@@ -14,3 +14,7 @@ enum class PathKind : std::uint8_t {
 // What stands at pszPath. For Unreadable, *pnError (when given) receives the reason, an errno
 // value; otherwise 0.
 PathKind KindOfPath(const char* pszPath, int* pnError = nullptr);
+
+// true when both paths name one and the same file, also through links; false when either cannot
+// be looked at.
+bool IsSameFile(const char* pszFirst, const char* pszSecond);

@@ -18,3 +18,10 @@ PathKind KindOfPath(const char* pszPath, int* pnError) {
     }
     return S_ISDIR(info.st_mode) ? PathKind::Directory : PathKind::Other;
 }
+
+bool IsSameFile(const char* pszFirst, const char* pszSecond) {
+    struct stat first {};
+    struct stat second {};
+    return stat(pszFirst, &first) == 0 && stat(pszSecond, &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
