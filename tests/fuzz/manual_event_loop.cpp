@@ -26,7 +26,7 @@ bool CManualEventLoop::WatchSocket(SocketHandle hSocket, ISocketOwner* pOwner) {
     return true;
 }
 
-void CManualEventLoop::UnwatchSocket(int hSocket) {
+void CManualEventLoop::UnwatchSocket(SocketHandle hSocket) {
     std::erase_if(m_vecWatches,
                   [hSocket](const CWatch& watch) { return watch.hSocket == hSocket; });
 }

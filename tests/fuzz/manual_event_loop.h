@@ -18,7 +18,7 @@ public:
                      std::uintptr_t dwUser) override;
     void KillTimer(TimerId uTimerId) override;
     bool WatchSocket(SocketHandle hSocket, ISocketOwner* pOwner) override;
-    void UnwatchSocket(int hSocket) override;
+    void UnwatchSocket(SocketHandle hSocket) override;
     std::uint64_t NowMs() const override { return m_uNowMs; }
     WakeId AddWake(WakeProc pfnProc, std::uintptr_t dwUser, std::error_code& error) override;
     void RemoveWake(WakeId uWakeId) override { m_wakes.Remove(uWakeId); }
