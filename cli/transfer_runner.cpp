@@ -1,12 +1,11 @@
 #include "cli/transfer_runner.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
 
 #include "cli/commands.h"
 #include "cli/terminal_text.h"
+#include "platform/terminal.h"
 #include "tftp/report_text.h"
 
 namespace {
@@ -19,7 +18,7 @@ CTransferRunner::CTransferRunner(std::uint16_t uServerPort, const CTftpOptions& 
     : m_session(m_loop),
       m_interrupt(m_loop, [this] { m_bInterrupted = true; }),
       m_progress(stderr),
-      m_bStdoutIsTerminal(isatty(STDOUT_FILENO) != 0),
+      m_bStdoutIsTerminal(IsTerminal(stdout)),
       m_uLargestBlockSize(options.LargestBlockSize()) {
     m_session.SetServerPort(uServerPort);
     m_session.SetOptions(options);
@@ -48,7 +47,7 @@ int CTransferRunner::Upload(const char* pszHost, const char* pszPath, UpgradeFil
 // that of a failure.
 CPreparedUpgrade CTransferRunner::Prepare(const char* pszPath, UpgradeFileType eType) {
     const CPreparedUpgrade prepared =
-        PrepareUpgrade(pszPath, eType, PosixFileApi(), TftpMaxFileSize(m_uLargestBlockSize),
+        PrepareUpgrade(pszPath, eType, SystemFileApi(), TftpMaxFileSize(m_uLargestBlockSize),
                        CInterruptWatch::Heard);
     return prepared.IsReady() && CInterruptWatch::Heard() ? InterruptedPreparation(pszPath)
                                                           : prepared;

@@ -15,7 +15,7 @@ CPreparedUpgrade PrepareFleetImage(const std::string& strFile, UpgradeFileType e
         return prepared;
     }
     observer.OnFleetReport("", CTftpReport(TftpReportCode::PreparingUpgrade), false);
-    CPreparedUpgrade prepared = PrepareUpgrade(strFile.c_str(), eType, PosixFileApi(),
+    CPreparedUpgrade prepared = PrepareUpgrade(strFile.c_str(), eType, SystemFileApi(),
                                                TftpMaxFileSize(uLargestBlockSize), fnCancelled);
     if (!prepared.IsReady()) {
         observer.OnFleetReport("", prepared.failure, true);

@@ -84,9 +84,9 @@ void CFleetRunner::Cancel(const CTftpReport& reason) {
 
 void CFleetRunner::Locate(std::size_t uGateway) {
     const std::string& strHost = m_vecGateways[uGateway].result.strHost;
-    in_addr address{};
-    if (ParseHostAddress(strHost, &address)) {
-        Accept(uGateway, address, strHost);
+    std::uint32_t uAddress = 0;
+    if (ParseHostAddress(strHost, &uAddress)) {
+        Accept(uGateway, uAddress, strHost);
         return;
     }
     // Refused without a name server, so at once and never on another thread.
@@ -112,7 +112,7 @@ void CFleetRunner::OnHostLookup(std::size_t uTag, const CHostLookup& lookup) {
         Unresolved(uTag, lookup.failure);
         return;
     }
-    Accept(uTag, lookup.address, DottedAddress(lookup.address));
+    Accept(uTag, lookup.uAddress, FormatDottedIPv4(lookup.uAddress));
 }
 
 void CFleetRunner::Unresolved(std::size_t uGateway, const CTftpReport& failure) {
@@ -124,13 +124,13 @@ void CFleetRunner::Unresolved(std::size_t uGateway, const CTftpReport& failure) 
 
 // The session reads the host's own text again, so a literal address is passed on as the operator
 // wrote it: it means exactly what it means to a single upgrade.
-void CFleetRunner::Accept(std::size_t uGateway, const in_addr& address,
+void CFleetRunner::Accept(std::size_t uGateway, std::uint32_t uAddress,
                           const std::string& strAddress) {
     CGateway& gateway = m_vecGateways[uGateway];
     for (const CGateway& other : m_vecGateways) {
         const bool bLocated =
             other.eState != GatewayState::Resolving && other.eState != GatewayState::Repeated;
-        if (&other != &gateway && bLocated && other.address.s_addr == address.s_addr) {
+        if (&other != &gateway && bLocated && other.uAddress == uAddress) {
             gateway.eState = GatewayState::Repeated;
             --m_uUnfinished;
             Say(gateway.result.strHost,
@@ -138,7 +138,7 @@ void CFleetRunner::Accept(std::size_t uGateway, const in_addr& address,
             return;
         }
     }
-    gateway.address = address;
+    gateway.uAddress = uAddress;
     gateway.strAddress = strAddress;
     gateway.eState = GatewayState::Waiting;
     m_dqWaiting.push_back(uGateway);

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <netinet/in.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -70,7 +68,7 @@ private:
         CGatewayResult result;
         GatewayState eState = GatewayState::Resolving;
         std::string strAddress;  // what the session is given: the host's own text or its address
-        in_addr address{};
+        std::uint32_t uAddress = 0;  // host byte order
         std::uint64_t uStartMs = 0;  // of the attempt under way
     };
     // Counts the runner's own calls under way, so that an end asked for inside one waits for the
@@ -80,7 +78,7 @@ private:
     void Locate(std::size_t uGateway);
     void Unresolved(std::size_t uGateway, const CTftpReport& failure);
     void OnHostLookup(std::size_t uTag, const CHostLookup& lookup) override;
-    void Accept(std::size_t uGateway, const in_addr& address, const std::string& strAddress);
+    void Accept(std::size_t uGateway, std::uint32_t uAddress, const std::string& strAddress);
     static void TurnProc(std::uintptr_t dwUser);
     void Turn();
     void AskTurn();

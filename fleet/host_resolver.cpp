@@ -1,14 +1,12 @@
 #include "fleet/host_resolver.h"
 
-#include <arpa/inet.h>
-#include <netdb.h>
-
 #include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
 
 #include "platform/ipv4_address.h"
+#include "platform/name_lookup.h"
 
 namespace {
 
@@ -29,40 +27,30 @@ CHostLookup LookUpHost(const std::string& strName) {
         lookup.failure = LookupFailure(strName, "not an address of four decimal numbers 0 to 255");
         return lookup;
     }
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_DGRAM;
-    addrinfo* pResult = nullptr;
-    const int nError = getaddrinfo(strName.c_str(), nullptr, &hints, &pResult);
-    if (nError != 0 || pResult == nullptr) {
-        lookup.failure = LookupFailure(strName, nError != 0 ? gai_strerror(nError) : "no address");
+    std::string strReason;
+    const std::optional<std::uint32_t> uAddress = LookUpIPv4Address(strName, strReason);
+    if (!uAddress) {
+        lookup.failure = LookupFailure(strName, strReason);
         return lookup;
     }
     lookup.bFound = true;
-    lookup.address = reinterpret_cast<const sockaddr_in*>(pResult->ai_addr)->sin_addr;
-    freeaddrinfo(pResult);
+    lookup.uAddress = *uAddress;
     return lookup;
 }
 
-std::string DottedAddress(const in_addr& address) {
-    char szAddress[INET_ADDRSTRLEN] = "";
-    inet_ntop(AF_INET, &address, szAddress, sizeof szAddress);
-    return szAddress;
-}
-
-bool ParseHostAddress(const std::string& strHost, in_addr* pAddress) {
+bool ParseHostAddress(const std::string& strHost, std::uint32_t* pAddress) {
     const std::optional<std::uint32_t> uAddress = ParseDottedIPv4(strHost);
     if (!uAddress) {
         return false;
     }
-    pAddress->s_addr = htonl(*uAddress);
+    *pAddress = *uAddress;
     return true;
 }
 
 bool AddressOfSingleHost(const std::string& strHost, std::string* pstrAddress,
                          CTftpReport* pFailure) {
-    in_addr address{};
-    if (ParseHostAddress(strHost, &address)) {
+    std::uint32_t uAddress = 0;
+    if (ParseHostAddress(strHost, &uAddress)) {
         *pstrAddress = strHost;
         return true;
     }
@@ -71,7 +59,7 @@ bool AddressOfSingleHost(const std::string& strHost, std::string* pstrAddress,
         *pFailure = lookup.failure;
         return false;
     }
-    *pstrAddress = DottedAddress(lookup.address);
+    *pstrAddress = FormatDottedIPv4(lookup.uAddress);
     return true;
 }
 

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <netinet/in.h>
-
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <string>
@@ -14,16 +13,13 @@
 
 // The IPv4 address of a host as the engine reads one (four decimal numbers of 0 to 255); false
 // for anything else.
-bool ParseHostAddress(const std::string& strHost, in_addr* pAddress);
-
-// The dotted text of an address, as the engine takes it.
-std::string DottedAddress(const in_addr& address);
+bool ParseHostAddress(const std::string& strHost, std::uint32_t* pAddress);
 
 // What a name lookup found: an address, or the final report of a gateway whose name did not
 // resolve.
 struct CHostLookup {
     bool bFound = false;
-    in_addr address{};
+    std::uint32_t uAddress = 0;  // host byte order
     CTftpReport failure;
 };
 

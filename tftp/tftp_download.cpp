@@ -199,7 +199,7 @@ void CTftpSession::SendAck(std::uint16_t nBlock) {
     std::uint8_t ack[TFTP_HEADER_SIZE];
     PutTftpWord(ack, static_cast<std::uint16_t>(TftpOpcode::Ack));
     PutTftpWord(ack + TFTP_OPCODE_SIZE, nBlock);
-    m_sockets.SendTo(m_hSocket, ack, sizeof ack, m_addrServer);
+    m_sockets.SendTo(m_hSocket, ack, sizeof ack, m_server);
     m_download.nUnacked = 0;
     m_download.nLastAcked = nBlock;
 }

@@ -1,7 +1,5 @@
 #include "tftp/tftp_session.h"
 
-#include <arpa/inet.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -81,18 +79,14 @@ bool CTftpSession::OpenSocket(const char* pszHost) {
         return false;
     }
     m_hSocket = m_sockets.Open();
-    if (m_hSocket < 0) {
+    if (m_hSocket == INVALID_SOCKET_HANDLE) {
         NoteOpenFailure(m_sockets.LastError());
         Report(TftpReportCode::SocketNotCreated);
         return false;
     }
-    m_addrServer = {};
-    m_addrServer.sin_family = AF_INET;
-    m_addrServer.sin_port = htons(m_uServerPort);
     // Text that is no strict dotted address yields the broadcast address, which the socket layer
     // refuses to send to: the request's send failure reports it.
-    m_addrServer.sin_addr.s_addr = htonl(ParseDottedIPv4(pszHost).value_or(INADDR_NONE));
-    m_ulServerAddr = m_addrServer.sin_addr.s_addr;
+    m_server = {ParseDottedIPv4(pszHost).value_or(IPV4_BROADCAST), m_uServerPort};
     m_ePhase = TransferPhase::Requesting;
     if (!m_loop.WatchSocket(m_hSocket, this)) {
         Report(TftpReportCode::NotificationNotSetUp);
@@ -122,7 +116,7 @@ bool CTftpSession::SendRequest(std::uint16_t nOpcode, const char* pszName) {
             m_nMode == TransferMode::Downloading ? 0 : m_nBytesExpected;
         uLength += AppendTftpOptions(request + uLength, m_options, nTransferSize);
     }
-    if (m_sockets.SendTo(m_hSocket, request, uLength, m_addrServer) != static_cast<long>(uLength)) {
+    if (m_sockets.SendTo(m_hSocket, request, uLength, m_server) != static_cast<long>(uLength)) {
         Report(TftpReportCode::RequestNotSent);
         return false;
     }
@@ -137,14 +131,13 @@ bool CTftpSession::SendRequest(std::uint16_t nOpcode, const char* pszName) {
 // may, can drop the transfer it may have begun; any other takes no notice.
 void CTftpSession::CancelTransfer() {
     if (m_bUnderWay) {
-        SendErrorTo(m_addrServer, TFTP_ERROR_UNDEFINED, TRANSFER_CANCELLED_TEXT);
+        SendErrorTo(m_server, TFTP_ERROR_UNDEFINED, TRANSFER_CANCELLED_TEXT);
     }
 }
 
 // The outcome of the send is not looked at: the transfer ends whether the server hears of it or
 // not.
-void CTftpSession::SendErrorTo(const sockaddr_in& addrTo, std::uint16_t nCode,
-                               const char* pszText) {
+void CTftpSession::SendErrorTo(const CIpv4Endpoint& to, std::uint16_t nCode, const char* pszText) {
     std::uint8_t packet[TFTP_HEADER_SIZE + 64];
     const std::size_t uTextLen =
         std::min(std::strlen(pszText), sizeof packet - TFTP_HEADER_SIZE - 1);
@@ -152,14 +145,14 @@ void CTftpSession::SendErrorTo(const sockaddr_in& addrTo, std::uint16_t nCode,
     PutTftpWord(packet + TFTP_OPCODE_SIZE, nCode);
     std::memcpy(packet + TFTP_HEADER_SIZE, pszText, uTextLen);
     packet[TFTP_HEADER_SIZE + uTextLen] = 0;
-    m_sockets.SendTo(m_hSocket, packet, TFTP_HEADER_SIZE + uTextLen + 1, addrTo);
+    m_sockets.SendTo(m_hSocket, packet, TFTP_HEADER_SIZE + uTextLen + 1, to);
 }
 
 void CTftpSession::Reset() {
-    if (m_hSocket >= 0) {
+    if (m_hSocket != INVALID_SOCKET_HANDLE) {
         m_loop.UnwatchSocket(m_hSocket);
         m_sockets.Close(m_hSocket);
-        m_hSocket = -1;
+        m_hSocket = INVALID_SOCKET_HANDLE;
     }
     m_nMode = TransferMode::Idle;
     m_bUnderWay = false;
@@ -221,13 +214,14 @@ bool CTftpSession::Report(const CTftpReport& report) {
 // and a bound leaves the loop's other sockets and timers their turn. A report may end the
 // transfer, start another or destroy the session, after which nothing more is read here.
 void CTftpSession::OnTftpSocket(std::uint32_t lParam) {
-    if (SocketParamEvent(lParam) != FD_READ) {
+    if (SocketParamEvent(lParam) != SOCKET_READABLE) {
         return;
     }
     const std::shared_ptr<bool> spAlive = m_spAlive;
     const std::uint32_t uSerial = m_uTransferSerial;
     for (int nTaken = 0; nTaken < DATAGRAMS_PER_NOTIFICATION; ++nTaken) {
-        if (!*spAlive || uSerial != m_uTransferSerial || m_hSocket < 0 || !ReceivePacket()) {
+        if (!*spAlive || uSerial != m_uTransferSerial || m_hSocket == INVALID_SOCKET_HANDLE ||
+            !ReceivePacket()) {
             return;
         }
     }
@@ -235,9 +229,8 @@ void CTftpSession::OnTftpSocket(std::uint32_t lParam) {
 
 // false when no datagram was waiting or the socket failed.
 bool CTftpSession::ReceivePacket() {
-    sockaddr_in addrFrom{};
-    const long nReceived =
-        m_sockets.RecvFrom(m_hSocket, m_pRecvBuf.get(), m_uRecvCapacity, addrFrom);
+    CIpv4Endpoint from;
+    const long nReceived = m_sockets.RecvFrom(m_hSocket, m_pRecvBuf.get(), m_uRecvCapacity, from);
     if (nReceived < 0) {
         const int nError = m_sockets.LastError();
         // A notification may be spurious: finding no datagram is no failure. An oversized
@@ -246,16 +239,16 @@ bool CTftpSession::ReceivePacket() {
             return false;
         }
         if (nError == EMSGSIZE) {
-            return !IsFromServer(addrFrom) || ReportDatagramTooLarge();
+            return !IsFromServer(from) || ReportDatagramTooLarge();
         }
         Report(TftpReportCode::ReceiveFailed, {}, {}, static_cast<std::uint64_t>(nError));
         return false;
     }
     m_nRecvLen = static_cast<std::int32_t>(nReceived);
-    m_uRecvPort = addrFrom.sin_port;
+    m_uRecvPort = from.uPort;
     // A datagram too short to carry an opcode is not TFTP, and DATA or ACK without a block
     // number cannot be matched to a block: both are dropped like strays.
-    if (!IsFromServer(addrFrom) || m_nRecvLen < 2) {
+    if (!IsFromServer(from) || m_nRecvLen < 2) {
         return true;
     }
     DispatchPacket();
@@ -311,20 +304,18 @@ void CTftpSession::DispatchPacket() {
 
 // The server answers from a port of its own, which the first answer fixes (OnFirstAnswer); until
 // then any port of its address may be it.
-bool CTftpSession::IsFromServer(const sockaddr_in& addrFrom) const {
-    return addrFrom.sin_addr.s_addr == m_ulServerAddr &&
-           (m_ePhase == TransferPhase::Requesting || addrFrom.sin_port == m_addrServer.sin_port);
+bool CTftpSession::IsFromServer(const CIpv4Endpoint& from) const {
+    return from.uAddress == m_server.uAddress &&
+           (m_ePhase == TransferPhase::Requesting || from.uPort == m_server.uPort);
 }
 
 // Only the answer that the transfer goes on with fixes the server's port: a stray that is dropped
 // must not capture the transfer.
 bool CTftpSession::OnFirstAnswer(const CTftpGrant& grant) {
-    m_addrServer.sin_port = m_uRecvPort;
+    m_server.uPort = m_uRecvPort;
     m_ePhase = TransferPhase::Answered;
-    char szAddress[INET_ADDRSTRLEN] = "";
-    const in_addr addrServer{m_ulServerAddr};
-    inet_ntop(AF_INET, &addrServer, szAddress, sizeof szAddress);
-    if (!Report(TftpReportCode::Connected, szAddress, {}, ntohs(m_addrServer.sin_port)) ||
+    if (!Report(TftpReportCode::Connected, FormatDottedIPv4(m_server.uAddress), {},
+                m_server.uPort) ||
         (m_bAskOptions && !Report(DescribeTftpGrant(grant))) ||
         !Report(TftpReportCode::TransferringData)) {
         return false;

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <netinet/in.h>
-
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -10,6 +8,7 @@
 #include "image/upgrade_file_type.h"
 #include "platform/event_loop.h"
 #include "platform/file.h"
+#include "platform/ipv4_endpoint.h"
 #include "platform/socket_api.h"
 #include "tftp/tftp_option_negotiation.h"
 #include "tftp/tftp_options.h"
@@ -43,8 +42,8 @@ inline constexpr const char* PARTIAL_FILE_SUFFIX = ".part";
 // is idle.
 class CTftpSession : public ISocketOwner {
 public:
-    explicit CTftpSession(IEventLoop& loop, ISocketApi& sockets = PosixSocketApi(),
-                          IFileApi& files = PosixFileApi());
+    explicit CTftpSession(IEventLoop& loop, ISocketApi& sockets = SystemSocketApi(),
+                          IFileApi& files = SystemFileApi());
     // Ends a transfer under way without a report, and tells the server with an ERROR
     // (TRANSFER_CANCELLED_TEXT); so does a start while a transfer stands.
     virtual ~CTftpSession();
@@ -96,7 +95,7 @@ private:
     void OnOackPacket();
     void ApplyGrant(const CTftpGrant& grant);
     void SendError(std::uint16_t nCode, const char* pszText);
-    void SendErrorTo(const sockaddr_in& addrTo, std::uint16_t nCode, const char* pszText);
+    void SendErrorTo(const CIpv4Endpoint& to, std::uint16_t nCode, const char* pszText);
     void CancelTransfer();
     static void EnsureCapacity(std::unique_ptr<std::uint8_t[]>& pBuffer, std::size_t& uCapacity,
                                std::size_t uNeeded);
@@ -112,7 +111,7 @@ private:
     bool ReceivePacket();
     bool ReportDatagramTooLarge();
     void DispatchPacket();
-    bool IsFromServer(const sockaddr_in& addrFrom) const;
+    bool IsFromServer(const CIpv4Endpoint& from) const;
     bool OnFirstAnswer(const CTftpGrant& grant);
     void ArmRetransmitTimer();
     void CancelRetransmitTimer();
@@ -170,9 +169,8 @@ private:
     std::int32_t m_nRetries = 0;
     TimerId m_uRetransmitTimer = NO_TIMER;
     TimerId m_uProgressTimer = NO_TIMER;
-    int m_hSocket = -1;
-    sockaddr_in m_addrServer{};
-    in_addr_t m_ulServerAddr = 0;
+    SocketHandle m_hSocket = INVALID_SOCKET_HANDLE;
+    CIpv4Endpoint m_server;
 
     std::uint16_t m_uServerPort;
     CTftpOptions m_options;
@@ -202,8 +200,8 @@ private:
     CUploadState m_upload;
     CDownloadState m_download;
     bool m_bLackedDescriptor = false;
-    // The sender's port of the datagram in m_pRecvBuf, network order.
-    in_port_t m_uRecvPort = 0;
+    // The sender's port of the datagram in m_pRecvBuf.
+    std::uint16_t m_uRecvPort = 0;
     std::uint64_t m_uBytesTransferred = 0;
     std::int64_t m_nBytesExpected = -1;
     // Counts the transfers started, so that a report whose owner started another one meanwhile

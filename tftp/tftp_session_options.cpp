@@ -64,7 +64,5 @@ void CTftpSession::ApplyGrant(const CTftpGrant& grant) {
 // Goes to the port that the datagram just received came from: the server's transfer port, which is
 // not yet fixed for the answers that are refused.
 void CTftpSession::SendError(std::uint16_t nCode, const char* pszText) {
-    sockaddr_in addrTo = m_addrServer;
-    addrTo.sin_port = m_uRecvPort;
-    SendErrorTo(addrTo, nCode, pszText);
+    SendErrorTo({m_server.uAddress, m_uRecvPort}, nCode, pszText);
 }

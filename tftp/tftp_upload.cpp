@@ -202,7 +202,7 @@ bool CTftpSession::ResendUnacknowledged() {
 
 // The DATA packet in the send buffer; false after a final report.
 bool CTftpSession::SendDataBuffer() {
-    if (m_sockets.SendTo(m_hSocket, m_pSendBuf.get(), m_nSendLen, m_addrServer) != m_nSendLen) {
+    if (m_sockets.SendTo(m_hSocket, m_pSendBuf.get(), m_nSendLen, m_server) != m_nSendLen) {
         Report(TftpReportCode::DataNotSent);
         return false;
     }

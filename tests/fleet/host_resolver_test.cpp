@@ -1,6 +1,5 @@
 #include "fleet/host_resolver.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -37,7 +36,7 @@ TEST(HostResolverTest, NamesResolveOnTheLoopOrFailWithTheirReason) {
     for (const auto& [uTag, lookup] : owner.vecLookups) {
         if (uTag == 7) {
             EXPECT_TRUE(lookup.bFound);
-            EXPECT_EQ(ntohl(lookup.address.s_addr) >> 24, 127U);
+            EXPECT_EQ(lookup.uAddress >> 24, 127U);
         } else {
             EXPECT_EQ(uTag, 8U);
             EXPECT_FALSE(lookup.bFound);
@@ -87,8 +86,8 @@ TEST(HostAddressTest, AddressesAreReadAsTheEngineReadsThem) {
                                   {"127.0.1.010", false},     {"10.0.0.256", false},
                                   {"gateway.example", false}, {"127.0.0.1 127.0.0.2", false}};
     for (const CAddressCase& test : CASES) {
-        in_addr address{};
-        EXPECT_EQ(ParseHostAddress(test.pszHost, &address), test.bAddress) << test.pszHost;
+        std::uint32_t uAddress = 0;
+        EXPECT_EQ(ParseHostAddress(test.pszHost, &uAddress), test.bAddress) << test.pszHost;
     }
 }
 

@@ -60,12 +60,12 @@ public:
     int nSends = 0;
     int nRecvs = 0;
 
-    int Open() override;
-    long SendTo(int hSocket, const void* pData, std::size_t uLength,
-                const sockaddr_in& addrTo) override;
-    long RecvFrom(int hSocket, void* pBuffer, std::size_t uCapacity,
-                  sockaddr_in& addrFrom) override;
-    void Close(int hSocket) override;
+    SocketHandle Open() override;
+    long SendTo(SocketHandle hSocket, const void* pData, std::size_t uLength,
+                const CIpv4Endpoint& to) override;
+    long RecvFrom(SocketHandle hSocket, void* pBuffer, std::size_t uCapacity,
+                  CIpv4Endpoint& from) override;
+    void Close(SocketHandle hSocket) override;
     int LastError() const override { return m_nLastError; }
 
 private:
