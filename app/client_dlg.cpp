@@ -3,7 +3,6 @@
 #include "app/resource.h"
 #include "app/upgrade_file_kind.h"
 #include "platform/file_checks.h"
-#include "tftp/refusal_texts.h"
 #include "tftp/tftp_session.h"
 
 const CMessageEntry CClientDlg::MESSAGE_MAP[] = {
@@ -46,7 +45,7 @@ void CClientDlg::EnableTransferButtons(bool bEnable) {
 void CClientDlg::OnUpload() {
     UpdateData(true);
     if (!CanReadFile(m_strLocalFile.c_str())) {
-        ShowStatus(FILE_NOT_FOUND_TEXT);
+        ShowStatus(CTftpReport(TftpReportCode::FileNotFound));
         return;
     }
     m_nFileType = UpgradeFileTypeOfPath(m_strLocalFile.c_str());
@@ -60,7 +59,7 @@ void CClientDlg::OnUpload() {
 void CClientDlg::OnDownload() {
     UpdateData(true);
     if (!PathExists(m_strDestDir.c_str())) {
-        ShowStatus(NO_TARGET_DIRECTORY_TEXT);
+        ShowStatus(CTftpReport(TftpReportCode::NoTargetDirectory));
         return;
     }
     StartTransfer([this] {
@@ -70,9 +69,9 @@ void CClientDlg::OnDownload() {
     });
 }
 
-void CClientDlg::OnTftpStatus(std::uint32_t /*wParam*/, const char* pszText, TftpOutcome eOutcome) {
-    ShowStatus(pszText);
-    if (IsFinalOutcome(eOutcome)) {
+void CClientDlg::OnTftpStatus(const CTftpReport& report) {
+    ShowStatus(report);
+    if (report.Kind() == TftpReportKind::Final) {
         EnableTransferButtons(true);
     }
 }

@@ -19,7 +19,7 @@ public:
     static const CDialogTemplate& Template() { return ClientDialogTemplate(); }
 
     void OnInitDialog() override;
-    void OnTftpStatus(std::uint32_t wParam, const char* pszText, TftpOutcome eOutcome) override;
+    void OnTftpStatus(const CTftpReport& report) override;
 
 protected:
     std::span<const CMessageEntry> MessageMap() const override;

@@ -1,6 +1,9 @@
 #include "app/transfer_dialog.h"
 
+#include <string>
+
 #include "app/server_port.h"
+#include "tftp/report_text.h"
 #include "tftp/tftp_session.h"
 
 CTransferDialog::CTransferDialog(IDialogHost& host, IEventLoop& loop, int nStatusId)
@@ -13,13 +16,16 @@ void CTransferDialog::CreateSession() {
     m_pSession->SetServerPort(ServerPortFromEnvironment());
 }
 
-void CTransferDialog::ShowStatus(const char* pszText) {
-    m_host.AppendStatusText(m_nStatusId, pszText);
+void CTransferDialog::ShowStatus(const CTftpReport& report) {
+    const std::string strText = m_lines.BreakBefore(report) + ReportText(report);
+    m_host.AppendStatusText(m_nStatusId, strText.c_str());
 }
 
 void CTransferDialog::StartTransfer(const std::function<void()>& fnStart) {
     m_host.FocusControl(m_nStatusId);
     m_host.BeginWaitCursor();
+    // A transfer that the close ended may have left its row of ticks open.
+    m_lines = {};
     fnStart();
     m_host.EndWaitCursor();
 }

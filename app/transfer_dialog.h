@@ -6,6 +6,7 @@
 
 #include "app/dialog_logic.h"
 #include "platform/event_loop.h"
+#include "tftp/report_lines.h"
 #include "tftp/tftp_owner.h"
 
 class CTftpSession;
@@ -25,8 +26,9 @@ protected:
     void CreateSession();
     CTftpSession& Session() { return *m_pSession; }
 
-    // Appends the text to the status box and scrolls one line.
-    void ShowStatus(const char* pszText);
+    // Appends the report's text to the status box and scrolls one line; a report that ends a row
+    // of progress ticks first ends their line.
+    void ShowStatus(const CTftpReport& report);
 
     // Starts a transfer with fnStart, which may prepare an image on this thread for a while: the
     // focus goes to the status box first (the start button is about to be disabled, and the focus
@@ -41,4 +43,5 @@ private:
     IEventLoop& m_loop;
     int m_nStatusId;
     std::unique_ptr<CTftpSession> m_pSession;
+    CReportLines m_lines;
 };

@@ -19,7 +19,7 @@ public:
     void SetCommandLine(int argc, const char* const* argv);
 
     // Runs the program. Always false: when the dialog has ended, the program ends.
-    bool InitInstance(ISocketApi& sockets = PosixSocketApi());
+    bool InitInstance(ISocketApi& sockets = SystemSocketApi());
 
     CUpgradeCommandLineInfo m_cmdInfo;
 

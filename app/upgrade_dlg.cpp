@@ -6,7 +6,6 @@
 #include "image/path_name.h"
 #include "image/upgrade_kinds.h"
 #include "platform/file_checks.h"
-#include "tftp/refusal_texts.h"
 #include "tftp/tftp_session.h"
 
 const CMessageEntry CUpgradeDlg::MESSAGE_MAP[] = {
@@ -47,7 +46,7 @@ void CUpgradeDlg::OnInitDialog() {
 void CUpgradeDlg::OnStartUpgrade() {
     UpdateData(true);
     if (!CanReadFile(m_strFilePath.c_str())) {
-        ShowStatus(FILE_NOT_FOUND_TEXT);
+        ShowStatus(CTftpReport(TftpReportCode::FileNotFound));
         return;
     }
     StartTransfer([this] {
@@ -57,10 +56,9 @@ void CUpgradeDlg::OnStartUpgrade() {
     });
 }
 
-void CUpgradeDlg::OnTftpStatus(std::uint32_t /*wParam*/, const char* pszText,
-                               TftpOutcome eOutcome) {
-    ShowStatus(pszText);
-    if (IsFinalOutcome(eOutcome)) {
+void CUpgradeDlg::OnTftpStatus(const CTftpReport& report) {
+    ShowStatus(report);
+    if (report.Kind() == TftpReportKind::Final) {
         m_host.EnableControl(IDC_START_UPGRADE, true);
     }
 }

@@ -21,7 +21,7 @@ public:
     static const CDialogTemplate& Template() { return UpgradeDialogTemplate(); }
 
     void OnInitDialog() override;
-    void OnTftpStatus(std::uint32_t wParam, const char* pszText, TftpOutcome eOutcome) override;
+    void OnTftpStatus(const CTftpReport& report) override;
 
     UpgradeFileType FileType() const { return m_nFileType; }
 

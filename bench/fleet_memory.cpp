@@ -170,7 +170,7 @@ class CSamplingObserver final : public IFleetObserver {
 public:
     std::size_t uPeakMalloc = 0;
     std::vector<CGatewayResult> vecResults;
-    void OnFleetReport(const std::string&, const std::string&, bool) override {
+    void OnFleetReport(const std::string&, const CTftpReport&, bool) override {
         uPeakMalloc = std::max(uPeakMalloc, MallocBytes());
     }
     void OnGatewayResult(const CGatewayResult&) override {}

@@ -10,7 +10,7 @@
 #include "cli/transfer_runner.h"
 #include "fleet/host_resolver.h"
 #include "platform/file_checks.h"
-#include "tftp/refusal_texts.h"
+#include "tftp/report_text.h"
 #include "tftp/tftp_options.h"
 #include "tftp/tftp_protocol.h"
 
@@ -29,15 +29,15 @@ struct CTransferLine {
     CFleetOptions fleet;  // upgrade
 };
 
-int Refuse(const char* pszText) {
-    std::fputs(pszText, stdout);
+int Refuse(const CTftpReport& report) {
+    std::fputs(ReportText(report).c_str(), stdout);
     std::fflush(stdout);
     return EXIT_FAILED;
 }
 
 int Upload(const CTransferLine& line, UpgradeFileType eType, bool bPackage) {
     if (!CanReadFile(line.strFile.c_str())) {
-        return Refuse(FILE_NOT_FOUND_TEXT);
+        return Refuse(CTftpReport(TftpReportCode::FileNotFound));
     }
     return CTransferRunner(line.uPort, line.options)
         .Upload(line.strHost.c_str(), line.strFile.c_str(), eType, bPackage);
@@ -52,16 +52,16 @@ int Upgrade(CTransferLine& line) {
     if (vecHosts.size() > 1 || line.fleet.bJson) {
         return UpgradeFleet(vecHosts, line.fleet, line.uPort, line.options, eType, line.strFile);
     }
-    std::string strFailure;
-    if (!AddressOfSingleHost(vecHosts.front(), &line.strHost, &strFailure)) {
-        return Refuse(strFailure.c_str());
+    CTftpReport failure;
+    if (!AddressOfSingleHost(vecHosts.front(), &line.strHost, &failure)) {
+        return Refuse(failure);
     }
     return Upload(line, eType, true);
 }
 
 int Download(const CTransferLine& line) {
     if (!PathExists(line.strFolder.c_str())) {
-        return Refuse(NO_TARGET_DIRECTORY_TEXT);
+        return Refuse(CTftpReport(TftpReportCode::NoTargetDirectory));
     }
     return CTransferRunner(line.uPort, line.options)
         .Download(line.strHost.c_str(), line.strFile.c_str(), line.strFolder.c_str());

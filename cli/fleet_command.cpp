@@ -1,7 +1,5 @@
 #include "cli/fleet_command.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -19,6 +17,7 @@
 #include "fleet/fleet_runner.h"
 #include "platform/interrupt_watch.h"
 #include "platform/poll_event_loop.h"
+#include "platform/terminal.h"
 
 namespace {
 
@@ -31,7 +30,7 @@ std::unique_ptr<IFleetOutput> MakeOutput(bool bJson) {
     if (bJson) {
         return std::make_unique<CFleetJsonOutput>(stdout);
     }
-    return std::make_unique<CFleetTextOutput>(stdout, isatty(STDOUT_FILENO) != 0);
+    return std::make_unique<CFleetTextOutput>(stdout, IsTerminal(stdout));
 }
 
 // Standard error, so that the JSON Lines of standard output stay the fleet's reports alone.
@@ -48,11 +47,11 @@ std::size_t ParallelWithinDescriptorLimit(std::size_t uParallel) {
 }
 
 // The fleet's end when its loop stops before every gateway has a result.
-std::string WhyTheLoopStopped(const CPollEventLoop& loop) {
+CTftpReport WhyTheLoopStopped(const CPollEventLoop& loop) {
     if (loop.PollError() != 0) {
-        return std::string("waiting for the network failed: ") + std::strerror(loop.PollError());
+        return CTftpReport(TftpReportCode::WaitFailed, {}, std::strerror(loop.PollError()));
     }
-    return "stopped without a final report";
+    return CTftpReport(TftpReportCode::StoppedWithoutResult);
 }
 
 std::vector<CGatewayResult> Upgrade(const std::vector<std::string>& vecHosts,
@@ -65,7 +64,7 @@ std::vector<CGatewayResult> Upgrade(const std::vector<std::string>& vecHosts,
     CFleetRunner* pRunner = nullptr;
     const CInterruptWatch interrupt(loop, [&pRunner] {
         if (pRunner != nullptr) {
-            pRunner->Cancel(INTERRUPTED_REASON);
+            pRunner->Cancel(CTftpReport(TftpReportCode::FleetInterrupted));
         }
     });
     CProgressLine progress(stderr);
@@ -168,7 +167,7 @@ int UpgradeFleet(const std::vector<std::string>& vecHosts, const CFleetOptions& 
     pOutput->Summary(vecResults);
     if (pOutput->Failed()) {
         std::fputs(OUTPUT_FAILED_TEXT, stderr);
-        CFleetTextOutput(stderr, isatty(STDERR_FILENO) != 0).Summary(vecResults);
+        CFleetTextOutput(stderr, IsTerminal(stderr)).Summary(vecResults);
         return EXIT_FAILED;
     }
     for (const CGatewayResult& result : vecResults) {

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "cli/fleet_text_output.h"
+#include "tftp/report_text.h"
 
 namespace {
 
@@ -16,8 +16,9 @@ void WriteLine(std::FILE* pStream, const nlohmann::ordered_json& object) {
 
 CFleetJsonOutput::CFleetJsonOutput(std::FILE* pStream) : m_pStream(pStream) {}
 
-void CFleetJsonOutput::Report(const std::string& strHost, const std::string& strText, bool bFinal) {
-    if (IsProgressTick(strText)) {
+void CFleetJsonOutput::Report(const std::string& strHost, const CTftpReport& report, bool bFinal) {
+    const std::string strText = m_mapLines[strHost].BreakBefore(report) + ReportText(report);
+    if (report.Kind() == TftpReportKind::Tick) {
         return;
     }
     nlohmann::ordered_json object;
@@ -42,6 +43,8 @@ void CFleetJsonOutput::Summary(const std::vector<CGatewayResult>& vecResults) {
         object["seconds"] = static_cast<double>(result.uMs) / 1000.0;
         object["attempts"] = result.nAttempts;
         if (!result.bComplete) {
+            object["code"] =
+                ReportCodeName(result.eLastFailure.value_or(TftpReportCode::StoppedWithoutResult));
             object["reason"] = result.strLastFailure;
         }
         WriteLine(m_pStream, object);

@@ -4,15 +4,16 @@
 #include <vector>
 
 #include "fleet/gateway_result.h"
+#include "tftp/tftp_report.h"
 
 // Where a fleet's reports and results go: text for a person, or JSON Lines for a program.
 class IFleetOutput {
 public:
     virtual ~IFleetOutput() = default;
 
-    // A report of the engine, as the engine words it, for the gateway strHost; an empty strHost
-    // stands for the whole fleet (the image's preparation).
-    virtual void Report(const std::string& strHost, const std::string& strText, bool bFinal) = 0;
+    // A report of the engine for the gateway strHost; an empty strHost stands for the whole fleet
+    // (the image's preparation).
+    virtual void Report(const std::string& strHost, const CTftpReport& report, bool bFinal) = 0;
 
     // Once at the end: every gateway in the order the operator named them.
     virtual void Summary(const std::vector<CGatewayResult>& vecResults) = 0;

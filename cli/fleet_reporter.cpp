@@ -5,14 +5,14 @@
 CFleetReporter::CFleetReporter(IFleetOutput& output, CProgressLine* pProgress)
     : m_output(output), m_pProgress(pProgress) {}
 
-void CFleetReporter::OnFleetReport(const std::string& strHost, const std::string& strText,
+void CFleetReporter::OnFleetReport(const std::string& strHost, const CTftpReport& report,
                                    bool bFinal) {
     if (m_pProgress != nullptr) {
         m_pProgress->Erase();
     }
-    m_output.Report(strHost, strText, bFinal);
+    m_output.Report(strHost, report, bFinal);
     if (m_output.Failed() && m_pRunner != nullptr) {
-        m_pRunner->Cancel(INTERRUPTED_REASON);
+        m_pRunner->Cancel(CTftpReport(TftpReportCode::FleetInterrupted));
     }
 }
 

@@ -22,8 +22,7 @@ public:
     // Every gateway in the order named, once the fleet is done.
     const std::vector<CGatewayResult>& Results() const { return m_vecResults; }
 
-    void OnFleetReport(const std::string& strHost, const std::string& strText,
-                       bool bFinal) override;
+    void OnFleetReport(const std::string& strHost, const CTftpReport& report, bool bFinal) override;
     void OnGatewayResult(const CGatewayResult& result) override;
     void OnFleetProgress(const CFleetProgress& progress) override;
     void OnFleetDone(const std::vector<CGatewayResult>& vecResults) override;

@@ -2,21 +2,17 @@
 
 #include "cli/fleet_summary.h"
 #include "cli/terminal_text.h"
-#include "fleet/report_body.h"
-
-bool IsProgressTick(const std::string& strText) {
-    return strText == ".";
-}
+#include "tftp/report_text.h"
 
 CFleetTextOutput::CFleetTextOutput(std::FILE* pStream, bool bEscape)
     : m_pStream(pStream), m_bEscape(bEscape) {}
 
-void CFleetTextOutput::Report(const std::string& strHost, const std::string& strText,
+void CFleetTextOutput::Report(const std::string& strHost, const CTftpReport& report,
                               bool /*bFinal*/) {
-    const std::string strBody = ReportBody(strText);
-    if (IsProgressTick(strText) || strBody.empty()) {
+    if (report.Kind() == TftpReportKind::Tick) {
         return;
     }
+    const std::string strBody = ReportBody(report);
     std::string strLine = strHost.empty() ? strBody : strHost + ": " + strBody;
     if (m_bEscape) {
         strLine = EscapeForTerminal(strLine);

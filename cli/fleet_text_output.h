@@ -13,7 +13,7 @@ class CFleetTextOutput final : public IFleetOutput {
 public:
     CFleetTextOutput(std::FILE* pStream, bool bEscape);
 
-    void Report(const std::string& strHost, const std::string& strText, bool bFinal) override;
+    void Report(const std::string& strHost, const CTftpReport& report, bool bFinal) override;
     void Summary(const std::vector<CGatewayResult>& vecResults) override;
     bool Failed() const override;
 
@@ -21,6 +21,3 @@ private:
     std::FILE* m_pStream;
     bool m_bEscape;
 };
-
-// The engine's report that only marks time passing.
-bool IsProgressTick(const std::string& strText);

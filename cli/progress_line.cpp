@@ -1,7 +1,6 @@
 #include "cli/progress_line.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/terminal.h"
 
 namespace {
 
@@ -9,19 +8,12 @@ constexpr const char* SAVE_CURSOR = "\0337";
 constexpr const char* RESTORE_CURSOR = "\0338";
 constexpr const char* CLEAR_TO_END = "\033[K";
 
-bool SameTerminal(int hFirst, int hSecond) {
-    struct stat first {};
-    struct stat second {};
-    return isatty(hFirst) && isatty(hSecond) && fstat(hFirst, &first) == 0 &&
-           fstat(hSecond, &second) == 0 && first.st_rdev == second.st_rdev;
-}
-
 }  // namespace
 
 CProgressLine::CProgressLine(std::FILE* pStream)
     : m_pStream(pStream),
-      m_bEnabled(isatty(fileno(pStream)) != 0),
-      m_bSharesTerminal(SameTerminal(fileno(pStream), STDOUT_FILENO)) {}
+      m_bEnabled(IsTerminal(pStream)),
+      m_bSharesTerminal(ShareTerminal(pStream, stdout)) {}
 
 void CProgressLine::Draw(std::uint64_t uBytes, std::int64_t nExpected, double dSeconds) {
     if (!m_bEnabled) {

@@ -1,18 +1,16 @@
 #include "cli/transfer_runner.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
 
 #include "cli/commands.h"
-#include "cli/fleet_text_output.h"
 #include "cli/terminal_text.h"
+#include "platform/terminal.h"
+#include "tftp/report_text.h"
 
 namespace {
 
 constexpr std::uint32_t PROGRESS_REDRAW_MS = 250;
-constexpr const char* TRANSFER_INTERRUPTED_TEXT = "Transfer interrupted.\r\n";
 
 }  // namespace
 
@@ -20,7 +18,7 @@ CTransferRunner::CTransferRunner(std::uint16_t uServerPort, const CTftpOptions& 
     : m_session(m_loop),
       m_interrupt(m_loop, [this] { m_bInterrupted = true; }),
       m_progress(stderr),
-      m_bStdoutIsTerminal(isatty(STDOUT_FILENO) != 0),
+      m_bStdoutIsTerminal(IsTerminal(stdout)),
       m_uLargestBlockSize(options.LargestBlockSize()) {
     m_session.SetServerPort(uServerPort);
     m_session.SetOptions(options);
@@ -33,10 +31,10 @@ int CTransferRunner::Upload(const char* pszHost, const char* pszPath, UpgradeFil
         m_session.StartUpload(pszHost, pszPath, eType, false, this);
         return RunToEnd();
     }
-    Print(PREPARING_UPGRADE_TEXT);
+    Print(CTftpReport(TftpReportCode::PreparingUpgrade));
     const CPreparedUpgrade prepared = Prepare(pszPath, eType);
     if (!prepared.IsReady()) {
-        Print(prepared.strFailure.c_str());
+        Print(prepared.failure);
         return EXIT_FAILED;
     }
     m_uStartMs = m_loop.NowMs();
@@ -49,7 +47,7 @@ int CTransferRunner::Upload(const char* pszHost, const char* pszPath, UpgradeFil
 // that of a failure.
 CPreparedUpgrade CTransferRunner::Prepare(const char* pszPath, UpgradeFileType eType) {
     const CPreparedUpgrade prepared =
-        PrepareUpgrade(pszPath, eType, PosixFileApi(), TftpMaxFileSize(m_uLargestBlockSize),
+        PrepareUpgrade(pszPath, eType, SystemFileApi(), TftpMaxFileSize(m_uLargestBlockSize),
                        CInterruptWatch::Heard);
     return prepared.IsReady() && CInterruptWatch::Heard() ? InterruptedPreparation(pszPath)
                                                           : prepared;
@@ -74,7 +72,7 @@ int CTransferRunner::RunToEnd() {
     m_progress.Erase();
     if (m_bInterrupted && !m_bFinished) {
         Print(m_bInRowOfTicks ? "\r\n" : "");
-        Print(TRANSFER_INTERRUPTED_TEXT);
+        Print(CTftpReport(TftpReportCode::TransferInterrupted));
     } else if (m_loop.PollError() != 0) {
         std::fprintf(stderr, "voipupgrade-cli: waiting for the network failed: %s\n",
                      std::strerror(m_loop.PollError()));
@@ -86,27 +84,32 @@ int CTransferRunner::RunToEnd() {
     return m_bSucceeded ? EXIT_DONE : EXIT_FAILED;
 }
 
-void CTransferRunner::OnTftpStatus(std::uint32_t /*wParam*/, const char* pszText,
-                                   TftpOutcome eOutcome) {
+void CTransferRunner::OnTftpStatus(const CTftpReport& report) {
     m_progress.Erase();
-    Print(pszText);
-    m_bInRowOfTicks = IsProgressTick(pszText);
+    Print(report);
+    m_bInRowOfTicks = report.Kind() == TftpReportKind::Tick;
     if (std::ferror(stdout) != 0) {
         m_bOutputFailed = true;
         m_bFinished = true;
         m_bSucceeded = false;
         return;
     }
-    if (IsFinalOutcome(eOutcome)) {
+    if (report.Kind() == TftpReportKind::Final) {
         m_bFinished = true;
-        m_bSucceeded = eOutcome == TftpOutcome::Succeeded;
+        m_bSucceeded = report.Outcome() == TftpOutcome::Succeeded;
     } else {
         DrawProgress();
     }
 }
 
-void CTransferRunner::Print(const char* pszText) const {
-    std::fputs(m_bStdoutIsTerminal ? EscapeForTerminal(pszText).c_str() : pszText, stdout);
+// A report that ends a row of progress dots first ends their line, as the dialogs' status box
+// does.
+void CTransferRunner::Print(const CTftpReport& report) {
+    Print(m_lines.BreakBefore(report) + ReportText(report));
+}
+
+void CTransferRunner::Print(const std::string& strText) const {
+    std::fputs(m_bStdoutIsTerminal ? EscapeForTerminal(strText).c_str() : strText.c_str(), stdout);
     std::fflush(stdout);
 }
 

@@ -7,6 +7,7 @@
 #include "image/upgrade_file_type.h"
 #include "platform/interrupt_watch.h"
 #include "platform/poll_event_loop.h"
+#include "tftp/report_lines.h"
 #include "tftp/tftp_options.h"
 #include "tftp/tftp_owner.h"
 #include "tftp/tftp_session.h"
@@ -26,9 +27,10 @@ public:
 
 private:
     CPreparedUpgrade Prepare(const char* pszPath, UpgradeFileType eType);
-    void Print(const char* pszText) const;
+    void Print(const CTftpReport& report);
+    void Print(const std::string& strText) const;
     int RunToEnd();
-    void OnTftpStatus(std::uint32_t wParam, const char* pszText, TftpOutcome eOutcome) override;
+    void OnTftpStatus(const CTftpReport& report) override;
     static void ProgressTimerProc(TimerId uTimerId, std::uintptr_t dwUser);
     void DrawProgress();
 
@@ -48,6 +50,7 @@ private:
     // runner, and fails.
     bool m_bOutputFailed = false;
     bool m_bInterrupted = false;
+    CReportLines m_lines;
     // The last report was a progress dot, so a line of the runner's own starts on a new line.
     bool m_bInRowOfTicks = false;
 };

@@ -1,39 +1,37 @@
 #include "fleet/fleet_image.h"
 
 #include "fleet/fleet_runner.h"
-#include "fleet/report_body.h"
 #include "platform/file_api.h"
 #include "platform/file_checks.h"
-#include "tftp/refusal_texts.h"
 #include "tftp/tftp_options.h"
 
 CPreparedUpgrade PrepareFleetImage(const std::string& strFile, UpgradeFileType eType,
                                    std::size_t uLargestBlockSize, IFleetObserver& observer,
                                    const CancelCheck& fnCancelled) {
     if (!CanReadFile(strFile.c_str())) {
-        observer.OnFleetReport("", FILE_NOT_FOUND_TEXT, true);
         CPreparedUpgrade prepared;
-        prepared.strFailure = FILE_NOT_FOUND_TEXT;
+        prepared.failure = CTftpReport(TftpReportCode::FileNotFound);
+        observer.OnFleetReport("", prepared.failure, true);
         return prepared;
     }
-    observer.OnFleetReport("", PREPARING_UPGRADE_TEXT, false);
-    CPreparedUpgrade prepared = PrepareUpgrade(strFile.c_str(), eType, PosixFileApi(),
+    observer.OnFleetReport("", CTftpReport(TftpReportCode::PreparingUpgrade), false);
+    CPreparedUpgrade prepared = PrepareUpgrade(strFile.c_str(), eType, SystemFileApi(),
                                                TftpMaxFileSize(uLargestBlockSize), fnCancelled);
     if (!prepared.IsReady()) {
-        observer.OnFleetReport("", prepared.strFailure, true);
+        observer.OnFleetReport("", prepared.failure, true);
     }
     return prepared;
 }
 
 std::vector<CGatewayResult> UnpreparedFleet(const std::vector<std::string>& vecHosts,
                                             const CPreparedUpgrade& prepared) {
-    const std::string strReason =
-        prepared.bInterrupted ? INTERRUPTED_REASON : ReportBody(prepared.strFailure);
+    const CTftpReport reason =
+        prepared.bInterrupted ? CTftpReport(TftpReportCode::FleetInterrupted) : prepared.failure;
     std::vector<CGatewayResult> vecResults;
     for (const std::string& strHost : vecHosts) {
         CGatewayResult& result = vecResults.emplace_back();
         result.strHost = strHost;
-        result.strLastFailure = strReason;
+        result.NoteFailure(reason);
     }
     return vecResults;
 }

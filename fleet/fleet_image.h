@@ -13,7 +13,8 @@
 // The image that every gateway of a fleet receives, made once before any is started: the
 // operator's file checked, the preparation reported to observer under the whole fleet's empty
 // host, and the image written for transfers of blocks up to uLargestBlockSize. fnCancelled is asked
-// between blocks. When no image comes of it, the observer has had the final report that says why.
+// between blocks. When no image comes of it, the observer has had the final report that says why,
+// which is also the prepared upgrade's failure.
 CPreparedUpgrade PrepareFleetImage(const std::string& strFile, UpgradeFileType eType,
                                    std::size_t uLargestBlockSize, IFleetObserver& observer,
                                    const CancelCheck& fnCancelled);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "fleet/gateway_result.h"
+#include "tftp/tftp_report.h"
 
 // Where a fleet stands, for a line that shows it while it runs.
 struct CFleetProgress {
@@ -20,9 +21,10 @@ struct CFleetProgress {
 // from inside any of these calls.
 class IFleetObserver {
 public:
-    // A report of the engine, as the engine words it, for the gateway strHost; an empty strHost
-    // stands for the whole fleet (the image's preparation).
-    virtual void OnFleetReport(const std::string& strHost, const std::string& strText,
+    // A report of the engine for the gateway strHost, progress ticks included; an empty strHost
+    // stands for the whole fleet (the image's preparation). bFinal: the gateway's attempt ended,
+    // which a failure for want of a descriptor does not (it is tried again at once).
+    virtual void OnFleetReport(const std::string& strHost, const CTftpReport& report,
                                bool bFinal) = 0;
 
     // A gateway has ended, for good: once for each, never for a name repeated under another.

@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "fleet/report_body.h"
 #include "platform/ipv4_address.h"
 #include "tftp/tftp_session.h"
 
@@ -21,11 +20,7 @@ public:
     bool bBusy = false;
 
 private:
-    void OnTftpStatus(std::uint32_t /*wParam*/, const char* pszText,
-                      TftpOutcome eOutcome) override {
-        m_runner.OnSlotReport(*this, pszText, IsFinalOutcome(eOutcome),
-                              eOutcome == TftpOutcome::Succeeded);
-    }
+    void OnTftpStatus(const CTftpReport& report) override { m_runner.OnSlotReport(*this, report); }
 
     CFleetRunner& m_runner;
     CTftpSession m_session;
@@ -61,7 +56,7 @@ void CFleetRunner::Start(const std::vector<std::string>& vecHosts) {
     m_uUnfinished = m_vecGateways.size();
     // Without a wake the runner would never hear that a transfer ended.
     if (m_uWake == NO_WAKE) {
-        End("waiting for the network failed: " + m_wakeError.message());
+        End(CTftpReport(TftpReportCode::WaitFailed, {}, m_wakeError.message()));
         return;
     }
     {
@@ -74,29 +69,29 @@ void CFleetRunner::Start(const std::vector<std::string>& vecHosts) {
     Turn();
 }
 
-void CFleetRunner::Cancel(const std::string& strReason) {
+void CFleetRunner::Cancel(const CTftpReport& reason) {
     if (m_bFinished || m_bCancelled) {
         return;
     }
     m_bCancelled = true;
-    m_strCancelReason = strReason;
+    m_cancelReason = reason;
     if (m_nBusy > 0) {
         AskTurn();
         return;
     }
-    End(strReason);
+    End(reason);
 }
 
 void CFleetRunner::Locate(std::size_t uGateway) {
     const std::string& strHost = m_vecGateways[uGateway].result.strHost;
-    in_addr address{};
-    if (ParseHostAddress(strHost, &address)) {
-        Accept(uGateway, address, strHost);
+    std::uint32_t uAddress = 0;
+    if (ParseHostAddress(strHost, &uAddress)) {
+        Accept(uGateway, uAddress, strHost);
         return;
     }
     // Refused without a name server, so at once and never on another thread.
     if (LooksNumeric(strHost)) {
-        Unresolved(uGateway, LookUpHost(strHost).strFailure);
+        Unresolved(uGateway, LookUpHost(strHost).failure);
         return;
     }
     if (m_pResolver == nullptr) {
@@ -114,37 +109,36 @@ void CFleetRunner::OnHostLookup(std::size_t uTag, const CHostLookup& lookup) {
     }
     AskTurn();
     if (!lookup.bFound) {
-        Unresolved(uTag, lookup.strFailure);
+        Unresolved(uTag, lookup.failure);
         return;
     }
-    Accept(uTag, lookup.address, DottedAddress(lookup.address));
+    Accept(uTag, lookup.uAddress, FormatDottedIPv4(lookup.uAddress));
 }
 
-void CFleetRunner::Unresolved(std::size_t uGateway, const std::string& strFailure) {
+void CFleetRunner::Unresolved(std::size_t uGateway, const CTftpReport& failure) {
     CGateway& gateway = m_vecGateways[uGateway];
-    Say(gateway.result.strHost, strFailure, true);
-    gateway.result.strLastFailure = ReportBody(strFailure);
+    Say(gateway.result.strHost, failure, true);
+    gateway.result.NoteFailure(failure);
     Finish(uGateway, false);
 }
 
 // The session reads the host's own text again, so a literal address is passed on as the operator
 // wrote it: it means exactly what it means to a single upgrade.
-void CFleetRunner::Accept(std::size_t uGateway, const in_addr& address,
+void CFleetRunner::Accept(std::size_t uGateway, std::uint32_t uAddress,
                           const std::string& strAddress) {
     CGateway& gateway = m_vecGateways[uGateway];
     for (const CGateway& other : m_vecGateways) {
         const bool bLocated =
             other.eState != GatewayState::Resolving && other.eState != GatewayState::Repeated;
-        if (&other != &gateway && bLocated && other.address.s_addr == address.s_addr) {
+        if (&other != &gateway && bLocated && other.uAddress == uAddress) {
             gateway.eState = GatewayState::Repeated;
             --m_uUnfinished;
             Say(gateway.result.strHost,
-                "The same gateway as " + other.result.strHost + ", which is upgraded once.\r\n",
-                false);
+                CTftpReport(TftpReportCode::SameGateway, other.result.strHost), false);
             return;
         }
     }
-    gateway.address = address;
+    gateway.uAddress = uAddress;
     gateway.strAddress = strAddress;
     gateway.eState = GatewayState::Waiting;
     m_dqWaiting.push_back(uGateway);
@@ -163,10 +157,10 @@ void CFleetRunner::Turn() {
         StartWaiting();
     }
     if (m_bCancelled) {
-        End(m_strCancelReason);
+        End(m_cancelReason);
     } else if (AllDone()) {
-        // Every gateway has its result: no reason is left to give.
-        End({});
+        // Every gateway has its result: the reason is given to none.
+        End(CTftpReport(TftpReportCode::StoppedWithoutResult));
     }
 }
 
@@ -210,12 +204,14 @@ void CFleetRunner::StartAttempt(CSlot& slot, std::size_t uGateway) {
                              m_plan.strRemoteName.c_str(), &slot);
 }
 
-void CFleetRunner::OnSlotReport(CSlot& slot, const char* pszText, bool bFinal, bool bSucceeded) {
+void CFleetRunner::OnSlotReport(CSlot& slot, const CTftpReport& report) {
     const CBusy busy(*this);
+    const bool bFinal = report.Kind() == TftpReportKind::Final;
+    const bool bSucceeded = report.Outcome() == TftpOutcome::Succeeded;
     const std::size_t uGateway = slot.uGateway;
     CGateway& gateway = m_vecGateways[uGateway];
     const bool bWaitsForDescriptor = bFinal && WaitsForDescriptor(slot, bSucceeded);
-    Say(gateway.result.strHost, pszText, bFinal && !bWaitsForDescriptor);
+    Say(gateway.result.strHost, report, bFinal && !bWaitsForDescriptor);
     if (!bFinal) {
         return;
     }
@@ -235,7 +231,7 @@ void CFleetRunner::OnSlotReport(CSlot& slot, const char* pszText, bool bFinal, b
         Finish(uGateway, true);
         return;
     }
-    gateway.result.strLastFailure = ReportBody(pszText);
+    gateway.result.NoteFailure(report);
     if (gateway.result.nAttempts <= m_plan.nRetries && !m_bCancelled) {
         gateway.eState = GatewayState::Waiting;
         m_dqWaiting.push_back(uGateway);
@@ -255,9 +251,9 @@ bool CFleetRunner::WaitsForDescriptor(CSlot& slot, bool bSucceeded) {
     return true;
 }
 
-void CFleetRunner::Say(const std::string& strHost, const std::string& strText, bool bFinal) {
+void CFleetRunner::Say(const std::string& strHost, const CTftpReport& report, bool bFinal) {
     const CBusy busy(*this);
-    m_observer.OnFleetReport(strHost, strText, bFinal);
+    m_observer.OnFleetReport(strHost, report, bFinal);
 }
 
 void CFleetRunner::Finish(std::size_t uGateway, bool bComplete) {
@@ -270,9 +266,9 @@ void CFleetRunner::Finish(std::size_t uGateway, bool bComplete) {
     m_observer.OnGatewayResult(gateway.result);
 }
 
-void CFleetRunner::End(const std::string& strReason) {
+void CFleetRunner::End(const CTftpReport& reason) {
     StopProgress();
-    EndUnfinished(strReason);
+    EndUnfinished(reason);
     m_bFinished = true;
     std::vector<CGatewayResult> vecResults;
     for (const CGateway& gateway : m_vecGateways) {
@@ -284,7 +280,7 @@ void CFleetRunner::End(const std::string& strReason) {
 }
 
 // The sessions go with their slots, and a session that goes ends its transfer without a report.
-void CFleetRunner::EndUnfinished(const std::string& strReason) {
+void CFleetRunner::EndUnfinished(const CTftpReport& reason) {
     for (const auto& pSlot : m_vecSlots) {
         if (pSlot->bBusy) {
             CGateway& gateway = m_vecGateways[pSlot->uGateway];
@@ -299,7 +295,7 @@ void CFleetRunner::EndUnfinished(const std::string& strReason) {
     for (std::size_t i = 0; i < m_vecGateways.size(); ++i) {
         const GatewayState eState = m_vecGateways[i].eState;
         if (eState != GatewayState::Done && eState != GatewayState::Repeated) {
-            m_vecGateways[i].result.strLastFailure = strReason;
+            m_vecGateways[i].result.NoteFailure(reason);
             Finish(i, false);
         }
     }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <netinet/in.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -15,9 +13,7 @@
 #include "fleet/host_resolver.h"
 #include "platform/event_loop.h"
 #include "tftp/tftp_options.h"
-
-// Why a gateway that an interruption left without a result failed.
-inline constexpr const char* INTERRUPTED_REASON = "interrupted";
+#include "tftp/tftp_report.h"
 
 // What every gateway of a fleet receives, and how.
 struct CFleetPlan {
@@ -54,10 +50,10 @@ public:
     void Start(const std::vector<std::string>& vecHosts);
 
     // Ends the run from the loop's thread: every transfer under way ends without another report,
-    // and each gateway without a result fails for strReason. Called from inside a call to the
-    // observer, it ends the run when the loop next turns, and reports that come meanwhile are
-    // still told. Only the first reason counts.
-    void Cancel(const std::string& strReason);
+    // and each gateway without a result fails for reason (TftpReportCode::FleetInterrupted for an
+    // interruption). Called from inside a call to the observer, it ends the run when the loop next
+    // turns, and reports that come meanwhile are still told. Only the first reason counts.
+    void Cancel(const CTftpReport& reason);
 
     // Every gateway has its result; the observer has heard OnFleetDone.
     bool IsFinished() const { return m_bFinished; }
@@ -72,7 +68,7 @@ private:
         CGatewayResult result;
         GatewayState eState = GatewayState::Resolving;
         std::string strAddress;  // what the session is given: the host's own text or its address
-        in_addr address{};
+        std::uint32_t uAddress = 0;  // host byte order
         std::uint64_t uStartMs = 0;  // of the attempt under way
     };
     // Counts the runner's own calls under way, so that an end asked for inside one waits for the
@@ -80,20 +76,20 @@ private:
     class CBusy;
 
     void Locate(std::size_t uGateway);
-    void Unresolved(std::size_t uGateway, const std::string& strFailure);
+    void Unresolved(std::size_t uGateway, const CTftpReport& failure);
     void OnHostLookup(std::size_t uTag, const CHostLookup& lookup) override;
-    void Accept(std::size_t uGateway, const in_addr& address, const std::string& strAddress);
+    void Accept(std::size_t uGateway, std::uint32_t uAddress, const std::string& strAddress);
     static void TurnProc(std::uintptr_t dwUser);
     void Turn();
     void AskTurn();
     void StartWaiting();
     void StartAttempt(CSlot& slot, std::size_t uGateway);
-    void OnSlotReport(CSlot& slot, const char* pszText, bool bFinal, bool bSucceeded);
+    void OnSlotReport(CSlot& slot, const CTftpReport& report);
     bool WaitsForDescriptor(CSlot& slot, bool bSucceeded);
-    void Say(const std::string& strHost, const std::string& strText, bool bFinal);
+    void Say(const std::string& strHost, const CTftpReport& report, bool bFinal);
     void Finish(std::size_t uGateway, bool bComplete);
-    void End(const std::string& strReason);
-    void EndUnfinished(const std::string& strReason);
+    void End(const CTftpReport& reason);
+    void EndUnfinished(const CTftpReport& reason);
     bool AllDone() const;
     void StartProgress();
     void StopProgress();
@@ -117,7 +113,7 @@ private:
     std::size_t m_uFailed = 0;
     int m_nBusy = 0;
     bool m_bCancelled = false;
-    std::string m_strCancelReason;
+    CTftpReport m_cancelReason;
     bool m_bFinished = false;
     TimerId m_uProgressTimer = NO_TIMER;
 };

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+
+#include "tftp/tftp_report.h"
 
 // How one gateway of a fleet ended.
 struct CGatewayResult {
@@ -10,7 +13,11 @@ struct CGatewayResult {
     std::uint64_t uBytes = 0;  // data bytes sent in its last attempt
     std::uint64_t uMs = 0;     // what its attempts took, together
     unsigned nAttempts = 0;
-    // The final report of its last failed attempt without the line ends around it, or why it
-    // never had one (a name that does not resolve, an interruption); empty when nothing failed.
+    // The final report of its last failed attempt without its line end, or why it never had one
+    // (a name that does not resolve, an interruption), with the code of that report; both empty
+    // when nothing failed.
     std::string strLastFailure;
+    std::optional<TftpReportCode> eLastFailure;
+
+    void NoteFailure(const CTftpReport& failure);
 };

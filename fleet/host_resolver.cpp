@@ -1,22 +1,20 @@
 #include "fleet/host_resolver.h"
 
-#include <arpa/inet.h>
-#include <netdb.h>
-
 #include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
 
 #include "platform/ipv4_address.h"
+#include "platform/name_lookup.h"
 
 namespace {
 
 // Enough for a slow name server not to hold up the other names, few enough not to flood it.
 constexpr std::size_t LOOKUPS_AT_ONCE = 8;
 
-std::string LookupFailure(const std::string& strName, const std::string& strReason) {
-    return "Unable to resolve host " + strName + ": " + strReason + ".\r\n";
+CTftpReport LookupFailure(const std::string& strName, const std::string& strReason) {
+    return CTftpReport(TftpReportCode::HostNotResolved, strName, strReason);
 }
 
 }  // namespace
@@ -26,54 +24,42 @@ CHostLookup LookUpHost(const std::string& strName) {
     // The name server would read such a text as an address in one of the older forms, which may
     // name another gateway than the one meant.
     if (LooksNumeric(strName)) {
-        lookup.strFailure =
-            LookupFailure(strName, "not an address of four decimal numbers 0 to 255");
+        lookup.failure = LookupFailure(strName, "not an address of four decimal numbers 0 to 255");
         return lookup;
     }
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_DGRAM;
-    addrinfo* pResult = nullptr;
-    const int nError = getaddrinfo(strName.c_str(), nullptr, &hints, &pResult);
-    if (nError != 0 || pResult == nullptr) {
-        lookup.strFailure =
-            LookupFailure(strName, nError != 0 ? gai_strerror(nError) : "no address");
+    std::string strReason;
+    const std::optional<std::uint32_t> uAddress = LookUpIPv4Address(strName, strReason);
+    if (!uAddress) {
+        lookup.failure = LookupFailure(strName, strReason);
         return lookup;
     }
     lookup.bFound = true;
-    lookup.address = reinterpret_cast<const sockaddr_in*>(pResult->ai_addr)->sin_addr;
-    freeaddrinfo(pResult);
+    lookup.uAddress = *uAddress;
     return lookup;
 }
 
-std::string DottedAddress(const in_addr& address) {
-    char szAddress[INET_ADDRSTRLEN] = "";
-    inet_ntop(AF_INET, &address, szAddress, sizeof szAddress);
-    return szAddress;
-}
-
-bool ParseHostAddress(const std::string& strHost, in_addr* pAddress) {
+bool ParseHostAddress(const std::string& strHost, std::uint32_t* pAddress) {
     const std::optional<std::uint32_t> uAddress = ParseDottedIPv4(strHost);
     if (!uAddress) {
         return false;
     }
-    pAddress->s_addr = htonl(*uAddress);
+    *pAddress = *uAddress;
     return true;
 }
 
 bool AddressOfSingleHost(const std::string& strHost, std::string* pstrAddress,
-                         std::string* pstrFailure) {
-    in_addr address{};
-    if (ParseHostAddress(strHost, &address)) {
+                         CTftpReport* pFailure) {
+    std::uint32_t uAddress = 0;
+    if (ParseHostAddress(strHost, &uAddress)) {
         *pstrAddress = strHost;
         return true;
     }
     const CHostLookup lookup = LookUpHost(strHost);
     if (!lookup.bFound) {
-        *pstrFailure = lookup.strFailure;
+        *pFailure = lookup.failure;
         return false;
     }
-    *pstrAddress = DottedAddress(lookup.address);
+    *pstrAddress = FormatDottedIPv4(lookup.uAddress);
     return true;
 }
 
@@ -139,7 +125,7 @@ void CHostResolver::StartLookups() {
 void CHostResolver::FailSoon(std::size_t uTag, const std::string& strName,
                              const std::string& strReason) {
     CHostLookup lookup;
-    lookup.strFailure = LookupFailure(strName, strReason);
+    lookup.failure = LookupFailure(strName, strReason);
     {
         const std::lock_guard<std::mutex> lock(m_spShared->mutex);
         m_spShared->vecDone.emplace_back(uTag, std::move(lookup));

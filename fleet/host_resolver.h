@@ -1,8 +1,7 @@
 #pragma once
 
-#include <netinet/in.h>
-
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <string>
@@ -10,20 +9,18 @@
 #include <utility>
 
 #include "platform/event_loop.h"
+#include "tftp/tftp_report.h"
 
 // The IPv4 address of a host as the engine reads one (four decimal numbers of 0 to 255); false
 // for anything else.
-bool ParseHostAddress(const std::string& strHost, in_addr* pAddress);
-
-// The dotted text of an address, as the engine takes it.
-std::string DottedAddress(const in_addr& address);
+bool ParseHostAddress(const std::string& strHost, std::uint32_t* pAddress);
 
 // What a name lookup found: an address, or the final report of a gateway whose name did not
 // resolve.
 struct CHostLookup {
     bool bFound = false;
-    in_addr address{};
-    std::string strFailure;
+    std::uint32_t uAddress = 0;  // host byte order
+    CTftpReport failure;
 };
 
 // Looks strName up at once, waiting as long as the name servers take; for a program that has
@@ -33,7 +30,7 @@ CHostLookup LookUpHost(const std::string& strName);
 // A gateway named by a name, not an address: its address, looked up before anything else runs.
 // Otherwise the host as it is.
 bool AddressOfSingleHost(const std::string& strHost, std::string* pstrAddress,
-                         std::string* pstrFailure);
+                         CTftpReport* pFailure);
 
 class IHostLookupOwner {
 public:

@@ -1,34 +1,22 @@
 #include "image/file_kind.h"
 
-#include <filesystem>
-#include <system_error>
-
-FileKind KindOfFileAt(const char* pszPath) {
-    std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(pszPath, error);
-    if (error || !std::filesystem::exists(status)) {
-        return FileKind::Missing;
-    }
-    if (std::filesystem::is_regular_file(status)) {
-        return FileKind::Regular;
-    }
-    return std::filesystem::is_directory(status) ? FileKind::Folder : FileKind::Other;
-}
-
-const char* DescribeUnopenableKind(FileKind eKind) {
+const char* DescribeUnopenableKind(PathKind eKind) {
     switch (eKind) {
-        case FileKind::Folder:
+        case PathKind::Directory:
             return "Is a directory";
-        case FileKind::Other:
+        case PathKind::Other:
             return "Not a regular file";
-        case FileKind::Missing:
-        case FileKind::Regular:
+        case PathKind::Missing:
+        case PathKind::RegularFile:
+        case PathKind::Unreadable:
             break;
     }
     return "";
 }
 
+// A path that cannot be looked at is no file to keep: creating the new one there tells why.
 bool MayReplaceFileAt(const char* pszPath) {
-    const FileKind eKind = KindOfFileAt(pszPath);
-    return eKind == FileKind::Missing || eKind == FileKind::Regular;
+    const PathKind eKind = KindOfPath(pszPath);
+    return eKind == PathKind::Missing || eKind == PathKind::RegularFile ||
+           eKind == PathKind::Unreadable;
 }

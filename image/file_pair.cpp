@@ -11,7 +11,7 @@ constexpr std::size_t FILE_BUFFER_SIZE = 65536;
 
 bool OpenFilePair(const char* pszSource, CReplacingFile* pReplacing, std::FILE** ppSource,
                   std::FILE** ppDest) {
-    if (KindOfFileAt(pszSource) != FileKind::Regular ||
+    if (KindOfPath(pszSource) != PathKind::RegularFile ||
         !MayReplaceFileAt(pReplacing->FinalPath().c_str())) {
         return false;
     }

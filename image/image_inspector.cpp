@@ -4,8 +4,6 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
 #include "image/file_kind.h"
 #include "image/image_crc.h"
@@ -32,8 +30,8 @@ public:
 
     void Run(const char* pszImagePath) {
         m_pszImagePath = pszImagePath;
-        const FileKind eKind = KindOfFileAt(pszImagePath);
-        if (eKind == FileKind::Folder || eKind == FileKind::Other) {
+        const PathKind eKind = KindOfPath(pszImagePath);
+        if (eKind == PathKind::Directory || eKind == PathKind::Other) {
             Problem("cannot open %s: %s", pszImagePath, DescribeUnopenableKind(eKind));
             return;
         }
@@ -189,13 +187,11 @@ private:
 
     // Only a regular file is replaced, and never the image itself under any of its names.
     const char* ExtractRefusal() const {
-        const FileKind eKind = KindOfFileAt(m_pszExtractPath);
-        if (eKind == FileKind::Folder || eKind == FileKind::Other) {
+        const PathKind eKind = KindOfPath(m_pszExtractPath);
+        if (eKind == PathKind::Directory || eKind == PathKind::Other) {
             return DescribeUnopenableKind(eKind);
         }
-        std::error_code error;
-        if (eKind == FileKind::Regular &&
-            std::filesystem::equivalent(m_pszImagePath, m_pszExtractPath, error)) {
+        if (eKind == PathKind::RegularFile && IsSameFile(m_pszImagePath, m_pszExtractPath)) {
             return "it is the image itself";
         }
         return nullptr;

@@ -75,7 +75,7 @@ bool CUpgradePreparation::ReserveCompressedName() {
 }
 
 bool CUpgradePreparation::WriteCompressed(UpgradeFileType eType) {
-    if (KindOfFileAt(m_strSourcePath.c_str()) != FileKind::Regular || !ReserveCompressedName()) {
+    if (KindOfPath(m_strSourcePath.c_str()) != PathKind::RegularFile || !ReserveCompressedName()) {
         return false;
     }
     const char* pszCompressed = m_strCompressedPath.c_str();

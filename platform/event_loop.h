@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <system_error>
 
+#include "platform/socket_handle.h"
+
 // Timers and socket notifications, always delivered on the thread that runs the loop, so that
 // whatever they call needs no lock and can never run at the same time as its owner's own work.
 
@@ -21,8 +23,8 @@ inline constexpr WakeId NO_WAKE = 0;
 using WakeProc = void (*)(std::uintptr_t dwUser);
 
 // A socket notification's parameter: the event in the low 16 bits, an error code in the high 16.
-inline constexpr std::uint16_t FD_READ = 0x01;
-inline constexpr std::uint16_t FD_WRITE = 0x02;
+inline constexpr std::uint16_t SOCKET_READABLE = 0x01;
+inline constexpr std::uint16_t SOCKET_WRITABLE = 0x02;
 
 constexpr std::uint32_t MakeSocketParam(std::uint16_t uEvent, std::uint16_t uError) {
     return static_cast<std::uint32_t>(uError) << 16 | uEvent;
@@ -58,15 +60,15 @@ public:
     // An id that is unknown, already killed or of a one-shot timer that has fired is ignored.
     virtual void KillTimer(TimerId uTimerId) = 0;
 
-    // From now on pOwner->OnTftpSocket(MakeSocketParam(FD_READ, 0)) is called whenever hSocket
-    // has a datagram to read. A null owner receives nothing, so the socket is not watched at all.
-    // Returns false when the socket cannot be watched.
-    virtual bool WatchSocket(int hSocket, ISocketOwner* pOwner) = 0;
+    // From now on pOwner->OnTftpSocket(MakeSocketParam(SOCKET_READABLE, 0)) is called whenever
+    // hSocket has a datagram to read. A null owner receives nothing, so the socket is not watched
+    // at all. Returns false when the socket cannot be watched.
+    virtual bool WatchSocket(SocketHandle hSocket, ISocketOwner* pOwner) = 0;
 
     // No notification of hSocket is delivered after this returns, even one already pending; call
     // it before closing the socket, so that a new socket that reuses the number is not confused
     // with the old one.
-    virtual void UnwatchSocket(int hSocket) = 0;
+    virtual void UnwatchSocket(SocketHandle hSocket) = 0;
 
     // Loop time in milliseconds since the loop was made.
     virtual std::uint64_t NowMs() const = 0;

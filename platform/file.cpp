@@ -1,9 +1,5 @@
 #include "platform/file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -23,13 +19,9 @@ CFile::~CFile() {
     Close();
 }
 
-// O_NONBLOCK keeps open(2) from waiting for the other end of a named pipe; on the regular files
-// that are kept, it changes nothing. O_EXCL makes a written file always a new one: never one that
-// a link stands for, nor one known under another name too.
 bool CFile::Open(const char* pszPath, Mode eMode) {
     Close();
-    const int nFlags = eMode == Mode::Read ? O_RDONLY : O_WRONLY | O_CREAT | O_EXCL;
-    const int hFile = m_files.Open(pszPath, nFlags | O_NONBLOCK | O_CLOEXEC, 0666);
+    const int hFile = m_files.Open(pszPath, eMode);
     if (hFile < 0) {
         m_nError = errno;
         return false;
@@ -43,13 +35,13 @@ bool CFile::Open(const char* pszPath, Mode eMode) {
 }
 
 bool CFile::IsRegularFile(int hFile) {
-    struct stat info {};
-    if (m_files.Stat(hFile, &info) != 0) {
+    CFileStatus status;
+    if (m_files.Stat(hFile, status) != 0) {
         m_nError = errno;
         return false;
     }
-    if (!S_ISREG(info.st_mode)) {
-        m_nError = S_ISDIR(info.st_mode) ? EISDIR : FILE_NOT_REGULAR;
+    if (status.eKind != PathKind::RegularFile) {
+        m_nError = status.eKind == PathKind::Directory ? EISDIR : FILE_NOT_REGULAR;
         return false;
     }
     return true;
@@ -82,7 +74,7 @@ bool CFile::FillReadBuffer() {
     m_uReadEnd = 0;
     m_nReadBufOffset = m_nFileOffset;
     for (;;) {
-        const ssize_t nRead = m_files.Read(m_hFile, m_pReadBuf.get(), READ_AHEAD);
+        const std::int64_t nRead = m_files.Read(m_hFile, m_pReadBuf.get(), READ_AHEAD);
         if (nRead >= 0) {
             m_uReadEnd = static_cast<std::size_t>(nRead);
             m_nFileOffset += nRead;
@@ -101,7 +93,7 @@ bool CFile::Seek(std::int64_t nOffset) {
         m_uReadPos = static_cast<std::size_t>(nOffset - m_nReadBufOffset);
         return true;
     }
-    if (m_files.Seek(m_hFile, static_cast<off_t>(nOffset)) < 0) {
+    if (m_files.Seek(m_hFile, nOffset) < 0) {
         m_nError = errno;
         return false;
     }
@@ -116,7 +108,7 @@ bool CFile::Write(const void* pData, std::size_t uCount) {
     const auto* pBytes = static_cast<const char*>(pData);
     std::size_t uDone = 0;
     while (uDone < uCount) {
-        const ssize_t nWritten = m_files.Write(m_hFile, pBytes + uDone, uCount - uDone);
+        const std::int64_t nWritten = m_files.Write(m_hFile, pBytes + uDone, uCount - uDone);
         if (nWritten < 0) {
             if (errno == EINTR) {
                 continue;
@@ -130,12 +122,12 @@ bool CFile::Write(const void* pData, std::size_t uCount) {
 }
 
 std::int64_t CFile::Size() {
-    struct stat st {};
-    if (m_files.Stat(m_hFile, &st) != 0) {
+    CFileStatus status;
+    if (m_files.Stat(m_hFile, status) != 0) {
         m_nError = errno;
         return -1;
     }
-    return st.st_size;
+    return status.nSize;
 }
 
 bool CFile::Close() {

@@ -18,12 +18,9 @@ const char* FileErrorText(int nError);
 // for a pipe's other end.
 class CFile {
 public:
-    enum class Mode : std::uint8_t {
-        Read,       // an existing file, from its start
-        CreateNew,  // created; fails with EEXIST where anything of that name stands, a link too
-    };
+    using Mode = FileOpenMode;
 
-    explicit CFile(IFileApi& files = PosixFileApi()) : m_files(files) {}
+    explicit CFile(IFileApi& files = SystemFileApi()) : m_files(files) {}
     ~CFile();
     CFile(const CFile&) = delete;
     CFile& operator=(const CFile&) = delete;

@@ -1,24 +1,37 @@
 #pragma once
 
-#include <sys/stat.h>
-#include <sys/types.h>
-
 #include <cstddef>
+#include <cstdint>
+
+#include "platform/path_kind.h"
+
+enum class FileOpenMode : std::uint8_t {
+    Read,       // an existing file, from its start
+    CreateNew,  // created; fails with EEXIST where anything of that name stands, a link too
+};
+
+// What the system tells of an open file.
+struct CFileStatus {
+    PathKind eKind = PathKind::Missing;
+    std::int64_t nSize = 0;
+};
 
 // The system calls of CFile, behind one seam so that tests can interrupt them, shorten them or
-// make them fail. Each returns what its POSIX call returns and, on failure, leaves the error in
-// errno.
+// make them fail. Each returns -1 on failure and leaves the error, an errno value, in errno; a
+// read or write that a signal interrupted fails with EINTR and is tried again by the caller.
 class IFileApi {
 public:
     virtual ~IFileApi() = default;
 
-    virtual int Open(const char* pszPath, int nFlags, mode_t uMode) = 0;
-    virtual ssize_t Read(int hFile, void* pBuffer, std::size_t uCount) = 0;
-    virtual ssize_t Write(int hFile, const void* pData, std::size_t uCount) = 0;
-    virtual off_t Seek(int hFile, off_t nOffset) = 0;  // lseek(hFile, nOffset, SEEK_SET)
-    virtual int Stat(int hFile, struct stat* pInfo) = 0;
+    // A descriptor of the file; opening never waits for the other end of a named pipe.
+    virtual int Open(const char* pszPath, FileOpenMode eMode) = 0;
+    virtual std::int64_t Read(int hFile, void* pBuffer, std::size_t uCount) = 0;
+    virtual std::int64_t Write(int hFile, const void* pData, std::size_t uCount) = 0;
+    // Moves to nOffset from the start; the new offset.
+    virtual std::int64_t Seek(int hFile, std::int64_t nOffset) = 0;
+    virtual int Stat(int hFile, CFileStatus& status) = 0;
     virtual int Close(int hFile) = 0;
 };
 
 // The real calls of this platform.
-IFileApi& PosixFileApi();
+IFileApi& SystemFileApi();

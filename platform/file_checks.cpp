@@ -1,9 +1,9 @@
 #include "platform/file_checks.h"
 
-#include <sys/stat.h>
 #include <cerrno>
 
 #include "platform/file.h"
+#include "platform/path_kind.h"
 
 bool CanReadFile(const char* pszPath) {
     CFile file;
@@ -11,17 +11,22 @@ bool CanReadFile(const char* pszPath) {
 }
 
 bool PathExists(const char* pszPath) {
-    struct stat info {};
-    return stat(pszPath, &info) == 0;
+    const PathKind eKind = KindOfPath(pszPath);
+    return eKind != PathKind::Missing && eKind != PathKind::Unreadable;
 }
 
 const char* ReplacementRefusal(const char* pszPath) {
-    struct stat info {};
-    if (stat(pszPath, &info) != 0) {
-        return errno == ENOENT ? nullptr : FileErrorText(errno);
+    int nError = 0;
+    switch (KindOfPath(pszPath, &nError)) {
+        case PathKind::Missing:
+        case PathKind::RegularFile:
+            return nullptr;
+        case PathKind::Directory:
+            return FileErrorText(EISDIR);
+        case PathKind::Other:
+            return FileErrorText(FILE_NOT_REGULAR);
+        case PathKind::Unreadable:
+            break;
     }
-    if (S_ISREG(info.st_mode)) {
-        return nullptr;
-    }
-    return FileErrorText(S_ISDIR(info.st_mode) ? EISDIR : FILE_NOT_REGULAR);
+    return FileErrorText(nError);
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <csignal>
 #include <cstdint>
 #include <functional>
 
@@ -27,6 +26,4 @@ private:
     IEventLoop& m_loop;
     std::function<void()> m_fnOnInterrupt;
     WakeId m_uWake = NO_WAKE;
-    struct sigaction m_oldInt {};
-    struct sigaction m_oldTerm {};
 };

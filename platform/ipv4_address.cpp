@@ -51,6 +51,17 @@ std::optional<std::uint32_t> ParseDottedIPv4(std::string_view strText) {
     return uAddress;
 }
 
+std::string FormatDottedIPv4(std::uint32_t uAddress) {
+    std::string strText;
+    for (int nPart = ADDRESS_PARTS - 1; nPart >= 0; --nPart) {
+        strText += std::to_string((uAddress >> (8 * nPart)) & LARGEST_PART);
+        if (nPart != 0) {
+            strText += '.';
+        }
+    }
+    return strText;
+}
+
 bool IsDottedIPv4(const char* pszText) {
     return ParseDottedIPv4(pszText).has_value();
 }

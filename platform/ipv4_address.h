@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 // The one reading of an IPv4 address that every part of the program shares: four decimal numbers
@@ -10,6 +11,9 @@
 // shorter and hexadecimal forms that older readers take. The address in host byte order, the
 // first number in the top byte; nothing otherwise.
 std::optional<std::uint32_t> ParseDottedIPv4(std::string_view strText);
+
+// The dotted text of an address in host byte order, the form that ParseDottedIPv4 reads.
+std::string FormatDottedIPv4(std::uint32_t uAddress);
 
 // true when pszText is such an address.
 bool IsDottedIPv4(const char* pszText);

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <poll.h>
-
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +9,9 @@
 #include "platform/event_loop.h"
 #include "platform/wake_pipe.h"
 #include "platform/wake_slots.h"
+
+// The entry of poll(2) and of its WSAPoll twin; only the implementation needs its members.
+struct pollfd;
 
 // An event loop over poll(2) on the calling thread. With Clock::Real its time is the steady
 // clock's; with Clock::Virtual its time stands still while work is ready and, when nothing is,
@@ -27,12 +28,15 @@ public:
     enum class Clock : std::uint8_t { Real, Virtual };
 
     explicit CPollEventLoop(Clock eClock = Clock::Real);
+    ~CPollEventLoop() override;
+    CPollEventLoop(const CPollEventLoop&) = delete;
+    CPollEventLoop& operator=(const CPollEventLoop&) = delete;
 
     TimerId SetTimer(std::uint32_t uDelayMs, TimerKind eKind, TimerProc pfnProc,
                      std::uintptr_t dwUser) override;
     void KillTimer(TimerId uTimerId) override;
-    bool WatchSocket(int hSocket, ISocketOwner* pOwner) override;
-    void UnwatchSocket(int hSocket) override;
+    bool WatchSocket(SocketHandle hSocket, ISocketOwner* pOwner) override;
+    void UnwatchSocket(SocketHandle hSocket) override;
     WakeId AddWake(WakeProc pfnProc, std::uintptr_t dwUser, std::error_code& error) override;
     void RemoveWake(WakeId uWakeId) override;
     void Wake(WakeId uWakeId) override;
@@ -68,7 +72,7 @@ private:
         std::uintptr_t dwUser;
     };
     struct CWatch {
-        int hSocket;
+        SocketHandle hSocket;
         ISocketOwner* pOwner;
         // Tells a watch from an earlier one of the same socket number.
         std::uint64_t uSerial;

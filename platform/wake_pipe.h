@@ -2,9 +2,12 @@
 
 #include <system_error>
 
+#include "platform/socket_handle.h"
+
 // A self-pipe: one byte written from any thread or a signal handler makes the read end readable,
-// so that a loop that waits on descriptors wakes up. The bytes carry nothing; a full pipe drops
-// one, since a single unread byte wakes the loop as well as many.
+// so that a loop that waits on descriptors wakes up. Its ends are socket handles, so that a
+// platform whose loops wait on sockets alone can make it of a pair of sockets. The bytes carry
+// nothing; a full pipe drops one, since a single unread byte wakes the loop as well as many.
 class CWakePipe {
 public:
     CWakePipe() = default;
@@ -15,18 +18,18 @@ public:
     // false, with the reason in error, when no pipe can be made.
     bool Open(std::error_code& error);
     void Close();
-    bool IsOpen() const { return m_hRead >= 0; }
+    bool IsOpen() const { return m_hRead != INVALID_SOCKET_HANDLE; }
 
-    // The descriptor to wait on; -1 while closed.
-    int ReadHandle() const { return m_hRead; }
+    // What to wait on; INVALID_SOCKET_HANDLE while closed.
+    SocketHandle ReadHandle() const { return m_hRead; }
 
-    // One write(2), nothing else: async-signal-safe, and errno is left as it was.
+    // One write, nothing else: async-signal-safe, and errno is left as it was.
     void Signal() const;
 
     // Takes every byte written so far, so that the read end waits for the next one.
     void Drain() const;
 
 private:
-    int m_hRead = -1;
-    int m_hWrite = -1;
+    SocketHandle m_hRead = INVALID_SOCKET_HANDLE;
+    SocketHandle m_hWrite = INVALID_SOCKET_HANDLE;
 };

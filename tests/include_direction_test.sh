@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The layers depend one way: platform/ and image/ include nothing of the others, tftp/ nothing of
-# the fleet or the front ends, the fleet nothing of the front ends, the two front ends nothing of
-# each other, and only the Qt windows of the desktop programs (app/qt/) Qt; the dialogs' logic in
+# The layers depend one way: platform/ includes nothing of the others, image/ only platform/,
+# tftp/ nothing of the fleet or the front ends, the fleet nothing of the front ends, the two front
+# ends nothing of each other, and only the Qt windows of the desktop programs (app/qt/) Qt; the dialogs' logic in
 # app/ includes no toolkit.
 # Prints every include that points the wrong way and fails when there is one.
 set -u
@@ -20,7 +20,7 @@ forbid() {
 }
 
 forbid platform 'image/|tftp/|fleet/|cli/|app/|Q'
-forbid image 'platform/|tftp/|fleet/|cli/|app/|Q'
+forbid image 'tftp/|fleet/|cli/|app/|Q'
 forbid tftp 'fleet/|cli/|app/|Q'
 forbid fleet 'cli/|app/|Q'
 forbid cli 'app/|Q'

@@ -46,10 +46,7 @@ void CTftpSession::OnDataPacket() {
     const std::uint16_t nBlock = GetTftpWord(m_pRecvBuf.get() + TFTP_OPCODE_SIZE);
     const std::size_t uDataLen = static_cast<std::size_t>(m_nRecvLen) - TFTP_HEADER_SIZE;
     if (uDataLen > m_uBlockSize) {
-        ReportFailure(
-            "Received a data block of %zu bytes, larger than the block size of %zu "
-            "bytes.\r\n",
-            uDataLen, m_uBlockSize);
+        Report(TftpReportCode::BlockTooLarge, {}, {}, uDataLen, m_uBlockSize);
         return;
     }
     if (nBlock != m_nBlock) {
@@ -58,8 +55,8 @@ void CTftpSession::OnDataPacket() {
     }
     if (nBlock == TFTP_LAST_BLOCK && uDataLen == m_uBlockSize) {
         // The next block number would wrap to 0.
-        ReportFailure("Unable to receive file larger than %lld bytes.\r\n",
-                      static_cast<long long>(TftpMaxFileSize(m_uBlockSize)));
+        Report(TftpReportCode::TooLargeToReceive, {}, {},
+               static_cast<std::uint64_t>(TftpMaxFileSize(m_uBlockSize)));
         return;
     }
     const bool bLast = uDataLen < m_uBlockSize;
@@ -68,8 +65,7 @@ void CTftpSession::OnDataPacket() {
     }
     CancelRetransmitTimer();
     if (!m_pFile->Write(m_pRecvBuf.get() + TFTP_HEADER_SIZE, uDataLen)) {
-        ReportFailure("Unable to write file %s: %s.\r\n", m_strLocalPath.c_str(),
-                      m_pFile->ErrorText());
+        Report(TftpReportCode::FileNotWritten, m_strLocalPath, m_pFile->ErrorText());
         return;
     }
     m_uBytesTransferred += uDataLen;
@@ -127,15 +123,14 @@ bool CTftpSession::CreateLocalFile() {
             return pFile->Open(strName.c_str(), CFile::Mode::CreateNew);
         });
     if (!bCreated) {
-        ReportFailure("Unable to create file %s: %s.\r\n", strPartial.c_str(), pFile->ErrorText());
+        Report(TftpReportCode::FileNotCreated, strPartial, pFile->ErrorText());
         return false;
     }
     if (std::rename(strNew.c_str(), strPartial.c_str()) != 0) {
         const int nError = errno;
         pFile->Close();
         std::remove(strNew.c_str());
-        ReportFailure("Unable to create file %s: %s.\r\n", strPartial.c_str(),
-                      std::strerror(nError));
+        Report(TftpReportCode::FileNotCreated, strPartial, std::strerror(nError));
         return false;
     }
     m_pFile = std::move(pFile);
@@ -146,7 +141,7 @@ bool CTftpSession::CreateLocalFile() {
 bool CTftpSession::MayPutFileAt(const std::string& strPath) {
     const char* pszRefusal = ReplacementRefusal(strPath.c_str());
     if (pszRefusal != nullptr) {
-        ReportFailure("Unable to create file %s: %s.\r\n", strPath.c_str(), pszRefusal);
+        Report(TftpReportCode::FileNotCreated, strPath, pszRefusal);
         return false;
     }
     return true;
@@ -154,21 +149,18 @@ bool CTftpSession::MayPutFileAt(const std::string& strPath) {
 
 void CTftpSession::FinishDownload(std::uint16_t nLastBlock, std::size_t uLastLen) {
     if (!m_pFile->Close()) {
-        ReportFailure("Unable to write file %s: %s.\r\n", m_strLocalPath.c_str(),
-                      m_pFile->ErrorText());
+        Report(TftpReportCode::FileNotWritten, m_strLocalPath, m_pFile->ErrorText());
         return;
     }
     if (!HasAnnouncedSize()) {
         return;
     }
     if (std::rename(PartialPath().c_str(), m_strLocalPath.c_str()) != 0) {
-        ReportFailure("Unable to create file %s: %s.\r\n", m_strLocalPath.c_str(),
-                      std::strerror(errno));
+        Report(TftpReportCode::FileNotCreated, m_strLocalPath, std::strerror(errno));
         return;
     }
-    ReportSuccess("File download complete. Bytes received: %lld.\r\n",
-                  static_cast<long long>(nLastBlock - 1) * static_cast<long long>(m_uBlockSize) +
-                      static_cast<long long>(uLastLen));
+    Report(TftpReportCode::DownloadComplete, {}, {},
+           static_cast<std::uint64_t>(nLastBlock - 1) * m_uBlockSize + uLastLen);
 }
 
 // In octet mode a granted tsize is the exact size of the file. A server that sends more than it
@@ -180,9 +172,8 @@ bool CTftpSession::IsWithinAnnouncedSize(std::size_t uDataLen, bool bLast) {
         uReceived <= static_cast<std::uint64_t>(m_nBytesExpected)) {
         return true;
     }
-    ReportFailure("The server announced %lld bytes (tsize) but sent at least %llu.\r\n",
-                  static_cast<long long>(m_nBytesExpected),
-                  static_cast<unsigned long long>(uReceived));
+    Report(TftpReportCode::MoreThanAnnounced, {}, {}, uReceived,
+           static_cast<std::uint64_t>(m_nBytesExpected));
     return false;
 }
 
@@ -193,9 +184,8 @@ bool CTftpSession::HasAnnouncedSize() {
         m_uBytesTransferred == static_cast<std::uint64_t>(m_nBytesExpected)) {
         return true;
     }
-    ReportFailure("The server announced %lld bytes (tsize) but sent %llu.\r\n",
-                  static_cast<long long>(m_nBytesExpected),
-                  static_cast<unsigned long long>(m_uBytesTransferred));
+    Report(TftpReportCode::OtherThanAnnounced, {}, {}, m_uBytesTransferred,
+           static_cast<std::uint64_t>(m_nBytesExpected));
     return false;
 }
 
@@ -209,7 +199,7 @@ void CTftpSession::SendAck(std::uint16_t nBlock) {
     std::uint8_t ack[TFTP_HEADER_SIZE];
     PutTftpWord(ack, static_cast<std::uint16_t>(TftpOpcode::Ack));
     PutTftpWord(ack + TFTP_OPCODE_SIZE, nBlock);
-    m_sockets.SendTo(m_hSocket, ack, sizeof ack, m_addrServer);
+    m_sockets.SendTo(m_hSocket, ack, sizeof ack, m_server);
     m_download.nUnacked = 0;
     m_download.nLastAcked = nBlock;
 }

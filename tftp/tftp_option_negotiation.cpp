@@ -39,7 +39,11 @@ bool IsName(std::string_view text, std::string_view name) {
     return text.size() == name.size() && strncasecmp(text.data(), name.data(), name.size()) == 0;
 }
 
-const std::string MALFORMED = "The server sent a malformed option acknowledgement.\r\n";
+using Refusal = std::optional<CTftpReport>;
+
+Refusal Malformed() {
+    return CTftpReport(TftpReportCode::OptionsMalformed);
+}
 
 // Takes the 0-terminated text at *pPos; false when no 0 ends it.
 bool TakeText(std::string_view bytes, std::size_t* pPos, std::string_view* pText) {
@@ -52,43 +56,35 @@ bool TakeText(std::string_view bytes, std::size_t* pPos, std::string_view* pText
     return true;
 }
 
-std::string NotAsked(std::string_view name) {
-    return "The server granted an option that was not asked for: " + std::string(name) + ".\r\n";
+Refusal NotAsked(std::string_view name) {
+    return CTftpReport(TftpReportCode::OptionNotAsked, std::string(name));
 }
 
 // A granted value of blksize or windowsize: asked, granted once, within [uMin, uAsked].
-std::string GrantSize(std::string_view name, unsigned long long uValue, std::uint16_t uMin,
-                      std::uint16_t uAsked, std::uint16_t* pGranted) {
+Refusal GrantSize(std::string_view name, unsigned long long uValue, std::uint16_t uMin,
+                  std::uint16_t uAsked, std::uint16_t* pGranted) {
     if (uAsked == 0) {
         return NotAsked(name);
     }
     if (*pGranted != 0) {
-        return MALFORMED;
+        return Malformed();
     }
-    char szText[128];
-    if (uValue > uAsked) {
-        std::snprintf(szText, sizeof szText,
-                      "The server granted %s %llu, more than the %u asked.\r\n",
-                      std::string(name).c_str(), uValue, static_cast<unsigned>(uAsked));
-        return szText;
-    }
-    if (uValue < uMin) {
-        std::snprintf(szText, sizeof szText,
-                      "The server granted %s %llu, which is no valid value.\r\n",
-                      std::string(name).c_str(), uValue);
-        return szText;
+    if (uValue > uAsked || uValue < uMin) {
+        return CTftpReport(
+            uValue > uAsked ? TftpReportCode::OptionAboveAsked : TftpReportCode::OptionInvalid,
+            std::string(name), {}, uValue, uAsked);
     }
     *pGranted = static_cast<std::uint16_t>(uValue);
     return {};
 }
 
-std::string GrantTransferSize(std::string_view name, unsigned long long uValue, bool bAsked,
-                              CTftpGrant* pGrant) {
+Refusal GrantTransferSize(std::string_view name, unsigned long long uValue, bool bAsked,
+                          CTftpGrant* pGrant) {
     if (!bAsked) {
         return NotAsked(name);
     }
     if (pGrant->options.bTransferSize || uValue > static_cast<unsigned long long>(INT64_MAX)) {
-        return MALFORMED;
+        return Malformed();
     }
     pGrant->options.bTransferSize = true;
     pGrant->nTransferSize = static_cast<std::int64_t>(uValue);
@@ -120,8 +116,8 @@ std::size_t AppendTftpOptions(std::uint8_t* pOut, const CTftpOptions& asked,
     return static_cast<std::size_t>(pEnd - pOut);
 }
 
-std::string ReadTftpOack(const std::uint8_t* pBytes, std::size_t uLength, const CTftpOptions& asked,
-                         CTftpGrant* pGrant) {
+std::optional<CTftpReport> ReadTftpOack(const std::uint8_t* pBytes, std::size_t uLength,
+                                        const CTftpOptions& asked, CTftpGrant* pGrant) {
     *pGrant = {};
     const std::string_view bytes(reinterpret_cast<const char*>(pBytes), uLength);
     std::size_t uPos = 0;
@@ -131,36 +127,36 @@ std::string ReadTftpOack(const std::uint8_t* pBytes, std::size_t uLength, const 
         unsigned long long uValue = 0;
         if (!TakeText(bytes, &uPos, &name) || !TakeText(bytes, &uPos, &value) || name.empty() ||
             value.empty()) {
-            return MALFORMED;
+            return Malformed();
         }
         const auto [pEnd, eError] =
             std::from_chars(value.data(), value.data() + value.size(), uValue);
         if (eError != std::errc() || pEnd != value.data() + value.size()) {
-            return MALFORMED;
+            return Malformed();
         }
-        std::string strRefusal;
+        Refusal refusal;
         if (IsName(name, BLKSIZE)) {
-            strRefusal = GrantSize(BLKSIZE, uValue, TFTP_MIN_BLOCK_SIZE, asked.uBlockSize,
-                                   &pGrant->options.uBlockSize);
+            refusal = GrantSize(BLKSIZE, uValue, TFTP_MIN_BLOCK_SIZE, asked.uBlockSize,
+                                &pGrant->options.uBlockSize);
         } else if (IsName(name, WINDOWSIZE)) {
-            strRefusal = GrantSize(WINDOWSIZE, uValue, TFTP_MIN_WINDOW_SIZE, asked.uWindowSize,
-                                   &pGrant->options.uWindowSize);
+            refusal = GrantSize(WINDOWSIZE, uValue, TFTP_MIN_WINDOW_SIZE, asked.uWindowSize,
+                                &pGrant->options.uWindowSize);
         } else if (IsName(name, TSIZE)) {
-            strRefusal = GrantTransferSize(TSIZE, uValue, asked.bTransferSize, pGrant);
+            refusal = GrantTransferSize(TSIZE, uValue, asked.bTransferSize, pGrant);
         } else {
-            strRefusal = NotAsked(name);
+            refusal = NotAsked(name);
         }
-        if (!strRefusal.empty()) {
-            return strRefusal;
+        if (refusal) {
+            return refusal;
         }
     }
     return {};
 }
 
-std::string DescribeTftpGrant(const CTftpGrant& grant) {
+CTftpReport DescribeTftpGrant(const CTftpGrant& grant) {
     std::string strText;
     const auto add = [&strText](std::string_view name, long long nValue) {
-        strText += strText.empty() ? "Options: " : ", ";
+        strText += strText.empty() ? "" : ", ";
         strText += name;
         strText += ' ';
         strText += std::to_string(nValue);
@@ -174,5 +170,8 @@ std::string DescribeTftpGrant(const CTftpGrant& grant) {
     if (grant.options.bTransferSize) {
         add(TSIZE, grant.nTransferSize);
     }
-    return strText.empty() ? "Options: none granted; plain transfer.\r\n" : strText + ".\r\n";
+    if (strText.empty()) {
+        return CTftpReport(TftpReportCode::NoOptionsGranted);
+    }
+    return CTftpReport(TftpReportCode::OptionsGranted, strText);
 }

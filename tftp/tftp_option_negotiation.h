@@ -2,9 +2,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "tftp/tftp_options.h"
+#include "tftp/tftp_report.h"
 
 // The options a server granted in its OACK; 0 or false where it granted nothing.
 struct CTftpGrant {
@@ -29,10 +31,10 @@ std::size_t AppendTftpOptions(std::uint8_t* pOut, const CTftpOptions& asked,
 // Reads the name/value pairs of an OACK (pBytes after its opcode) against what was asked. An
 // acknowledgement that grants an option that was not asked, a larger value than asked or a value
 // out of its range, or that is malformed, is refused: the result is the final report that says
-// why, and *pGrant is left unspecified. An empty result accepts it, with *pGrant what it granted.
-std::string ReadTftpOack(const std::uint8_t* pBytes, std::size_t uLength, const CTftpOptions& asked,
-                         CTftpGrant* pGrant);
+// why, and *pGrant is left unspecified. No result accepts it, with *pGrant what it granted.
+std::optional<CTftpReport> ReadTftpOack(const std::uint8_t* pBytes, std::size_t uLength,
+                                        const CTftpOptions& asked, CTftpGrant* pGrant);
 
-// The progress line that tells what a server granted: "Options: blksize 1428, windowsize 16.\r\n",
-// or that it granted none and the transfer is a plain one.
-std::string DescribeTftpGrant(const CTftpGrant& grant);
+// The progress report that tells what a server granted ("Options: blksize 1428, windowsize
+// 16.\r\n"), or that it granted none and the transfer is a plain one.
+CTftpReport DescribeTftpGrant(const CTftpGrant& grant);

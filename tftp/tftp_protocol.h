@@ -44,10 +44,6 @@ inline constexpr std::size_t TFTP_MAX_REMOTE_NAME =
 inline constexpr std::uint16_t TFTP_LAST_BLOCK = 65535;
 inline constexpr std::int64_t TFTP_MAX_FILE_SIZE =
     static_cast<std::int64_t>(TFTP_LAST_BLOCK) * TFTP_BLOCK_SIZE - 1;
-// The final report of a file to send that is larger than that, with TFTP_MAX_FILE_SIZE as a long
-// long.
-inline constexpr const char* TOO_LARGE_TO_SEND_FORMAT =
-    "Unable to send file larger than %lld bytes.\r\n";
 
 inline constexpr std::uint32_t TFTP_RETRANSMIT_MS = 5000;
 inline constexpr std::uint32_t TFTP_PROGRESS_MS = 3000;

@@ -1,11 +1,7 @@
 #include "tftp/tftp_session.h"
 
-#include <arpa/inet.h>
-
 #include <algorithm>
 #include <cerrno>
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
 
 #include "platform/ipv4_address.h"
@@ -13,8 +9,8 @@
 
 namespace {
 
-// Room for every report but those that name a path: the longest is a server's text of up to 512
-// bytes, so reports do not allocate in the middle of a transfer.
+// Room for every value of a report but a path: the longest is a server's text of up to 512 bytes,
+// so reports do not allocate in the middle of a transfer.
 constexpr std::size_t STATUS_RESERVE = 640;
 
 // The most datagrams taken from the socket for one notification.
@@ -34,7 +30,8 @@ CTftpSession::CTftpSession(IEventLoop& loop, ISocketApi& sockets, IFileApi& file
       m_nRecvLen(TFTP_PACKET_SIZE),
       m_uServerPort(TFTP_SERVER_PORT),
       m_spAlive(std::make_shared<bool>(true)) {
-    m_strStatus.reserve(STATUS_RESERVE);
+    m_report.strName.reserve(STATUS_RESERVE);
+    m_report.strReason.reserve(STATUS_RESERVE);
 }
 
 CTftpSession::~CTftpSession() {
@@ -78,25 +75,21 @@ void CTftpSession::NoteOpenFailure(int nError) {
 }
 
 bool CTftpSession::OpenSocket(const char* pszHost) {
-    if (!ReportProgress("Starting TFTP session\r\n")) {
+    if (!Report(TftpReportCode::StartingSession)) {
         return false;
     }
     m_hSocket = m_sockets.Open();
-    if (m_hSocket < 0) {
+    if (m_hSocket == INVALID_SOCKET_HANDLE) {
         NoteOpenFailure(m_sockets.LastError());
-        ReportFailure("Unable to create socket.\r\n");
+        Report(TftpReportCode::SocketNotCreated);
         return false;
     }
-    m_addrServer = {};
-    m_addrServer.sin_family = AF_INET;
-    m_addrServer.sin_port = htons(m_uServerPort);
     // Text that is no strict dotted address yields the broadcast address, which the socket layer
     // refuses to send to: the request's send failure reports it.
-    m_addrServer.sin_addr.s_addr = htonl(ParseDottedIPv4(pszHost).value_or(INADDR_NONE));
-    m_ulServerAddr = m_addrServer.sin_addr.s_addr;
+    m_server = {ParseDottedIPv4(pszHost).value_or(IPV4_BROADCAST), m_uServerPort};
     m_ePhase = TransferPhase::Requesting;
     if (!m_loop.WatchSocket(m_hSocket, this)) {
-        ReportFailure("Unable to set up asynchronous notification.\r\n");
+        Report(TftpReportCode::NotificationNotSetUp);
         return false;
     }
     return true;
@@ -105,7 +98,7 @@ bool CTftpSession::OpenSocket(const char* pszHost) {
 bool CTftpSession::SendRequest(std::uint16_t nOpcode, const char* pszName) {
     const std::size_t uNameLen = std::strlen(pszName);
     if (uNameLen > TFTP_MAX_REMOTE_NAME) {
-        ReportFailure("Remote file name too long (at most %zu bytes).\r\n", TFTP_MAX_REMOTE_NAME);
+        Report(TftpReportCode::RemoteNameTooLong, {}, {}, TFTP_MAX_REMOTE_NAME);
         return false;
     }
     m_strRemote = pszName;
@@ -123,8 +116,8 @@ bool CTftpSession::SendRequest(std::uint16_t nOpcode, const char* pszName) {
             m_nMode == TransferMode::Downloading ? 0 : m_nBytesExpected;
         uLength += AppendTftpOptions(request + uLength, m_options, nTransferSize);
     }
-    if (m_sockets.SendTo(m_hSocket, request, uLength, m_addrServer) != static_cast<long>(uLength)) {
-        ReportFailure("Unable to send write request on socket.\r\n");
+    if (m_sockets.SendTo(m_hSocket, request, uLength, m_server) != static_cast<long>(uLength)) {
+        Report(TftpReportCode::RequestNotSent);
         return false;
     }
     m_bUnderWay = true;
@@ -138,14 +131,13 @@ bool CTftpSession::SendRequest(std::uint16_t nOpcode, const char* pszName) {
 // may, can drop the transfer it may have begun; any other takes no notice.
 void CTftpSession::CancelTransfer() {
     if (m_bUnderWay) {
-        SendErrorTo(m_addrServer, TFTP_ERROR_UNDEFINED, TRANSFER_CANCELLED_TEXT);
+        SendErrorTo(m_server, TFTP_ERROR_UNDEFINED, TRANSFER_CANCELLED_TEXT);
     }
 }
 
 // The outcome of the send is not looked at: the transfer ends whether the server hears of it or
 // not.
-void CTftpSession::SendErrorTo(const sockaddr_in& addrTo, std::uint16_t nCode,
-                               const char* pszText) {
+void CTftpSession::SendErrorTo(const CIpv4Endpoint& to, std::uint16_t nCode, const char* pszText) {
     std::uint8_t packet[TFTP_HEADER_SIZE + 64];
     const std::size_t uTextLen =
         std::min(std::strlen(pszText), sizeof packet - TFTP_HEADER_SIZE - 1);
@@ -153,14 +145,14 @@ void CTftpSession::SendErrorTo(const sockaddr_in& addrTo, std::uint16_t nCode,
     PutTftpWord(packet + TFTP_OPCODE_SIZE, nCode);
     std::memcpy(packet + TFTP_HEADER_SIZE, pszText, uTextLen);
     packet[TFTP_HEADER_SIZE + uTextLen] = 0;
-    m_sockets.SendTo(m_hSocket, packet, TFTP_HEADER_SIZE + uTextLen + 1, addrTo);
+    m_sockets.SendTo(m_hSocket, packet, TFTP_HEADER_SIZE + uTextLen + 1, to);
 }
 
 void CTftpSession::Reset() {
-    if (m_hSocket >= 0) {
+    if (m_hSocket != INVALID_SOCKET_HANDLE) {
         m_loop.UnwatchSocket(m_hSocket);
         m_sockets.Close(m_hSocket);
-        m_hSocket = -1;
+        m_hSocket = INVALID_SOCKET_HANDLE;
     }
     m_nMode = TransferMode::Idle;
     m_bUnderWay = false;
@@ -182,20 +174,15 @@ void CTftpSession::Reset() {
     m_download = {};
 }
 
-bool CTftpSession::ReportStatus(TftpOutcome eOutcome, bool bTick) {
-    const bool bFinal = eOutcome != TftpOutcome::Pending;
+bool CTftpSession::ReportStatus() {
+    const bool bFinal = m_report.Kind() == TftpReportKind::Final;
     // A transfer that has made its final report is over, also for an owner that destroys the
     // session or starts another transfer while handling the report: there is nothing to cancel.
     m_bUnderWay = m_bUnderWay && !bFinal;
-    if (m_uProgressTimer != NO_TIMER && !bTick) {
-        // Ends the row of progress dots before the new text.
-        m_strStatus.insert(0, "\r\n");
-    }
     const std::shared_ptr<bool> spAlive = m_spAlive;
     const std::uint32_t uSerial = m_uTransferSerial;
     if (m_hOwnerWnd != nullptr) {
-        m_hOwnerWnd->OnTftpStatus(bFinal ? TFTP_STATUS_FINAL : TFTP_STATUS_PROGRESS,
-                                  m_strStatus.c_str(), eOutcome);
+        m_hOwnerWnd->OnTftpStatus(m_report);
     }
     if (!*spAlive || uSerial != m_uTransferSerial) {
         return false;
@@ -207,49 +194,34 @@ bool CTftpSession::ReportStatus(TftpOutcome eOutcome, bool bTick) {
     return true;
 }
 
-bool CTftpSession::ReportV(TftpOutcome eOutcome, const char* pszFormat, va_list args) {
-    va_list argsCopy;
-    va_copy(argsCopy, args);
-    const int nLength = std::vsnprintf(nullptr, 0, pszFormat, argsCopy);
-    va_end(argsCopy);
-    m_strStatus.resize(static_cast<std::size_t>(nLength < 0 ? 0 : nLength));
-    std::vsnprintf(m_strStatus.data(), m_strStatus.size() + 1, pszFormat, args);
-    return ReportStatus(eOutcome, false);
+// The values are copied into the report's own strings, whose room lasts from report to report.
+bool CTftpSession::Report(TftpReportCode eCode, std::string_view name, std::string_view reason,
+                          std::uint64_t uValue, std::uint64_t uLimit) {
+    m_report.eCode = eCode;
+    m_report.strName.assign(name);
+    m_report.strReason.assign(reason);
+    m_report.uValue = uValue;
+    m_report.uLimit = uLimit;
+    return ReportStatus();
 }
 
-bool CTftpSession::ReportProgress(const char* pszFormat, ...) {
-    va_list args;
-    va_start(args, pszFormat);
-    const bool bGoesOn = ReportV(TftpOutcome::Pending, pszFormat, args);
-    va_end(args);
-    return bGoesOn;
-}
-
-void CTftpSession::ReportSuccess(const char* pszFormat, ...) {
-    va_list args;
-    va_start(args, pszFormat);
-    ReportV(TftpOutcome::Succeeded, pszFormat, args);
-    va_end(args);
-}
-
-void CTftpSession::ReportFailure(const char* pszFormat, ...) {
-    va_list args;
-    va_start(args, pszFormat);
-    ReportV(TftpOutcome::Failed, pszFormat, args);
-    va_end(args);
+bool CTftpSession::Report(const CTftpReport& report) {
+    m_report = report;
+    return ReportStatus();
 }
 
 // The datagrams of a window arrive together: taking those already waiting saves a wait for each,
 // and a bound leaves the loop's other sockets and timers their turn. A report may end the
 // transfer, start another or destroy the session, after which nothing more is read here.
 void CTftpSession::OnTftpSocket(std::uint32_t lParam) {
-    if (SocketParamEvent(lParam) != FD_READ) {
+    if (SocketParamEvent(lParam) != SOCKET_READABLE) {
         return;
     }
     const std::shared_ptr<bool> spAlive = m_spAlive;
     const std::uint32_t uSerial = m_uTransferSerial;
     for (int nTaken = 0; nTaken < DATAGRAMS_PER_NOTIFICATION; ++nTaken) {
-        if (!*spAlive || uSerial != m_uTransferSerial || m_hSocket < 0 || !ReceivePacket()) {
+        if (!*spAlive || uSerial != m_uTransferSerial || m_hSocket == INVALID_SOCKET_HANDLE ||
+            !ReceivePacket()) {
             return;
         }
     }
@@ -257,9 +229,8 @@ void CTftpSession::OnTftpSocket(std::uint32_t lParam) {
 
 // false when no datagram was waiting or the socket failed.
 bool CTftpSession::ReceivePacket() {
-    sockaddr_in addrFrom{};
-    const long nReceived =
-        m_sockets.RecvFrom(m_hSocket, m_pRecvBuf.get(), m_uRecvCapacity, addrFrom);
+    CIpv4Endpoint from;
+    const long nReceived = m_sockets.RecvFrom(m_hSocket, m_pRecvBuf.get(), m_uRecvCapacity, from);
     if (nReceived < 0) {
         const int nError = m_sockets.LastError();
         // A notification may be spurious: finding no datagram is no failure. An oversized
@@ -268,16 +239,16 @@ bool CTftpSession::ReceivePacket() {
             return false;
         }
         if (nError == EMSGSIZE) {
-            return !IsFromServer(addrFrom) || ReportDatagramTooLarge();
+            return !IsFromServer(from) || ReportDatagramTooLarge();
         }
-        ReportFailure("Error %d encountered receiving UDP packet.\r\n", nError);
+        Report(TftpReportCode::ReceiveFailed, {}, {}, static_cast<std::uint64_t>(nError));
         return false;
     }
     m_nRecvLen = static_cast<std::int32_t>(nReceived);
-    m_uRecvPort = addrFrom.sin_port;
+    m_uRecvPort = from.uPort;
     // A datagram too short to carry an opcode is not TFTP, and DATA or ACK without a block
     // number cannot be matched to a block: both are dropped like strays.
-    if (!IsFromServer(addrFrom) || m_nRecvLen < 2) {
+    if (!IsFromServer(from) || m_nRecvLen < 2) {
         return true;
     }
     DispatchPacket();
@@ -287,10 +258,7 @@ bool CTftpSession::ReceivePacket() {
 // The socket layer tells only that the datagram did not fit the buffer, which holds the largest
 // block the transfer may get. Always false, after the final report.
 bool CTftpSession::ReportDatagramTooLarge() {
-    ReportFailure(
-        "Received a datagram larger than %zu bytes, too large for the block size of %zu "
-        "bytes.\r\n",
-        m_uRecvCapacity, m_uBlockSize);
+    Report(TftpReportCode::DatagramTooLarge, {}, {}, m_uRecvCapacity, m_uBlockSize);
     return false;
 }
 
@@ -312,13 +280,13 @@ void CTftpSession::DispatchPacket() {
             const char* pszText =
                 reinterpret_cast<const char*>(m_pRecvBuf.get()) + TFTP_HEADER_SIZE;
             const std::size_t uMax = bHasBlock ? m_nRecvLen - TFTP_HEADER_SIZE : 0;
-            const int nTextLen = static_cast<int>(strnlen(pszText, uMax));
+            const std::size_t uTextLen = strnlen(pszText, uMax);
             if (bHasBlock && m_bAskOptions && m_ePhase == TransferPhase::Requesting &&
                 GetTftpWord(m_pRecvBuf.get() + TFTP_OPCODE_SIZE) == TFTP_ERROR_OPTIONS) {
-                AskWithoutOptions(pszText, nTextLen);
+                AskWithoutOptions(std::string_view(pszText, uTextLen));
                 return;
             }
-            ReportFailure("Remote error: %.*s\r\n", nTextLen, pszText);
+            Report(TftpReportCode::RemoteError, std::string_view(pszText, uTextLen));
             return;
         }
         case TftpOpcode::Oack:
@@ -329,31 +297,27 @@ void CTftpSession::DispatchPacket() {
             }
             [[fallthrough]];
         default:
-            ReportFailure("Unknown TFTP packet (opcode = %d) received from TFTP server.\r\n",
-                          nOpcode);
+            Report(TftpReportCode::UnknownPacket, {}, {}, nOpcode);
             return;
     }
 }
 
 // The server answers from a port of its own, which the first answer fixes (OnFirstAnswer); until
 // then any port of its address may be it.
-bool CTftpSession::IsFromServer(const sockaddr_in& addrFrom) const {
-    return addrFrom.sin_addr.s_addr == m_ulServerAddr &&
-           (m_ePhase == TransferPhase::Requesting || addrFrom.sin_port == m_addrServer.sin_port);
+bool CTftpSession::IsFromServer(const CIpv4Endpoint& from) const {
+    return from.uAddress == m_server.uAddress &&
+           (m_ePhase == TransferPhase::Requesting || from.uPort == m_server.uPort);
 }
 
 // Only the answer that the transfer goes on with fixes the server's port: a stray that is dropped
 // must not capture the transfer.
 bool CTftpSession::OnFirstAnswer(const CTftpGrant& grant) {
-    m_addrServer.sin_port = m_uRecvPort;
+    m_server.uPort = m_uRecvPort;
     m_ePhase = TransferPhase::Answered;
-    char szAddress[INET_ADDRSTRLEN] = "";
-    const in_addr addrServer{m_ulServerAddr};
-    inet_ntop(AF_INET, &addrServer, szAddress, sizeof szAddress);
-    if (!ReportProgress("Connected to IP %s, socket %d.\r\n", szAddress,
-                        ntohs(m_addrServer.sin_port)) ||
-        (m_bAskOptions && !ReportProgress("%s", DescribeTftpGrant(grant).c_str())) ||
-        !ReportProgress("Transferring data.")) {
+    if (!Report(TftpReportCode::Connected, FormatDottedIPv4(m_server.uAddress), {},
+                m_server.uPort) ||
+        (m_bAskOptions && !Report(DescribeTftpGrant(grant))) ||
+        !Report(TftpReportCode::TransferringData)) {
         return false;
     }
     m_uProgressTimer = m_loop.SetTimer(TFTP_PROGRESS_MS, TimerKind::Periodic, ProgressTimerProc,
@@ -376,12 +340,11 @@ void CTftpSession::CancelRetransmitTimer() {
 void CTftpSession::OnRetransmitTimer() {
     m_uRetransmitTimer = NO_TIMER;
     if (m_ePhase == TransferPhase::Requesting) {
-        ReportFailure(
-            "Inactivity timeout occurred while attempting to establish a connection.\r\n");
+        Report(TftpReportCode::TimeoutConnecting);
         return;
     }
     if (++m_nRetries >= TFTP_MAX_RETRIES) {
-        ReportFailure("Inactivity timeout occurred during file transfer.\r\n");
+        Report(TftpReportCode::TimeoutTransferring);
         return;
     }
     switch (m_nMode) {
@@ -404,10 +367,7 @@ void CTftpSession::OnRetransmitTimer() {
 }
 
 void CTftpSession::OnProgressTimer() {
-    // Not `= "."`: GCC 12 at -O3 takes that for an overlapping copy (-Wrestrict) and the build
-    // stops on the warning.
-    m_strStatus.assign(1, '.');
-    ReportStatus(TftpOutcome::Pending, true);
+    Report(TftpReportCode::ProgressTick);
 }
 
 void CTftpSession::RetransmitTimerProc(TimerId /*uTimerId*/, std::uintptr_t dwUser) {

@@ -1,15 +1,14 @@
 #pragma once
 
-#include <netinet/in.h>
-
-#include <cstdarg>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "image/upgrade_file_type.h"
 #include "platform/event_loop.h"
 #include "platform/file.h"
+#include "platform/ipv4_endpoint.h"
 #include "platform/socket_api.h"
 #include "tftp/tftp_option_negotiation.h"
 #include "tftp/tftp_options.h"
@@ -39,11 +38,12 @@ inline constexpr const char* PARTIAL_FILE_SUFFIX = ".part";
 // The client end of one TFTP transfer at a time over one UDP socket. It has no thread of its own:
 // the owner's start calls, the notifications of the socket, which the session watches itself, and
 // the expiries of its two timers all run on the loop's thread. Every step is reported to the owner
-// as text, and every transfer ends with exactly one final report, after which the session is idle.
+// as a CTftpReport, and every transfer ends with exactly one final report, after which the session
+// is idle.
 class CTftpSession : public ISocketOwner {
 public:
-    explicit CTftpSession(IEventLoop& loop, ISocketApi& sockets = PosixSocketApi(),
-                          IFileApi& files = PosixFileApi());
+    explicit CTftpSession(IEventLoop& loop, ISocketApi& sockets = SystemSocketApi(),
+                          IFileApi& files = SystemFileApi());
     // Ends a transfer under way without a report, and tells the server with an ERROR
     // (TRANSFER_CANCELLED_TEXT); so does a start while a transfer stands.
     virtual ~CTftpSession();
@@ -91,11 +91,11 @@ private:
     bool OpenSocket(const char* pszHost);
     void NoteOpenFailure(int nError);
     bool SendRequest(std::uint16_t nOpcode, const char* pszName);
-    void AskWithoutOptions(const char* pszText, int nTextLen);
+    void AskWithoutOptions(std::string_view remoteText);
     void OnOackPacket();
     void ApplyGrant(const CTftpGrant& grant);
     void SendError(std::uint16_t nCode, const char* pszText);
-    void SendErrorTo(const sockaddr_in& addrTo, std::uint16_t nCode, const char* pszText);
+    void SendErrorTo(const CIpv4Endpoint& to, std::uint16_t nCode, const char* pszText);
     void CancelTransfer();
     static void EnsureCapacity(std::unique_ptr<std::uint8_t[]>& pBuffer, std::size_t& uCapacity,
                                std::size_t uNeeded);
@@ -104,15 +104,14 @@ private:
     // true when the transfer goes on: false after a final report, and also when the owner, while
     // handling the report, destroyed the session or started another transfer, which the caller
     // must then leave alone.
-    bool ReportStatus(TftpOutcome eOutcome, bool bTick);
-    bool ReportV(TftpOutcome eOutcome, const char* pszFormat, va_list args);
-    bool ReportProgress(const char* pszFormat, ...) __attribute__((format(printf, 2, 3)));
-    void ReportSuccess(const char* pszFormat, ...) __attribute__((format(printf, 2, 3)));
-    void ReportFailure(const char* pszFormat, ...) __attribute__((format(printf, 2, 3)));
+    bool ReportStatus();
+    bool Report(TftpReportCode eCode, std::string_view name = {}, std::string_view reason = {},
+                std::uint64_t uValue = 0, std::uint64_t uLimit = 0);
+    bool Report(const CTftpReport& report);
     bool ReceivePacket();
     bool ReportDatagramTooLarge();
     void DispatchPacket();
-    bool IsFromServer(const sockaddr_in& addrFrom) const;
+    bool IsFromServer(const CIpv4Endpoint& from) const;
     bool OnFirstAnswer(const CTftpGrant& grant);
     void ArmRetransmitTimer();
     void CancelRetransmitTimer();
@@ -154,7 +153,7 @@ private:
     // transfer at the server.
     bool m_bUnderWay = false;
     ITftpOwner* m_hOwnerWnd = nullptr;
-    std::string m_strStatus;
+    CTftpReport m_report;
     // Upload: the last block sent; download: the next block expected. 0 until the server answered.
     std::uint16_t m_nBlock = 0;
     std::unique_ptr<CFile> m_pFile;
@@ -170,9 +169,8 @@ private:
     std::int32_t m_nRetries = 0;
     TimerId m_uRetransmitTimer = NO_TIMER;
     TimerId m_uProgressTimer = NO_TIMER;
-    int m_hSocket = -1;
-    sockaddr_in m_addrServer{};
-    in_addr_t m_ulServerAddr = 0;
+    SocketHandle m_hSocket = INVALID_SOCKET_HANDLE;
+    CIpv4Endpoint m_server;
 
     std::uint16_t m_uServerPort;
     CTftpOptions m_options;
@@ -202,8 +200,8 @@ private:
     CUploadState m_upload;
     CDownloadState m_download;
     bool m_bLackedDescriptor = false;
-    // The sender's port of the datagram in m_pRecvBuf, network order.
-    in_port_t m_uRecvPort = 0;
+    // The sender's port of the datagram in m_pRecvBuf.
+    std::uint16_t m_uRecvPort = 0;
     std::uint64_t m_uBytesTransferred = 0;
     std::int64_t m_nBytesExpected = -1;
     // Counts the transfers started, so that a report whose owner started another one meanwhile

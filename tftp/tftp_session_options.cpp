@@ -1,3 +1,4 @@
+#include <optional>
 #include <string>
 
 #include "tftp/tftp_option_negotiation.h"
@@ -9,12 +10,10 @@
 
 // A server that does not take options answers ERROR 8; the same request without them gets the
 // plain transfer that it does take. Asked once only, so two refusals end the transfer.
-void CTftpSession::AskWithoutOptions(const char* pszText, int nTextLen) {
+void CTftpSession::AskWithoutOptions(std::string_view remoteText) {
     m_bAskOptions = false;
     CancelRetransmitTimer();
-    if (!ReportProgress(
-            "The server refused the options (Remote error: %.*s); asking again without them.\r\n",
-            nTextLen, pszText)) {
+    if (!Report(TftpReportCode::AskingWithoutOptions, remoteText)) {
         return;
     }
     SendRequest(static_cast<std::uint16_t>(m_nMode == TransferMode::Downloading ? TftpOpcode::Rrq
@@ -33,12 +32,12 @@ void CTftpSession::OnOackPacket() {
         return;
     }
     CTftpGrant grant;
-    const std::string strRefusal =
+    const std::optional<CTftpReport> refusal =
         ReadTftpOack(m_pRecvBuf.get() + TFTP_OPCODE_SIZE,
                      static_cast<std::size_t>(m_nRecvLen) - TFTP_OPCODE_SIZE, m_options, &grant);
-    if (!strRefusal.empty()) {
+    if (refusal) {
         SendError(TFTP_ERROR_OPTIONS, "Options not accepted");
-        ReportFailure("%s", strRefusal.c_str());
+        Report(*refusal);
         return;
     }
     if (m_nMode == TransferMode::Uploading) {
@@ -65,7 +64,5 @@ void CTftpSession::ApplyGrant(const CTftpGrant& grant) {
 // Goes to the port that the datagram just received came from: the server's transfer port, which is
 // not yet fixed for the answers that are refused.
 void CTftpSession::SendError(std::uint16_t nCode, const char* pszText) {
-    sockaddr_in addrTo = m_addrServer;
-    addrTo.sin_port = m_uRecvPort;
-    SendErrorTo(addrTo, nCode, pszText);
+    SendErrorTo({m_server.uAddress, m_uRecvPort}, nCode, pszText);
 }

@@ -13,13 +13,13 @@ void CTftpSession::StartUpload(const char* pszHost, const char* pszPath, Upgrade
         return;
     }
     BeginTransfer(hOwner);
-    if (!ReportProgress("%s", PREPARING_UPGRADE_TEXT)) {
+    if (!Report(TftpReportCode::PreparingUpgrade)) {
         return;
     }
     const CPreparedUpgrade prepared =
         PrepareUpgrade(pszPath, eType, m_files, TftpMaxFileSize(m_uBlockSize));
     if (!prepared.IsReady()) {
-        ReportFailure("%s", prepared.strFailure.c_str());
+        Report(prepared.failure);
         return;
     }
     SendFile(pszHost, prepared.strImagePath.c_str(), prepared.pszRemoteName);
@@ -42,12 +42,13 @@ void CTftpSession::SendFile(const char* pszHost, const char* pszPath, const char
 
 // Until the server has answered, the limit is that of the largest block the transfer may get.
 void CTftpSession::ReportTooLargeToSend() {
-    ReportFailure(TOO_LARGE_TO_SEND_FORMAT, static_cast<long long>(TftpMaxFileSize(m_uBlockSize)));
+    Report(TftpReportCode::TooLargeToSend, {}, {},
+           static_cast<std::uint64_t>(TftpMaxFileSize(m_uBlockSize)));
 }
 
 // A read of the file being sent, the one at m_strLocalPath, failed.
 void CTftpSession::ReportUnreadable(const CFile& file) {
-    ReportFailure("Unable to read file %s: %s.\r\n", m_strLocalPath.c_str(), file.ErrorText());
+    Report(TftpReportCode::FileNotRead, m_strLocalPath, file.ErrorText());
 }
 
 // The size is checked before anything goes on the network: a file that needs more blocks than
@@ -57,7 +58,7 @@ bool CTftpSession::OpenFileToSend(const char* pszPath) {
     auto pFile = std::make_unique<CFile>(m_files);
     if (!pFile->Open(pszPath, CFile::Mode::Read)) {
         NoteOpenFailure(pFile->Error());
-        ReportFailure("Unable to open file %s: %s.\r\n", pszPath, pFile->ErrorText());
+        Report(TftpReportCode::FileNotOpened, pszPath, pFile->ErrorText());
         return false;
     }
     const std::int64_t nSize = pFile->Size();
@@ -76,7 +77,7 @@ bool CTftpSession::OpenFileToSend(const char* pszPath) {
 
 void CTftpSession::OnAckPacket() {
     if (m_nMode != TransferMode::Uploading) {
-        ReportFailure("Unexpected ACK packet received from TFTP server.\r\n");
+        Report(TftpReportCode::UnexpectedAck);
         return;
     }
     const std::uint16_t nAcked = GetTftpWord(m_pRecvBuf.get() + TFTP_OPCODE_SIZE);
@@ -105,9 +106,8 @@ void CTftpSession::OnAckPacket() {
     m_upload.nAcked = nAcked;
     m_upload.bWindowStartResent = false;
     if (nAcked == m_upload.nFinalBlock) {
-        ReportSuccess("File upload complete. Bytes sent: %lld\r\n",
-                      static_cast<long long>(nAcked - 1) * static_cast<long long>(m_uBlockSize) +
-                          static_cast<long long>(m_upload.uFinalLen));
+        Report(TftpReportCode::UploadComplete, {}, {},
+               static_cast<std::uint64_t>(nAcked - 1) * m_uBlockSize + m_upload.uFinalLen);
         return;
     }
     // An ACK inside the window tells that the blocks after it were lost: they go again.
@@ -202,8 +202,8 @@ bool CTftpSession::ResendUnacknowledged() {
 
 // The DATA packet in the send buffer; false after a final report.
 bool CTftpSession::SendDataBuffer() {
-    if (m_sockets.SendTo(m_hSocket, m_pSendBuf.get(), m_nSendLen, m_addrServer) != m_nSendLen) {
-        ReportFailure("Unable to send data buffer on socket.\r\n");
+    if (m_sockets.SendTo(m_hSocket, m_pSendBuf.get(), m_nSendLen, m_server) != m_nSendLen) {
+        Report(TftpReportCode::DataNotSent);
         return false;
     }
     return true;

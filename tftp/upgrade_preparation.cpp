@@ -1,21 +1,11 @@
 #include "tftp/upgrade_preparation.h"
 
-#include <cstdio>
-
 #include "image/image_header.h"
 #include "image/prepare_upgrade_file.h"
 #include "image/upgrade_kinds.h"
 #include "platform/file.h"
-#include "tftp/tftp_protocol.h"
 
 namespace {
-
-std::string TooLargeText(std::int64_t nMaxSize) {
-    char szText[96];
-    std::snprintf(szText, sizeof szText, TOO_LARGE_TO_SEND_FORMAT,
-                  static_cast<long long>(nMaxSize));
-    return szText;
-}
 
 // An image whose body is the operator's file unchanged is too large exactly when the file is: it
 // is refused before an image of that size is written. A file that cannot be read is left to the
@@ -34,7 +24,8 @@ CPreparedUpgrade PrepareUpgrade(const char* pszPath, UpgradeFileType eType, IFil
     CPreparedUpgrade prepared;
     const CUpgradeKind* pKind = FindUpgradeKind(eType);
     if (pKind != nullptr && !ImageCanBeSent(pszPath, *pKind, files, nMaxSize)) {
-        prepared.strFailure = TooLargeText(nMaxSize);
+        prepared.failure = CTftpReport(TftpReportCode::TooLargeToSend, {}, {},
+                                       static_cast<std::uint64_t>(nMaxSize));
         return prepared;
     }
     const std::string strImage =
@@ -43,8 +34,7 @@ CPreparedUpgrade PrepareUpgrade(const char* pszPath, UpgradeFileType eType, IFil
         return InterruptedPreparation(pszPath);
     }
     if (strImage.empty()) {
-        prepared.strFailure =
-            std::string("Unable to make the upgrade image of ") + pszPath + ".\r\n";
+        prepared.failure = CTftpReport(TftpReportCode::ImageNotMade, pszPath);
         return prepared;
     }
     prepared.strImagePath = strImage;
@@ -55,7 +45,6 @@ CPreparedUpgrade PrepareUpgrade(const char* pszPath, UpgradeFileType eType, IFil
 CPreparedUpgrade InterruptedPreparation(const char* pszPath) {
     CPreparedUpgrade prepared;
     prepared.bInterrupted = true;
-    prepared.strFailure =
-        std::string("Interrupted while making the upgrade image of ") + pszPath + ".\r\n";
+    prepared.failure = CTftpReport(TftpReportCode::PreparationInterrupted, pszPath);
     return prepared;
 }

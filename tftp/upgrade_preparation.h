@@ -6,16 +6,14 @@
 #include "image/cancel_check.h"
 #include "image/upgrade_file_type.h"
 #include "platform/file_api.h"
-
-// The report that comes before an upgrade image is made, which may take a while.
-inline constexpr const char* PREPARING_UPGRADE_TEXT = "Compressing VOIP bin file. \r\n";
+#include "tftp/tftp_report.h"
 
 // The upgrade image of an operator's file, made ready to send: where it is and the name that the
 // gateway takes it under; or, when it cannot be sent, the final report that says why.
 struct CPreparedUpgrade {
     std::string strImagePath;  // empty when there is nothing to send
     const char* pszRemoteName = nullptr;
-    std::string strFailure;
+    CTftpReport failure;
     bool bInterrupted = false;  // fnCancelled stopped the preparation
 
     bool IsReady() const { return !strImagePath.empty(); }

@@ -64,8 +64,8 @@ void CQtEventLoop::OnTimeout(CTimer& timer) {
     pfnProc(uTimerId, dwUser);
 }
 
-bool CQtEventLoop::WatchSocket(int hSocket, ISocketOwner* pOwner) {
-    if (hSocket < 0) {
+bool CQtEventLoop::WatchSocket(SocketHandle hSocket, ISocketOwner* pOwner) {
+    if (hSocket == INVALID_SOCKET_HANDLE) {
         return false;
     }
     UnwatchSocket(hSocket);
@@ -80,7 +80,7 @@ bool CQtEventLoop::WatchSocket(int hSocket, ISocketOwner* pOwner) {
     return true;
 }
 
-void CQtEventLoop::UnwatchSocket(int hSocket) {
+void CQtEventLoop::UnwatchSocket(SocketHandle hSocket) {
     const auto it = m_mapWatches.find(hSocket);
     if (it == m_mapWatches.end()) {
         return;
@@ -90,14 +90,14 @@ void CQtEventLoop::UnwatchSocket(int hSocket) {
     m_mapWatches.erase(it);
 }
 
-void CQtEventLoop::OnReadable(int hSocket, std::uint64_t uSerial) {
+void CQtEventLoop::OnReadable(SocketHandle hSocket, std::uint64_t uSerial) {
     // The serial tells a notification of the current watch from a late one of an earlier socket
     // that had the same number.
     const auto it = m_mapWatches.find(hSocket);
     if (it == m_mapWatches.end() || it->second.uSerial != uSerial) {
         return;
     }
-    it->second.pOwner->OnTftpSocket(MakeSocketParam(FD_READ, 0));
+    it->second.pOwner->OnTftpSocket(MakeSocketParam(SOCKET_READABLE, 0));
 }
 
 std::uint64_t CQtEventLoop::NowMs() const {

@@ -29,8 +29,8 @@ public:
     TimerId SetTimer(std::uint32_t uDelayMs, TimerKind eKind, TimerProc pfnProc,
                      std::uintptr_t dwUser) override;
     void KillTimer(TimerId uTimerId) override;
-    bool WatchSocket(int hSocket, ISocketOwner* pOwner) override;
-    void UnwatchSocket(int hSocket) override;
+    bool WatchSocket(SocketHandle hSocket, ISocketOwner* pOwner) override;
+    void UnwatchSocket(SocketHandle hSocket) override;
     std::uint64_t NowMs() const override;
     WakeId AddWake(WakeProc pfnProc, std::uintptr_t dwUser, std::error_code& error) override;
     void RemoveWake(WakeId uWakeId) override;
@@ -55,14 +55,14 @@ private:
 
     CTimer& FreeTimer();
     void OnTimeout(CTimer& timer);
-    void OnReadable(int hSocket, std::uint64_t uSerial);
+    void OnReadable(SocketHandle hSocket, std::uint64_t uSerial);
     void OnWakePipe();
 
     // Parent of the socket notifiers, which are released with deleteLater: a notifier may be
     // unwatched from inside its own signal.
     QObject m_context;
     std::vector<std::unique_ptr<CTimer>> m_vecTimers;
-    std::map<int, CWatch> m_mapWatches;
+    std::map<SocketHandle, CWatch> m_mapWatches;
     TimerId m_uLastTimerId = NO_TIMER;
     std::uint64_t m_uLastWatchSerial = 0;
     QElapsedTimer m_clock;

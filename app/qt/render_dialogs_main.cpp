@@ -1,6 +1,6 @@
 // Renders the two dialogs offscreen into PNG pictures for the documentation: the upgrade dialog
 // during an upgrade and after it, and the client utility dialog after a download. The reports are
-// handed to the dialogs exactly as the engine hands them over; nothing goes on the network.
+// handed to the dialogs as the engine hands them over; nothing goes on the network.
 // Usage: voipupgrade-render-dialogs OUTPUT_DIR
 
 #include <QAbstractButton>
@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include <cstdint>
 #include <cstdio>
 #include <initializer_list>
 
@@ -62,11 +63,17 @@ bool Save(CTemplateDialog& dialog, int nFocusId, const QDir& folder, const char*
     return true;
 }
 
-void Report(ITftpOwner& owner, std::initializer_list<const char*> texts) {
-    for (const char* pszText : texts) {
-        owner.OnTftpStatus(TFTP_STATUS_PROGRESS, pszText, TftpOutcome::Pending);
+void Report(ITftpOwner& owner, std::initializer_list<CTftpReport> reports) {
+    for (const CTftpReport& report : reports) {
+        owner.OnTftpStatus(report);
     }
 }
+
+CTftpReport Connected(std::uint64_t uPort) {
+    return CTftpReport(TftpReportCode::Connected, GATEWAY_IP, {}, uPort);
+}
+
+const CTftpReport TICK(TftpReportCode::ProgressTick);
 
 void SetText(const CTemplateDialog& dialog, int nId, const char* pszText) {
     qobject_cast<QLineEdit*>(dialog.Control(nId))->setText(QString::fromLatin1(pszText));
@@ -79,15 +86,13 @@ bool RenderUpgradeDialog(const QDir& folder) {
     CQtDialog<CUpgradeDlg> dlg(cmdInfo);
     SetText(dlg, IDC_FILE_PATH, "/home/operator/firmware/gw-5.2.bin");
     dlg.Control(IDC_START_UPGRADE)->setEnabled(false);
-    Report(dlg,
-           {"Compressing VOIP bin file. \r\n", "Starting TFTP session\r\n",
-            "Connected to IP 10.0.0.5, socket 49152.\r\n", "Transferring data.", ".", ".", "."});
+    Report(dlg, {CTftpReport(TftpReportCode::PreparingUpgrade),
+                 CTftpReport(TftpReportCode::StartingSession), Connected(49152),
+                 CTftpReport(TftpReportCode::TransferringData), TICK, TICK, TICK});
     if (!Save(dlg, IDC_UPGRADE_STATUS, folder, "upgrade-dialog-transferring.png")) {
         return false;
     }
-    Report(dlg, {"."});
-    dlg.OnTftpStatus(TFTP_STATUS_FINAL, "\r\nFile upload complete. Bytes sent: 412160\r\n",
-                     TftpOutcome::Succeeded);
+    Report(dlg, {TICK, CTftpReport(TftpReportCode::UploadComplete, {}, {}, 412160)});
     return Save(dlg, IDC_START_UPGRADE, folder, "upgrade-dialog-complete.png");
 }
 
@@ -97,10 +102,9 @@ bool RenderClientDialog(const QDir& folder) {
     SetText(dlg, IDC_REMOTE_FILE, "config.ini");
     SetText(dlg, IDC_DEST_DIR, "/home/operator/backup");
     SetText(dlg, IDC_LOCAL_FILE, "/home/operator/firmware/gw-5.2.bin");
-    Report(dlg, {"Starting TFTP session\r\n", "Connected to IP 10.0.0.5, socket 49153.\r\n",
-                 "Transferring data."});
-    dlg.OnTftpStatus(TFTP_STATUS_FINAL, "\r\nFile download complete. Bytes received: 2310.\r\n",
-                     TftpOutcome::Succeeded);
+    Report(dlg, {CTftpReport(TftpReportCode::StartingSession), Connected(49153),
+                 CTftpReport(TftpReportCode::TransferringData),
+                 CTftpReport(TftpReportCode::DownloadComplete, {}, {}, 2310)});
     return Save(dlg, IDC_DOWNLOAD, folder, "client-dialog.png");
 }
 

@@ -117,13 +117,16 @@ TYPED_TEST_P(TransferDialogContractTest, OnlyAFinalReportEnablesItsButtons) {
     this->OpenAndStart(1);
     ASSERT_TRUE(this->ButtonsAre(false));
     const std::string strBefore = this->StatusText();
-    for (const std::uint32_t wParam : {0U, 2U, 0xFFFFFFFFU}) {
-        this->m_pDlg->OnTftpStatus(wParam, "progress\r\n", TftpOutcome::Pending);
-        EXPECT_TRUE(this->ButtonsAre(false)) << wParam;
+    for (const TftpReportCode eCode :
+         {TftpReportCode::StartingSession, TftpReportCode::TransferringData,
+          TftpReportCode::ProgressTick}) {
+        this->m_pDlg->OnTftpStatus(CTftpReport(eCode));
+        EXPECT_TRUE(this->ButtonsAre(false)) << static_cast<int>(eCode);
     }
-    this->m_pDlg->OnTftpStatus(TFTP_STATUS_FINAL, "done\r\n", TftpOutcome::Failed);
+    this->m_pDlg->OnTftpStatus(CTftpReport(TftpReportCode::RemoteError, "done"));
     EXPECT_TRUE(this->ButtonsAre(true));
-    EXPECT_EQ(this->StatusText(), strBefore + "progress\nprogress\nprogress\ndone\n");
+    EXPECT_EQ(this->StatusText(),
+              strBefore + "Starting TFTP session\nTransferring data..\nRemote error: done\n");
 }
 
 TYPED_TEST_P(TransferDialogContractTest, ClosingDuringATransferEndsItWithoutAnotherReport) {

@@ -23,10 +23,12 @@ namespace {
 // A network layer in which no socket can be made.
 class CNoSocketApi final : public ISocketApi {
 public:
-    int Open() override { return -1; }
-    long SendTo(int, const void*, std::size_t, const sockaddr_in&) override { return -1; }
-    long RecvFrom(int, void*, std::size_t, sockaddr_in&) override { return -1; }
-    void Close(int) override {}
+    SocketHandle Open() override { return INVALID_SOCKET_HANDLE; }
+    long SendTo(SocketHandle, const void*, std::size_t, const CIpv4Endpoint&) override {
+        return -1;
+    }
+    long RecvFrom(SocketHandle, void*, std::size_t, CIpv4Endpoint&) override { return -1; }
+    void Close(SocketHandle) override {}
     int LastError() const override { return EAFNOSUPPORT; }
 };
 

@@ -244,22 +244,22 @@ INSTANTIATE_TEST_SUITE_P(UpgradeFailures, UpgradeFailureTest, testing::ValuesIn(
 // still come in at the end, in order, and the box scrolls on to show each one.
 TEST_F(UpgradeDlgTest, StatusBoxAppendsAtTheEndWhateverTheCaretOrSelection) {
     Open({});
-    m_pDlg->OnTftpStatus(0, "first line\r\n", TftpOutcome::Pending);
-    m_pDlg->OnTftpStatus(0, "second\r\n", TftpOutcome::Pending);
+    m_pDlg->AppendStatusText(IDC_UPGRADE_STATUS, "first line\r\n");
+    m_pDlg->AppendStatusText(IDC_UPGRADE_STATUS, "second\r\n");
     QPlainTextEdit* pBox = StatusBoxOf(*m_pDlg, IDC_UPGRADE_STATUS);
     QTest::mouseClick(pBox->viewport(), Qt::LeftButton);
     QTest::keyClick(pBox, Qt::Key_Home, Qt::ControlModifier);
     for (int i = 0; i < 5; ++i) {
         QTest::keyClick(pBox, Qt::Key_Right, Qt::ShiftModifier);
     }
-    m_pDlg->OnTftpStatus(0, "1st", TftpOutcome::Pending);
+    m_pDlg->AppendStatusText(IDC_UPGRADE_STATUS, "1st");
     QTest::keyClick(pBox, Qt::Key_Home, Qt::ControlModifier);
-    m_pDlg->OnTftpStatus(1, "!\r\n", TftpOutcome::Failed);
+    m_pDlg->AppendStatusText(IDC_UPGRADE_STATUS, "!\r\n");
     EXPECT_EQ(StatusText(), "first line\nsecond\n1st!\n");
 
     QTest::keyClick(pBox, Qt::Key_Home, Qt::ControlModifier);
     for (int i = 0; i < 40; ++i) {
-        m_pDlg->OnTftpStatus(0, "line\r\n", TftpOutcome::Pending);
+        m_pDlg->AppendStatusText(IDC_UPGRADE_STATUS, "line\r\n");
     }
     EXPECT_TRUE(StatusText().endsWith("1st!\n" + QString("line\n").repeated(40)));
     EXPECT_GT(pBox->verticalScrollBar()->maximum(), 0);

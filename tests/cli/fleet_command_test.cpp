@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <random>
@@ -175,6 +176,34 @@ TEST_F(RealFleetTest, JsonLinesTellEveryReportAndEveryGateway) {
     EXPECT_EQ(dead["host"], DEAD_GATEWAY);
     EXPECT_EQ(dead["result"], "failed");
     EXPECT_EQ(dead["reason"], NO_ANSWER);
+}
+
+// A program tells why a gateway failed by the result's stable code, the text beside it staying
+// as it was.
+TEST_F(RealFleetTest, JsonResultsNameTheCodeOfEachFailure) {
+    const CProcessResult upgrade =
+        Cli({"upgrade", "--json", "--port", Port(), "--type", "firmware", LiveGateway(0),
+             DEAD_GATEWAY, "gateway.invalid", File("fw.bin")});
+
+    EXPECT_EQ(upgrade.nExitStatus, 1) << upgrade.strStdout << upgrade.strStderr;
+    std::map<std::string, nlohmann::json> mapResults;
+    std::istringstream lines(upgrade.strStdout);
+    for (std::string strLine; std::getline(lines, strLine);) {
+        const nlohmann::json object = nlohmann::json::parse(strLine);
+        if (object.contains("result")) {
+            mapResults[object["host"].get<std::string>()] = object;
+        }
+    }
+    ASSERT_EQ(mapResults.size(), 3U) << upgrade.strStdout;
+    EXPECT_FALSE(mapResults[LiveGateway(0)].contains("code"));
+    EXPECT_EQ(mapResults[DEAD_GATEWAY]["code"], "timeout_connecting");
+    EXPECT_EQ(mapResults[DEAD_GATEWAY]["reason"], NO_ANSWER);
+    EXPECT_EQ(mapResults["gateway.invalid"]["code"], "host_not_resolved");
+    EXPECT_EQ(mapResults["gateway.invalid"]["reason"].get<std::string>().rfind(
+                  "Unable to resolve host gateway.invalid: ", 0),
+              0U);
+    EXPECT_NE(upgrade.strStdout.find("\"code\":\"timeout_connecting\",\"reason\":"),
+              std::string::npos);
 }
 
 // The TFTP options of the command line are asked of every gateway, and each transfer runs with

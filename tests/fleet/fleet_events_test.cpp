@@ -14,13 +14,14 @@
 #include "tests/support/file_bytes.h"
 #include "tests/support/servers_at_one_port.h"
 #include "tests/support/temp_dir.h"
+#include "tftp/report_text.h"
 
 namespace {
 
 constexpr const char* REMOTE_NAME = "GATEFIRM.BIN";
 constexpr std::size_t IMAGE_SIZE = 40 * 512;
 constexpr std::uint32_t PROGRESS_MS = 250;
-constexpr const char* CANCELLED = "cancelled by the operator";
+const CTftpReport CANCELLED(TftpReportCode::FleetInterrupted);
 
 // Everything the fleet tells, in order, and an action that runs inside each report.
 class CFakeObserver final : public IFleetObserver {
@@ -31,7 +32,7 @@ public:
     std::vector<std::vector<CGatewayResult>> vecDone;
     std::function<void(bool bFinal)> fnOnReport;
 
-    void OnFleetReport(const std::string& strHost, const std::string& /*strText*/,
+    void OnFleetReport(const std::string& strHost, const CTftpReport& /*report*/,
                        bool bFinal) override {
         EXPECT_TRUE(vecDone.empty()) << "a report after the end";
         vecReportHosts.push_back(strHost);
@@ -145,7 +146,8 @@ TEST_P(FleetCancelTest, EveryGatewayGetsItsResultAndTheFleetEndsOnce) {
         if (eMoment == CancelMoment::InsideTheFirstReport ||
             (eMoment == CancelMoment::InsideAFinalReport && bFinal)) {
             runner.Cancel(CANCELLED);
-            runner.Cancel("a second reason, which does not count");
+            runner.Cancel(CTftpReport(TftpReportCode::WaitFailed, {},
+                                      "a second reason, which does not count"));
         }
     };
     runner.Start(m_vecHosts);
@@ -161,7 +163,7 @@ TEST_P(FleetCancelTest, EveryGatewayGetsItsResultAndTheFleetEndsOnce) {
     EXPECT_EQ(m_observer.vecResultHosts.size(), 4U);
     for (std::size_t i = 1; i < 4; ++i) {
         EXPECT_FALSE(vecResults[i].bComplete) << m_vecHosts[i];
-        EXPECT_EQ(vecResults[i].strLastFailure, CANCELLED) << m_vecHosts[i];
+        EXPECT_EQ(vecResults[i].strLastFailure, ReportBody(CANCELLED)) << m_vecHosts[i];
     }
     EXPECT_EQ(runner.RunningCount(), 0U);
     EXPECT_EQ(m_loop.TimerCount(), 0U);

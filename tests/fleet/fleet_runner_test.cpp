@@ -16,7 +16,6 @@
 
 #include "cli/fleet_json_output.h"
 #include "cli/fleet_text_output.h"
-#include "fleet/report_body.h"
 #include "platform/poll_event_loop.h"
 #include "tests/support/fake_tftp_server.h"
 #include "tests/support/file_bytes.h"
@@ -24,6 +23,15 @@
 #include "tests/support/temp_dir.h"
 
 namespace {
+
+// A JSON report's text as the text output shows it: without the line ends around it.
+std::string WithoutLineEnds(const std::string& strText) {
+    const std::size_t uFirst = strText.find_first_not_of("\r\n");
+    if (uFirst == std::string::npos) {
+        return {};
+    }
+    return strText.substr(uFirst, strText.find_last_not_of("\r\n") - uFirst + 1);
+}
 
 constexpr std::size_t IMAGE_SIZE = 5 * 512 + 100;
 constexpr const char* REMOTE_NAME = "GATEFIRM.BIN";
@@ -62,12 +70,12 @@ public:
         std::free(m_pszJson);
     }
 
-    void OnFleetReport(const std::string& strHost, const std::string& strText,
+    void OnFleetReport(const std::string& strHost, const CTftpReport& report,
                        bool bFinal) override {
         vecRunning.push_back(pRunner->RunningCount());
         mapFinals[strHost] += bFinal ? 1 : 0;
-        m_text.Report(strHost, strText, bFinal);
-        m_json.Report(strHost, strText, bFinal);
+        m_text.Report(strHost, report, bFinal);
+        m_json.Report(strHost, report, bFinal);
     }
     void OnGatewayResult(const CGatewayResult& /*result*/) override {}
     void OnFleetProgress(const CFleetProgress& /*progress*/) override {}
@@ -310,7 +318,7 @@ TEST_P(FleetOfAHundredTest, EveryGatewayEndsOnceAsItBehaved) {
         if (object.contains("text")) {
             ++uReports;
             const std::string strLine = object["host"].get<std::string>() + ": " +
-                                        ReportBody(object["text"].get<std::string>()) + "\n";
+                                        WithoutLineEnds(object["text"].get<std::string>()) + "\n";
             EXPECT_NE(strText.find(strLine), std::string::npos) << strLine;
         }
     }
@@ -337,7 +345,8 @@ TEST_F(FleetRunnerTest, InterruptionEndsEveryTransferAndLeavesEveryGatewayAResul
     const TimerId uTimer = m_loop.SetTimer(
         2000, TimerKind::OneShot,
         [](TimerId, std::uintptr_t dwUser) {
-            reinterpret_cast<CFleetRunner*>(dwUser)->Cancel(INTERRUPTED_REASON);
+            reinterpret_cast<CFleetRunner*>(dwUser)->Cancel(
+                CTftpReport(TftpReportCode::FleetInterrupted));
         },
         reinterpret_cast<std::uintptr_t>(&runner));
     const std::vector<CGatewayResult> vecResults = RunToEnd(runner);

@@ -1,6 +1,5 @@
 #include "fleet/host_resolver.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "platform/poll_event_loop.h"
+#include "tftp/report_text.h"
 
 namespace {
 
@@ -36,12 +36,13 @@ TEST(HostResolverTest, NamesResolveOnTheLoopOrFailWithTheirReason) {
     for (const auto& [uTag, lookup] : owner.vecLookups) {
         if (uTag == 7) {
             EXPECT_TRUE(lookup.bFound);
-            EXPECT_EQ(ntohl(lookup.address.s_addr) >> 24, 127U);
+            EXPECT_EQ(lookup.uAddress >> 24, 127U);
         } else {
             EXPECT_EQ(uTag, 8U);
             EXPECT_FALSE(lookup.bFound);
-            EXPECT_EQ(lookup.strFailure.rfind("Unable to resolve host gateway.invalid: ", 0), 0U);
-            EXPECT_EQ(lookup.strFailure.substr(lookup.strFailure.size() - 3), ".\r\n");
+            const std::string strFailure = ReportText(lookup.failure);
+            EXPECT_EQ(strFailure.rfind("Unable to resolve host gateway.invalid: ", 0), 0U);
+            EXPECT_EQ(strFailure.substr(strFailure.size() - 3), ".\r\n");
         }
     }
 }
@@ -69,7 +70,7 @@ TEST(HostResolverTest, NamesFailWithTheReasonWhenNoLookupCanReportBack) {
     ASSERT_EQ(owner.vecLookups.size(), 1U);
     EXPECT_EQ(owner.vecLookups[0].first, 3U);
     EXPECT_FALSE(owner.vecLookups[0].second.bFound);
-    EXPECT_EQ(owner.vecLookups[0].second.strFailure,
+    EXPECT_EQ(ReportText(owner.vecLookups[0].second.failure),
               "Unable to resolve host localhost: Too many open files.\r\n");
     pResolver.reset();
     EXPECT_EQ(loop.TimerCount(), 0U);
@@ -85,8 +86,8 @@ TEST(HostAddressTest, AddressesAreReadAsTheEngineReadsThem) {
                                   {"127.0.1.010", false},     {"10.0.0.256", false},
                                   {"gateway.example", false}, {"127.0.0.1 127.0.0.2", false}};
     for (const CAddressCase& test : CASES) {
-        in_addr address{};
-        EXPECT_EQ(ParseHostAddress(test.pszHost, &address), test.bAddress) << test.pszHost;
+        std::uint32_t uAddress = 0;
+        EXPECT_EQ(ParseHostAddress(test.pszHost, &uAddress), test.bAddress) << test.pszHost;
     }
 }
 

@@ -1,12 +1,12 @@
 #include "tests/fuzz/checking_owner.h"
 
-void CCheckingOwner::OnTftpStatus(std::uint32_t wParam, const char* /*pszText*/,
-                                  TftpOutcome eOutcome) {
-    const bool bFinal = wParam == TFTP_STATUS_FINAL;
-    // Nothing may follow the final report, and only the final report tells an outcome.
-    if (m_bFinal || bFinal != (eOutcome != TftpOutcome::Pending)) {
+#include "tftp/report_text.h"
+
+void CCheckingOwner::OnTftpStatus(const CTftpReport& report) {
+    // Nothing may follow the final report, and every report has its words.
+    if (m_bFinal || ReportText(report).empty()) {
         __builtin_trap();
     }
-    m_bFinal = bFinal;
-    m_eFinalOutcome = eOutcome;
+    m_bFinal = report.Kind() == TftpReportKind::Final;
+    m_eFinalOutcome = report.Outcome();
 }

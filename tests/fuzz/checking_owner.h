@@ -7,7 +7,7 @@
 // The owner of the fuzzed transfer: traps on a report that follows the final one.
 class CCheckingOwner final : public ITftpOwner {
 public:
-    void OnTftpStatus(std::uint32_t wParam, const char* pszText, TftpOutcome eOutcome) override;
+    void OnTftpStatus(const CTftpReport& report) override;
 
     bool HasFinal() const { return m_bFinal; }
     TftpOutcome FinalOutcome() const { return m_eFinalOutcome; }

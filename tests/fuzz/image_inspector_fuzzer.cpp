@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <string>
 
-#include "image/image_inspector.h"
 #include "cli/inspection_report.h"
+#include "image/image_inspector.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -15,7 +15,7 @@ void CManualEventLoop::KillTimer(TimerId uTimerId) {
     std::erase_if(m_vecTimers, [uTimerId](const CTimer& timer) { return timer.uId == uTimerId; });
 }
 
-bool CManualEventLoop::WatchSocket(int hSocket, ISocketOwner* pOwner) {
+bool CManualEventLoop::WatchSocket(SocketHandle hSocket, ISocketOwner* pOwner) {
     if (bFailWatch || hSocket < 0) {
         return false;
     }
@@ -26,7 +26,7 @@ bool CManualEventLoop::WatchSocket(int hSocket, ISocketOwner* pOwner) {
     return true;
 }
 
-void CManualEventLoop::UnwatchSocket(int hSocket) {
+void CManualEventLoop::UnwatchSocket(SocketHandle hSocket) {
     std::erase_if(m_vecWatches,
                   [hSocket](const CWatch& watch) { return watch.hSocket == hSocket; });
 }
@@ -39,7 +39,7 @@ WakeId CManualEventLoop::AddWake(WakeProc pfnProc, std::uintptr_t dwUser, std::e
     return uWakeId;
 }
 
-bool CManualEventLoop::IsWatched(int hSocket) const {
+bool CManualEventLoop::IsWatched(SocketHandle hSocket) const {
     return std::any_of(m_vecWatches.begin(), m_vecWatches.end(),
                        [hSocket](const CWatch& watch) { return watch.hSocket == hSocket; });
 }

@@ -17,8 +17,8 @@ public:
     TimerId SetTimer(std::uint32_t uDelayMs, TimerKind eKind, TimerProc pfnProc,
                      std::uintptr_t dwUser) override;
     void KillTimer(TimerId uTimerId) override;
-    bool WatchSocket(int hSocket, ISocketOwner* pOwner) override;
-    void UnwatchSocket(int hSocket) override;
+    bool WatchSocket(SocketHandle hSocket, ISocketOwner* pOwner) override;
+    void UnwatchSocket(SocketHandle hSocket) override;
     std::uint64_t NowMs() const override { return m_uNowMs; }
     WakeId AddWake(WakeProc pfnProc, std::uintptr_t dwUser, std::error_code& error) override;
     void RemoveWake(WakeId uWakeId) override { m_wakes.Remove(uWakeId); }
@@ -31,7 +31,7 @@ public:
 
     bool HasTimers() const { return !m_vecTimers.empty(); }
     bool IsWatching() const { return !m_vecWatches.empty(); }
-    bool IsWatched(int hSocket) const;
+    bool IsWatched(SocketHandle hSocket) const;
 
 private:
     struct CTimer {
@@ -42,7 +42,7 @@ private:
         std::uintptr_t dwUser;
     };
     struct CWatch {
-        int hSocket;
+        SocketHandle hSocket;
         ISocketOwner* pOwner;
     };
 

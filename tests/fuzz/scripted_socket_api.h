@@ -1,7 +1,5 @@
 #pragma once
 
-#include <netinet/in.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -13,7 +11,7 @@
 struct CTraffic {
     bool bSent;
     std::vector<std::uint8_t> vecBytes;
-    sockaddr_in addrPeer;  // where it went, or where it came from
+    CIpv4Endpoint peer;  // where it went, or where it came from
 };
 
 // Sockets without a network: the fuzz script puts a datagram in front of the session's socket,
@@ -26,27 +24,27 @@ public:
     bool bFailOpen = false;
 
     // The datagram that the next RecvFrom takes, in place of any still waiting.
-    void Offer(const std::uint8_t* pBytes, std::size_t uLength, const sockaddr_in& addrFrom);
+    void Offer(const std::uint8_t* pBytes, std::size_t uLength, const CIpv4Endpoint& from);
     void FailNextSend() { m_bFailNextSend = true; }
     void FailNextRecv(int nError) { m_nRecvError = nError; }
 
     int OpenCount() const { return static_cast<int>(m_vecOpen.size()); }
     const std::vector<CTraffic>& Traffic() const { return m_vecTraffic; }
 
-    int Open() override;
-    long SendTo(int hSocket, const void* pData, std::size_t uLength,
-                const sockaddr_in& addrTo) override;
-    long RecvFrom(int hSocket, void* pBuffer, std::size_t uCapacity,
-                  sockaddr_in& addrFrom) override;
-    void Close(int hSocket) override;
+    SocketHandle Open() override;
+    long SendTo(SocketHandle hSocket, const void* pData, std::size_t uLength,
+                const CIpv4Endpoint& to) override;
+    long RecvFrom(SocketHandle hSocket, void* pBuffer, std::size_t uCapacity,
+                  CIpv4Endpoint& from) override;
+    void Close(SocketHandle hSocket) override;
     int LastError() const override { return m_nLastError; }
 
 private:
-    void CheckOpen(int hSocket) const;
+    void CheckOpen(SocketHandle hSocket) const;
 
     const CManualEventLoop& m_loop;
-    int m_hLastSocket = 2;
-    std::vector<int> m_vecOpen;
+    SocketHandle m_hLastSocket = 2;
+    std::vector<SocketHandle> m_vecOpen;
     bool m_bHaveOffer = false;
     CTraffic m_offer{};
     bool m_bFailNextSend = false;

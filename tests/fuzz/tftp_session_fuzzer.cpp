@@ -6,7 +6,7 @@
 // timer, a watch or a socket behind it, does not end within a few retransmission time-outs, or
 // reports success for other bytes than it carried.
 
-#include <arpa/inet.h>
+#include <netinet/in.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +14,7 @@
 #include <string>
 
 #include "image/upgrade_names.h"
+#include "platform/ipv4_address.h"
 #include "tests/fuzz/checking_owner.h"
 #include "tests/fuzz/fuzz_input.h"
 #include "tests/fuzz/manual_event_loop.h"
@@ -65,13 +66,9 @@ void Check(bool bHolds) {
 }
 
 // Sender byte: the low two bits choose the port, bit 2 another host than the server.
-sockaddr_in SenderOf(std::uint8_t uChoice) {
+CIpv4Endpoint SenderOf(std::uint8_t uChoice) {
     constexpr std::uint16_t PORTS[] = {TFTP_SERVER_PORT, 50000, 50001, 50002};
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(PORTS[uChoice & 3]);
-    addr.sin_addr.s_addr = htonl((uChoice & 4) != 0 ? INADDR_LOOPBACK + 1 : INADDR_LOOPBACK);
-    return addr;
+    return {(uChoice & 4) != 0 ? INADDR_LOOPBACK + 1 : INADDR_LOOPBACK, PORTS[uChoice & 3]};
 }
 
 const CTempDir& Folder() {
@@ -144,17 +141,17 @@ private:
         switch (m_input.TakeByte() % STEP_COUNT) {
             case STEP_DATAGRAM:
                 OfferDatagram();
-                m_loop.NotifyWatchers(MakeSocketParam(FD_READ, 0));
+                m_loop.NotifyWatchers(MakeSocketParam(SOCKET_READABLE, 0));
                 break;
             case STEP_FIRE_TIMER:
                 m_loop.FireNextTimer();
                 break;
             case STEP_SPURIOUS_READ:
-                m_loop.NotifyWatchers(MakeSocketParam(FD_READ, 0));
+                m_loop.NotifyWatchers(MakeSocketParam(SOCKET_READABLE, 0));
                 break;
             case STEP_RECV_ERROR:
                 m_sockets.FailNextRecv(m_input.TakeByte() + 1);
-                m_loop.NotifyWatchers(MakeSocketParam(FD_READ, 0));
+                m_loop.NotifyWatchers(MakeSocketParam(SOCKET_READABLE, 0));
                 break;
             case STEP_SEND_ERROR:
                 m_sockets.FailNextSend();
@@ -171,15 +168,16 @@ private:
     }
 
     void OfferDatagram() {
-        const sockaddr_in addrFrom = SenderOf(m_input.TakeByte());
+        const CIpv4Endpoint from = SenderOf(m_input.TakeByte());
         std::size_t uLength = 0;
         const std::uint8_t* pBytes =
             m_input.TakeBytes(m_input.TakeWord() % (MAX_DATAGRAM_SIZE + 1), &uLength);
-        m_sockets.Offer(pBytes, uLength, addrFrom);
+        m_sockets.Offer(pBytes, uLength, from);
     }
 
     void CheckDownload() const {
-        const CCarried accepted = AcceptedDownload(m_sockets.Traffic(), inet_addr(SERVER_HOST));
+        const CCarried accepted =
+            AcceptedDownload(m_sockets.Traffic(), *ParseDottedIPv4(SERVER_HOST));
         if (m_owner.FinalOutcome() != TftpOutcome::Succeeded) {
             return;
         }

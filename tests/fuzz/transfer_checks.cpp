@@ -17,25 +17,25 @@ std::string PayloadOf(const CTraffic& traffic) {
     return std::string(traffic.vecBytes.begin() + TFTP_HEADER_SIZE, traffic.vecBytes.end());
 }
 
-bool SamePeer(const sockaddr_in& a, const sockaddr_in& b) {
-    return a.sin_addr.s_addr == b.sin_addr.s_addr && a.sin_port == b.sin_port;
+bool SamePeer(const CIpv4Endpoint& a, const CIpv4Endpoint& b) {
+    return a == b;
 }
 
 // The datagram behind the first acknowledgement of a block: the one just taken in, which must be
 // that block, from the server, and from the port of the blocks before it.
-void CheckAcknowledged(const CTraffic* pData, const CTraffic& ack, in_addr_t ulServerAddr,
+void CheckAcknowledged(const CTraffic* pData, const CTraffic& ack, std::uint32_t uServerAddress,
                        const CTraffic* pFirstData) {
     if (pData == nullptr || !IsPacket(*pData, TftpOpcode::Data) ||
-        BlockOf(*pData) != BlockOf(ack) || pData->addrPeer.sin_addr.s_addr != ulServerAddr ||
-        !SamePeer(ack.addrPeer, pData->addrPeer) ||
-        (pFirstData != nullptr && !SamePeer(pFirstData->addrPeer, pData->addrPeer))) {
+        BlockOf(*pData) != BlockOf(ack) || pData->peer.uAddress != uServerAddress ||
+        !SamePeer(ack.peer, pData->peer) ||
+        (pFirstData != nullptr && !SamePeer(pFirstData->peer, pData->peer))) {
         __builtin_trap();
     }
 }
 
 }  // namespace
 
-CCarried AcceptedDownload(const std::vector<CTraffic>& vecTraffic, in_addr_t ulServerAddr) {
+CCarried AcceptedDownload(const std::vector<CTraffic>& vecTraffic, std::uint32_t uServerAddress) {
     CCarried accepted;
     std::uint16_t uLastAcked = 0;
     const CTraffic* pReceived = nullptr;
@@ -52,7 +52,7 @@ CCarried AcceptedDownload(const std::vector<CTraffic>& vecTraffic, in_addr_t ulS
         if (accepted.bEnded || BlockOf(traffic) != uLastAcked + 1) {
             __builtin_trap();
         }
-        CheckAcknowledged(pReceived, traffic, ulServerAddr, pFirstData);
+        CheckAcknowledged(pReceived, traffic, uServerAddress, pFirstData);
         pFirstData = pFirstData != nullptr ? pFirstData : pReceived;
         const std::string strPayload = PayloadOf(*pReceived);
         accepted.strBytes += strPayload;

@@ -1,7 +1,6 @@
 #pragma once
 
-#include <netinet/in.h>
-
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,7 +16,7 @@ struct CCarried {
 // The bytes that a download accepted, read from its traffic: the payload of each DATA block the
 // session acknowledged for the first time, in block order. Traps when an acknowledgement skips a
 // block, follows the last block, or answers anything but that block from the server's address.
-CCarried AcceptedDownload(const std::vector<CTraffic>& vecTraffic, in_addr_t ulServerAddr);
+CCarried AcceptedDownload(const std::vector<CTraffic>& vecTraffic, std::uint32_t uServerAddress);
 
 // The bytes that an upload sent, read from its traffic: its DATA blocks in block order. Traps when
 // a block goes out before the one ahead of it, or again with other bytes, or after a short one.

@@ -38,6 +38,21 @@ TEST(ParseDottedIPv4Test, StopsAtAnEmbeddedNul) {
     EXPECT_EQ(ParseDottedIPv4(std::string("127.0.0.1\0.5", 12)), std::nullopt);
 }
 
+// The text that the parser reads back to the same address, with no leading zero in any part.
+TEST(FormatDottedIPv4Test, WritesWhatTheParserReadsBack) {
+    const CAddressCase CASES[] = {
+        {"0.0.0.0", 0},
+        {"127.0.0.1", 0x7F000001},
+        {"10.0.100.9", 0x0A006409},
+        {"192.168.10.200", 0xC0A80AC8},
+        {"255.255.255.255", 0xFFFFFFFF},
+    };
+    for (const CAddressCase& test : CASES) {
+        EXPECT_EQ(FormatDottedIPv4(*test.uAddress), test.pszText);
+        EXPECT_EQ(ParseDottedIPv4(FormatDottedIPv4(*test.uAddress)), test.uAddress);
+    }
+}
+
 struct CNumericCase {
     const char* pszText;
     bool bNumeric;

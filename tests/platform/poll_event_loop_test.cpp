@@ -160,7 +160,7 @@ TEST_F(SocketWatchTest, ReadinessIsDeliveredUntilTheDatagramIsRead) {
     socket.Poke();
     m_loop.RunUntil([&] { return owner.vecParams.size() == 1; });
     ASSERT_EQ(owner.vecParams.size(), 1U);
-    EXPECT_EQ(SocketParamEvent(owner.vecParams[0]), FD_READ);
+    EXPECT_EQ(SocketParamEvent(owner.vecParams[0]), SOCKET_READABLE);
     EXPECT_EQ(SocketParamError(owner.vecParams[0]), 0);
     // Nothing more to read and no timer: the loop has nothing left to wait for in virtual time.
     EXPECT_FALSE(m_loop.RunUntil([] { return false; }));

@@ -205,7 +205,7 @@ TYPED_TEST_P(EventLoopContractTest, ReadableSocketIsReportedAsFdReadUntilItIsRea
     receiver.Poke();
     ASSERT_TRUE(this->RunUntil([&] { return !owner.vecParams.empty(); }));
     this->Settle();
-    EXPECT_EQ(owner.vecParams, std::vector<std::uint32_t>{MakeSocketParam(FD_READ, 0)});
+    EXPECT_EQ(owner.vecParams, std::vector<std::uint32_t>{MakeSocketParam(SOCKET_READABLE, 0)});
     this->Loop().UnwatchSocket(receiver.Handle());
 }
 

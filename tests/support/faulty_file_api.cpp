@@ -2,21 +2,21 @@
 
 #include <algorithm>
 
-int CFaultyFileApi::Open(const char* pszPath, int nFlags, mode_t uMode) {
-    return PosixFileApi().Open(pszPath, nFlags, uMode);
+int CFaultyFileApi::Open(const char* pszPath, FileOpenMode eMode) {
+    return SystemFileApi().Open(pszPath, eMode);
 }
 
-ssize_t CFaultyFileApi::Read(int hFile, void* pBuffer, std::size_t uCount) {
+std::int64_t CFaultyFileApi::Read(int hFile, void* pBuffer, std::size_t uCount) {
     if (InterruptNow()) {
         return Fail(EINTR);
     }
     if (++nReads == nFailReadNumber) {
         return Fail(nError);
     }
-    return PosixFileApi().Read(hFile, pBuffer, uCount);
+    return SystemFileApi().Read(hFile, pBuffer, uCount);
 }
 
-ssize_t CFaultyFileApi::Write(int hFile, const void* pData, std::size_t uCount) {
+std::int64_t CFaultyFileApi::Write(int hFile, const void* pData, std::size_t uCount) {
     if (InterruptNow()) {
         return Fail(EINTR);
     }
@@ -24,25 +24,25 @@ ssize_t CFaultyFileApi::Write(int hFile, const void* pData, std::size_t uCount) 
         return Fail(nError);
     }
     const std::size_t uTaken = uWriteMax == 0 ? uCount : std::min(uCount, uWriteMax);
-    return PosixFileApi().Write(hFile, pData, uTaken);
+    return SystemFileApi().Write(hFile, pData, uTaken);
 }
 
-off_t CFaultyFileApi::Seek(int hFile, off_t nOffset) {
+std::int64_t CFaultyFileApi::Seek(int hFile, std::int64_t nOffset) {
     if (++nSeeks == nFailSeekNumber) {
-        return static_cast<off_t>(Fail(nError));
+        return Fail(nError);
     }
-    return PosixFileApi().Seek(hFile, nOffset);
+    return SystemFileApi().Seek(hFile, nOffset);
 }
 
-int CFaultyFileApi::Stat(int hFile, struct stat* pInfo) {
-    return PosixFileApi().Stat(hFile, pInfo);
+int CFaultyFileApi::Stat(int hFile, CFileStatus& status) {
+    return SystemFileApi().Stat(hFile, status);
 }
 
 int CFaultyFileApi::Close(int hFile) {
-    return PosixFileApi().Close(hFile);
+    return SystemFileApi().Close(hFile);
 }
 
-ssize_t CFaultyFileApi::Fail(int nCode) {
+std::int64_t CFaultyFileApi::Fail(int nCode) {
     errno = nCode;
     return -1;
 }

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
 
 #include "platform/file_api.h"
 
@@ -18,15 +19,15 @@ public:
     int nWrites = 0;
     int nSeeks = 0;
 
-    int Open(const char* pszPath, int nFlags, mode_t uMode) override;
-    ssize_t Read(int hFile, void* pBuffer, std::size_t uCount) override;
-    ssize_t Write(int hFile, const void* pData, std::size_t uCount) override;
-    off_t Seek(int hFile, off_t nOffset) override;
-    int Stat(int hFile, struct stat* pInfo) override;
+    int Open(const char* pszPath, FileOpenMode eMode) override;
+    std::int64_t Read(int hFile, void* pBuffer, std::size_t uCount) override;
+    std::int64_t Write(int hFile, const void* pData, std::size_t uCount) override;
+    std::int64_t Seek(int hFile, std::int64_t nOffset) override;
+    int Stat(int hFile, CFileStatus& status) override;
     int Close(int hFile) override;
 
 private:
-    ssize_t Fail(int nCode);
+    std::int64_t Fail(int nCode);
     // True when the call just made is to be interrupted: every other one, so that the retry
     // goes through.
     bool InterruptNow();

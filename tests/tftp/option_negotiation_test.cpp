@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
+
+#include "tftp/report_text.h"
 
 namespace {
 
@@ -80,9 +83,10 @@ class ReadTftpOackTest : public ::testing::TestWithParam<COackCase> {};
 TEST_P(ReadTftpOackTest, AcceptsWhatWasAskedWithinItsValueAndRefusesTheRest) {
     const COackCase& test = GetParam();
     CTftpGrant grant;
-    const std::string strRefusal =
+    const std::optional<CTftpReport> refusal =
         ReadTftpOack(reinterpret_cast<const std::uint8_t*>(test.strOack.data()),
                      test.strOack.size(), test.asked, &grant);
+    const std::string strRefusal = refusal ? ReportText(*refusal) : std::string();
     EXPECT_EQ(strRefusal, test.strRefusal);
     if (test.strRefusal.empty()) {
         EXPECT_EQ(grant.options.uBlockSize, test.granted.uBlockSize);
@@ -205,12 +209,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(DescribeTftpGrantTest, ListsWhatWasGrantedOrSaysThatNothingWas) {
     CTftpGrant grant;
-    EXPECT_EQ(DescribeTftpGrant(grant), "Options: none granted; plain transfer.\r\n");
+    EXPECT_EQ(ReportText(DescribeTftpGrant(grant)), "Options: none granted; plain transfer.\r\n");
     grant.options = {1428, 16, false};
-    EXPECT_EQ(DescribeTftpGrant(grant), "Options: blksize 1428, windowsize 16.\r\n");
+    EXPECT_EQ(ReportText(DescribeTftpGrant(grant)), "Options: blksize 1428, windowsize 16.\r\n");
     grant.options = {0, 0, true};
     grant.nTransferSize = 5000000000;
-    EXPECT_EQ(DescribeTftpGrant(grant), "Options: tsize 5000000000.\r\n");
+    EXPECT_EQ(ReportText(DescribeTftpGrant(grant)), "Options: tsize 5000000000.\r\n");
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 #include "tests/tftp/session_fixture.h"
 
 #include "tests/support/file_bytes.h"
+#include "tftp/report_text.h"
 
-void CRecordingOwner::OnTftpStatus(std::uint32_t wParam, const char* pszText,
-                                   TftpOutcome eOutcome) {
-    vecReports.push_back({wParam, pszText, eOutcome, fnNowMs ? fnNowMs() : 0});
+void CRecordingOwner::OnTftpStatus(const CTftpReport& report) {
+    const bool bFinal = report.Kind() == TftpReportKind::Final;
+    vecReports.push_back({bFinal ? TFTP_STATUS_FINAL : 0U,
+                          m_lines.BreakBefore(report) + ReportText(report), report.Outcome(),
+                          fnNowMs ? fnNowMs() : 0, report});
     if (fnOnReport) {
         const CReport report = vecReports.back();
         fnOnReport(report);
@@ -37,41 +40,41 @@ std::vector<std::string> CRecordingOwner::TextsWithoutDots() const {
     return vecTexts;
 }
 
-int CFaultySocketApi::Open() {
+SocketHandle CFaultySocketApi::Open() {
     if (bFailOpen) {
         m_nLastError = nError;
-        return -1;
+        return INVALID_SOCKET_HANDLE;
     }
-    const int hSocket = PosixSocketApi().Open();
-    nOpen += hSocket >= 0 ? 1 : 0;
+    const SocketHandle hSocket = SystemSocketApi().Open();
+    nOpen += hSocket != INVALID_SOCKET_HANDLE ? 1 : 0;
     return hSocket;
 }
 
-long CFaultySocketApi::SendTo(int hSocket, const void* pData, std::size_t uLength,
-                              const sockaddr_in& addrTo) {
+long CFaultySocketApi::SendTo(SocketHandle hSocket, const void* pData, std::size_t uLength,
+                              const CIpv4Endpoint& to) {
     if (++nSends == nFailSendNumber) {
         m_nLastError = nError;
         return -1;
     }
-    const long nSent = PosixSocketApi().SendTo(hSocket, pData, uLength, addrTo);
-    m_nLastError = PosixSocketApi().LastError();
+    const long nSent = SystemSocketApi().SendTo(hSocket, pData, uLength, to);
+    m_nLastError = SystemSocketApi().LastError();
     return nSent;
 }
 
-long CFaultySocketApi::RecvFrom(int hSocket, void* pBuffer, std::size_t uCapacity,
-                                sockaddr_in& addrFrom) {
+long CFaultySocketApi::RecvFrom(SocketHandle hSocket, void* pBuffer, std::size_t uCapacity,
+                                CIpv4Endpoint& from) {
     if (++nRecvs == nFailRecvNumber) {
         m_nLastError = nError;
         return -1;
     }
-    const long nReceived = PosixSocketApi().RecvFrom(hSocket, pBuffer, uCapacity, addrFrom);
-    m_nLastError = PosixSocketApi().LastError();
+    const long nReceived = SystemSocketApi().RecvFrom(hSocket, pBuffer, uCapacity, from);
+    m_nLastError = SystemSocketApi().LastError();
     return nReceived;
 }
 
-void CFaultySocketApi::Close(int hSocket) {
+void CFaultySocketApi::Close(SocketHandle hSocket) {
     --nOpen;
-    PosixSocketApi().Close(hSocket);
+    SystemSocketApi().Close(hSocket);
 }
 
 SessionTest::SessionTest() : m_server(m_loop, [this] { return m_loop.NowMs(); }) {}

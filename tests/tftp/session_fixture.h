@@ -13,18 +13,23 @@
 #include "tests/support/fake_tftp_server.h"
 #include "tests/support/faulty_file_api.h"
 #include "tests/support/temp_dir.h"
+#include "tftp/report_lines.h"
 #include "tftp/tftp_owner.h"
 #include "tftp/tftp_session.h"
 
-// One report as the owner received it.
+// The wParam of a report that ends its transfer.
+inline constexpr std::uint32_t TFTP_STATUS_FINAL = 1;
+
+// One report as the owner received it, its text as the status box shows it.
 struct CReport {
     std::uint32_t wParam;
     std::string strText;
     TftpOutcome eOutcome;
     std::uint64_t uTimeMs;
+    CTftpReport report;
 };
 
-// An owner that writes down every report.
+// An owner that writes down every report, with its text as a status box shows it.
 class CRecordingOwner final : public ITftpOwner {
 public:
     std::function<std::uint64_t()> fnNowMs;
@@ -32,13 +37,16 @@ public:
     // Runs inside each report, after it was written down.
     std::function<void(const CReport&)> fnOnReport;
 
-    void OnTftpStatus(std::uint32_t wParam, const char* pszText, TftpOutcome eOutcome) override;
+    void OnTftpStatus(const CTftpReport& report) override;
 
     int FinalCount() const;
     std::vector<std::string> Texts() const;
     // The texts without the progress dots.
     std::vector<std::string> TextsWithoutDots() const;
     const CReport& Last() const { return vecReports.back(); }
+
+private:
+    CReportLines m_lines;
 };
 
 // The real socket calls, any of which can be made to fail with a chosen error.
@@ -52,12 +60,12 @@ public:
     int nSends = 0;
     int nRecvs = 0;
 
-    int Open() override;
-    long SendTo(int hSocket, const void* pData, std::size_t uLength,
-                const sockaddr_in& addrTo) override;
-    long RecvFrom(int hSocket, void* pBuffer, std::size_t uCapacity,
-                  sockaddr_in& addrFrom) override;
-    void Close(int hSocket) override;
+    SocketHandle Open() override;
+    long SendTo(SocketHandle hSocket, const void* pData, std::size_t uLength,
+                const CIpv4Endpoint& to) override;
+    long RecvFrom(SocketHandle hSocket, void* pBuffer, std::size_t uCapacity,
+                  CIpv4Endpoint& from) override;
+    void Close(SocketHandle hSocket) override;
     int LastError() const override { return m_nLastError; }
 
 private:

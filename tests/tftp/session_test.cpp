@@ -186,13 +186,13 @@ TEST_F(TftpSessionTest, ErrorWithTheLongestTextFitsTheReport) {
 TEST_F(TftpSessionTest, SpuriousNotificationsAreHarmless) {
     m_server.AddRule({1, FakeReply::Answer, {}, FakeSource::TransferPort, 1000});
     StartUpload("name.bin", std::string(1500, 'x'));
-    m_pSession->OnTftpSocket(MakeSocketParam(FD_READ, 0));
-    m_pSession->OnTftpSocket(MakeSocketParam(FD_WRITE, 0));
-    m_pSession->OnTftpSocket(MakeSocketParam(FD_READ, 10054));
+    m_pSession->OnTftpSocket(MakeSocketParam(SOCKET_READABLE, 0));
+    m_pSession->OnTftpSocket(MakeSocketParam(SOCKET_WRITABLE, 0));
+    m_pSession->OnTftpSocket(MakeSocketParam(SOCKET_READABLE, 10054));
     RunToEnd();
     EXPECT_EQ(m_owner.Texts(), NormalTexts(UPLOADED_1500));
     // Nothing is left to read once the session is idle, and an idle session has no socket.
-    m_pSession->OnTftpSocket(MakeSocketParam(FD_READ, 0));
+    m_pSession->OnTftpSocket(MakeSocketParam(SOCKET_READABLE, 0));
     EXPECT_EQ(m_owner.FinalCount(), 1);
 }
 
@@ -295,8 +295,8 @@ public:
         return m_inner.SetTimer(uDelayMs, eKind, pfnProc, dwUser);
     }
     void KillTimer(TimerId uTimerId) override { m_inner.KillTimer(uTimerId); }
-    bool WatchSocket(int, ISocketOwner*) override { return false; }
-    void UnwatchSocket(int hSocket) override { m_inner.UnwatchSocket(hSocket); }
+    bool WatchSocket(SocketHandle, ISocketOwner*) override { return false; }
+    void UnwatchSocket(SocketHandle hSocket) override { m_inner.UnwatchSocket(hSocket); }
     std::uint64_t NowMs() const override { return m_inner.NowMs(); }
     WakeId AddWake(WakeProc pfnProc, std::uintptr_t dwUser, std::error_code& error) override {
         return m_inner.AddWake(pfnProc, dwUser, error);

@@ -1,5 +1,7 @@
 #include "platform/poll_event_loop.h"
 
+#include <poll.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -29,6 +31,8 @@ CPollEventLoop::CPollEventLoop(Clock eClock)
     m_vecPollFds.reserve(RESERVED_WATCHES);
     m_vecPollSerials.reserve(RESERVED_WATCHES);
 }
+
+CPollEventLoop::~CPollEventLoop() = default;
 
 std::uint64_t CPollEventLoop::NowMs() const {
     if (m_eClock == Clock::Virtual) {
@@ -62,7 +66,7 @@ void CPollEventLoop::KillTimer(TimerId uTimerId) {
     }
 }
 
-bool CPollEventLoop::WatchSocket(int hSocket, ISocketOwner* pOwner) {
+bool CPollEventLoop::WatchSocket(SocketHandle hSocket, ISocketOwner* pOwner) {
     if (hSocket < 0) {
         return false;
     }
@@ -73,7 +77,7 @@ bool CPollEventLoop::WatchSocket(int hSocket, ISocketOwner* pOwner) {
     return true;
 }
 
-void CPollEventLoop::UnwatchSocket(int hSocket) {
+void CPollEventLoop::UnwatchSocket(SocketHandle hSocket) {
     const auto it =
         std::find_if(m_vecWatches.begin(), m_vecWatches.end(),
                      [hSocket](const CWatch& watch) { return watch.hSocket == hSocket; });
@@ -167,11 +171,11 @@ int CPollEventLoop::PollSockets(int nTimeoutMs) {
     m_vecPollFds.clear();
     m_vecPollSerials.clear();
     if (m_wakePipe.IsOpen()) {
-        m_vecPollFds.push_back({m_wakePipe.ReadHandle(), POLLIN, 0});
+        m_vecPollFds.push_back({static_cast<int>(m_wakePipe.ReadHandle()), POLLIN, 0});
         m_vecPollSerials.push_back(WAKE_SERIAL);
     }
     for (const CWatch& watch : m_vecWatches) {
-        m_vecPollFds.push_back({watch.hSocket, POLLIN, 0});
+        m_vecPollFds.push_back({static_cast<int>(watch.hSocket), POLLIN, 0});
         m_vecPollSerials.push_back(watch.uSerial);
     }
     const int nReady = ::poll(m_vecPollFds.data(), m_vecPollFds.size(), nTimeoutMs);
@@ -208,7 +212,7 @@ void CPollEventLoop::DeliverReadySockets() {
             m_vecWatches.erase(it);
             continue;
         }
-        it->pOwner->OnTftpSocket(MakeSocketParam(FD_READ, 0));
+        it->pOwner->OnTftpSocket(MakeSocketParam(SOCKET_READABLE, 0));
     }
 }
 

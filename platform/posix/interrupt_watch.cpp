@@ -1,5 +1,7 @@
 #include "platform/interrupt_watch.h"
 
+#include <csignal>
+
 #include <atomic>
 #include <utility>
 
@@ -15,6 +17,10 @@ std::atomic<bool> bInterruptHeard{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
 static_assert(std::atomic<IEventLoop*>::is_always_lock_free);
 static_assert(std::atomic<WakeId>::is_always_lock_free);
+
+// The handlers that were there before the watch, put back when it goes; one watch at a time.
+struct sigaction oldInt {};
+struct sigaction oldTerm {};
 
 void OnSignal(int /*nSignal*/) {
     bInterruptHeard.store(true);
@@ -39,16 +45,16 @@ CInterruptWatch::CInterruptWatch(IEventLoop& loop, std::function<void()> fnOnInt
     struct sigaction action {};
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, &m_oldInt);
-    sigaction(SIGTERM, &action, &m_oldTerm);
+    sigaction(SIGINT, &action, &oldInt);
+    sigaction(SIGTERM, &action, &oldTerm);
 }
 
 CInterruptWatch::~CInterruptWatch() {
     if (m_uWake == NO_WAKE) {
         return;
     }
-    sigaction(SIGINT, &m_oldInt, nullptr);
-    sigaction(SIGTERM, &m_oldTerm, nullptr);
+    sigaction(SIGINT, &oldInt, nullptr);
+    sigaction(SIGTERM, &oldTerm, nullptr);
     pInterruptLoop.store(nullptr);
     uInterruptWake.store(NO_WAKE);
     m_loop.RemoveWake(m_uWake);

@@ -1,3 +1,5 @@
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -16,33 +18,53 @@ long Failed() {
     return -1;
 }
 
+int Descriptor(SocketHandle hSocket) {
+    return static_cast<int>(hSocket);
+}
+
+sockaddr_in ToSockaddr(const CIpv4Endpoint& endpoint) {
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(endpoint.uPort);
+    addr.sin_addr.s_addr = htonl(endpoint.uAddress);
+    return addr;
+}
+
+CIpv4Endpoint FromSockaddr(const sockaddr_in& addr) {
+    return {ntohl(addr.sin_addr.s_addr), ntohs(addr.sin_port)};
+}
+
 class CPosixSocketApi final : public ISocketApi {
 public:
-    int Open() override {
+    SocketHandle Open() override {
         const int hSocket = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
         if (hSocket < 0) {
             g_nLastError = errno;
+            return INVALID_SOCKET_HANDLE;
         }
         return hSocket;
     }
 
-    long SendTo(int hSocket, const void* pData, std::size_t uLength,
-                const sockaddr_in& addrTo) override {
-        const ssize_t nSent = ::sendto(hSocket, pData, uLength, 0,
+    long SendTo(SocketHandle hSocket, const void* pData, std::size_t uLength,
+                const CIpv4Endpoint& to) override {
+        const sockaddr_in addrTo = ToSockaddr(to);
+        const ssize_t nSent = ::sendto(Descriptor(hSocket), pData, uLength, 0,
                                        reinterpret_cast<const sockaddr*>(&addrTo), sizeof addrTo);
         return nSent < 0 ? Failed() : nSent;
     }
 
-    long RecvFrom(int hSocket, void* pBuffer, std::size_t uCapacity,
-                  sockaddr_in& addrFrom) override {
+    long RecvFrom(SocketHandle hSocket, void* pBuffer, std::size_t uCapacity,
+                  CIpv4Endpoint& from) override {
+        sockaddr_in addrFrom{};
         socklen_t uAddrLen = sizeof addrFrom;
         // MSG_TRUNC makes the result the datagram's real length, so a longer one is told apart
         // from one that fits exactly.
-        const ssize_t nReceived = ::recvfrom(hSocket, pBuffer, uCapacity, MSG_TRUNC,
+        const ssize_t nReceived = ::recvfrom(Descriptor(hSocket), pBuffer, uCapacity, MSG_TRUNC,
                                              reinterpret_cast<sockaddr*>(&addrFrom), &uAddrLen);
         if (nReceived < 0) {
             return Failed();
         }
+        from = FromSockaddr(addrFrom);
         if (static_cast<std::size_t>(nReceived) > uCapacity) {
             g_nLastError = EMSGSIZE;
             return -1;
@@ -50,14 +72,14 @@ public:
         return nReceived;
     }
 
-    void Close(int hSocket) override { ::close(hSocket); }
+    void Close(SocketHandle hSocket) override { ::close(Descriptor(hSocket)); }
 
     int LastError() const override { return g_nLastError; }
 };
 
 }  // namespace
 
-ISocketApi& PosixSocketApi() {
+ISocketApi& SystemSocketApi() {
     static CPosixSocketApi s_api;
     return s_api;
 }

@@ -21,24 +21,24 @@ bool CWakePipe::Open(std::error_code& error) {
 }
 
 void CWakePipe::Close() {
-    if (m_hRead < 0) {
+    if (m_hRead == INVALID_SOCKET_HANDLE) {
         return;
     }
-    close(m_hRead);
-    close(m_hWrite);
-    m_hRead = -1;
-    m_hWrite = -1;
+    close(static_cast<int>(m_hRead));
+    close(static_cast<int>(m_hWrite));
+    m_hRead = INVALID_SOCKET_HANDLE;
+    m_hWrite = INVALID_SOCKET_HANDLE;
 }
 
 void CWakePipe::Signal() const {
     const int nSavedErrno = errno;
     const char cWake = 1;
-    [[maybe_unused]] const ssize_t nWritten = write(m_hWrite, &cWake, 1);
+    [[maybe_unused]] const ssize_t nWritten = write(static_cast<int>(m_hWrite), &cWake, 1);
     errno = nSavedErrno;
 }
 
 void CWakePipe::Drain() const {
     char buffer[64];
-    while (read(m_hRead, buffer, sizeof buffer) > 0) {
+    while (read(static_cast<int>(m_hRead), buffer, sizeof buffer) > 0) {
     }
 }

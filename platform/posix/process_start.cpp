@@ -1,0 +1,7 @@
+#include "platform/process_start.h"
+
+#include <csignal>
+
+void PrepareProcess() {
+    std::signal(SIGPIPE, SIG_IGN);
+}

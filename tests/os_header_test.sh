@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# The system is reached only through platform/: a product source outside platform/posix/ that
+# includes a header of an operating system (POSIX, Linux or Windows) would tie that part to one
+# system. A new platform's folder beside platform/posix/ joins IMPLEMENTATIONS.
+# Prints every such include and fails when there is one.
+set -u
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+
+IMPLEMENTATIONS='^platform/posix/'
+
+OS_HEADERS='unistd\.h|fcntl\.h|poll\.h|signal\.h|csignal|netdb\.h|termios\.h|dirent\.h|pwd\.h|grp\.h'
+OS_HEADERS+='|spawn\.h|pthread\.h|sched\.h|semaphore\.h|syslog\.h|dlfcn\.h|ifaddrs\.h|glob\.h|libgen\.h'
+OS_HEADERS+='|sys/|netinet/|arpa/|net/|linux/'
+OS_HEADERS+='|windows\.h|winsock\.h|winsock2\.h|ws2tcpip\.h|mswsock\.h|iphlpapi\.h|io\.h|direct\.h'
+OS_HEADERS+='|process\.h|conio\.h'
+
+found=$(grep -niE "^[[:space:]]*#[[:space:]]*include[[:space:]]*<($OS_HEADERS)" -r \
+    platform tftp image fleet cli app --include='*.h' --include='*.hpp' --include='*.cpp' \
+    | grep -vE "$IMPLEMENTATIONS")
+if [ -n "$found" ]; then
+    echo "Only a platform's own folder (platform/posix/) may include the system's headers:"
+    echo "$found"
+    exit 1
+fi
