@@ -9,6 +9,7 @@
 #include "image/image_crc.h"
 #include "image/replacing_file.h"
 #include "image/upgrade_kinds.h"
+#include "platform/printf_format.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ public:
     }
 
 private:
-    [[gnu::format(printf, 2, 3)]] void Problem(const char* pszFormat, ...) {
+    VOIP_PRINTF_FORMAT(2, 3) void Problem(const char* pszFormat, ...) {
         char szText[256];
         va_list args;
         va_start(args, pszFormat);

@@ -1,8 +1,10 @@
 #include "image/compressed_stream.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <ostream>
@@ -13,7 +15,9 @@
 #include "image/compressed_stream_reader.h"
 #include "tests/image/image_test_data.h"
 #include "tests/image/image_test_files.h"
+#ifndef _WIN32
 #include "tests/support/file_size_limit.h"
+#endif
 
 namespace {
 
@@ -153,6 +157,9 @@ TEST_F(CompressedStreamTest, DestinationThatCannotBeCreatedFails) {
     EXPECT_EQ(CompressFile(m_dir.File("source").c_str(), m_dir.File("no/such/dir").c_str()), -1);
 }
 
+// POSIX only: a file size limit, /dev/full and symbolic links, which Windows has not (links need
+// a privilege there).
+#ifndef _WIN32
 // A full disk must not leave a truncated stream that looks complete.
 TEST_F(CompressedStreamTest, FailedWriteIsReportedAndRemovesTheStream) {
     WriteBytes(m_dir.File("source"), MakeSample(SampleKind::Random, 50000));
@@ -192,9 +199,10 @@ TEST_F(CompressedStreamTest, LinkAtTheDestinationIsReplaced) {
     EXPECT_EQ(ReadBytes(m_dir.File("victim")), BytesOf("not to be touched"));
     EXPECT_EQ(m_dir.Names(), std::vector<std::string>({"hardlink", "source", "symlink", "victim"}));
 }
+#endif
 
 TEST_F(CompressedStreamTest, ReadErrorIsReportedAndRemovesTheStream) {
-    EXPECT_EQ(CompressFile(m_dir.Path().c_str(), m_dir.File("stream").c_str()), -1);
+    EXPECT_EQ(CompressFile(m_dir.Path().string().c_str(), m_dir.File("stream").c_str()), -1);
     EXPECT_FALSE(PathExists(m_dir.File("stream")));
 }
 

@@ -1,7 +1,9 @@
 #include "image/image_inspector.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <filesystem>
 #include <ostream>
@@ -160,39 +162,49 @@ TEST_P(ExtractTargetTest, IsRefusedAndNothingIsHarmed) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ExtractTargetTest,
-    testing::Values(
-        CExtractCase{"TheImageItself", [](const CTempDir& dir) { return dir.File("image"); },
-                     "it is the image itself"},
-        CExtractCase{"TheImageUnderAnotherName",
-                     [](const CTempDir& dir) {
-                         return dir.File("../" + dir.Path().filename().string() + "/image");
-                     },
-                     "it is the image itself"},
-        CExtractCase{"AHardLinkToTheImage",
-                     [](const CTempDir& dir) {
-                         std::filesystem::create_hard_link(dir / "image", dir / "link");
-                         return dir.File("link");
-                     },
-                     "it is the image itself"},
-        CExtractCase{"AFolder",
-                     [](const CTempDir& dir) {
-                         std::filesystem::create_directory(dir / "out");
-                         return dir.File("out");
-                     },
-                     "Is a directory"},
-        CExtractCase{"ADevice", [](const CTempDir&) { return std::string("/dev/null"); },
-                     "Not a regular file"},
-        CExtractCase{"ANamedPipe",
-                     [](const CTempDir& dir) {
-                         mkfifo(dir.File("out").c_str(), 0600);
-                         return dir.File("out");
-                     },
-                     "Not a regular file"}),
-    [](const testing::TestParamInfo<CExtractCase>& info) {
-        return std::string(info.param.pszName);
-    });
+// The system's null device.
+#ifdef _WIN32
+constexpr const char* NULL_DEVICE = "NUL";
+#else
+constexpr const char* NULL_DEVICE = "/dev/null";
+#endif
+
+const CExtractCase EXTRACT_CASES[] = {
+    {"TheImageItself", [](const CTempDir& dir) { return dir.File("image"); },
+     "it is the image itself"},
+    {"TheImageUnderAnotherName",
+     [](const CTempDir& dir) {
+         return dir.File("../" + dir.Path().filename().string() + "/image");
+     },
+     "it is the image itself"},
+    {"AHardLinkToTheImage",
+     [](const CTempDir& dir) {
+         std::filesystem::create_hard_link(dir / "image", dir / "link");
+         return dir.File("link");
+     },
+     "it is the image itself"},
+    {"AFolder",
+     [](const CTempDir& dir) {
+         std::filesystem::create_directory(dir / "out");
+         return dir.File("out");
+     },
+     "Is a directory"},
+    {"ADevice", [](const CTempDir&) { return std::string(NULL_DEVICE); }, "Not a regular file"},
+// POSIX only: Windows has no named pipe in the file system.
+#ifndef _WIN32
+    {"ANamedPipe",
+     [](const CTempDir& dir) {
+         mkfifo(dir.File("out").c_str(), 0600);
+         return dir.File("out");
+     },
+     "Not a regular file"},
+#endif
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ExtractTargetTest, testing::ValuesIn(EXTRACT_CASES),
+                         [](const testing::TestParamInfo<CExtractCase>& info) {
+                             return std::string(info.param.pszName);
+                         });
 
 // What stood at OUT is replaced only by the body of a valid image, and a damaged image leaves it
 // and nothing else behind.
@@ -214,6 +226,8 @@ TEST_F(ImageInspectorTest, ExistingExtractTargetChangesOnlyForAValidImage) {
               std::vector<std::string>({"image", "out", "source.bin", "source.~~~"}));
 }
 
+// POSIX only: Windows has no named pipe in the file system.
+#ifndef _WIN32
 TEST_F(ImageInspectorTest, ImageThatIsNoRegularFileIsNeverOpened) {
     ASSERT_EQ(mkfifo(m_dir.File("pipe").c_str(), 0600), 0);
     CImageInspection inspection;
@@ -223,6 +237,7 @@ TEST_F(ImageInspectorTest, ImageThatIsNoRegularFileIsNeverOpened) {
         std::vector<std::string>({"cannot open " + m_dir.File("pipe") + ": Not a regular file"}));
     EXPECT_FALSE(PathExists(m_dir.File("out")));
 }
+#endif
 
 TEST_F(ImageInspectorTest, MissingImageIsReported) {
     CImageInspection inspection;

@@ -1,7 +1,9 @@
 #include "image/image_writer.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <cstring>
 #include <numeric>
@@ -106,18 +108,20 @@ TEST_F(ImageWriterTest, MissingSourceLeavesTheImageUntouched) {
 TEST_F(ImageWriterTest, FailuresAreReported) {
     WriteBytes(m_dir.File("source"), MakeSample(SampleKind::Text, 20000));
     // An image that cannot be created.
-    EXPECT_EQ(WriteImageFile(m_dir.File("source").c_str(), m_dir.Path().c_str(),
+    EXPECT_EQ(WriteImageFile(m_dir.File("source").c_str(), m_dir.Path().string().c_str(),
                              UpgradeFileType::VoiceCoders),
               -1);
     // A source that opens but cannot be read.
-    EXPECT_EQ(WriteImageFile(m_dir.Path().c_str(), m_dir.File("image").c_str(),
+    EXPECT_EQ(WriteImageFile(m_dir.Path().string().c_str(), m_dir.File("image").c_str(),
                              UpgradeFileType::VoiceCoders),
               -1);
-    // A full disk.
+    // A full disk. POSIX only: Windows has no device that is always full.
+#ifndef _WIN32
     ASSERT_EQ(symlink("/dev/full", m_dir.File("full").c_str()), 0);
     EXPECT_EQ(WriteImageFile(m_dir.File("source").c_str(), m_dir.File("full").c_str(),
                              UpgradeFileType::Firmware),
               -1);
+#endif
 }
 
 struct CDateCase {

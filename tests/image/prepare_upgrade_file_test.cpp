@@ -1,10 +1,13 @@
 #include "image/prepare_upgrade_file.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cstdio>
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -13,7 +16,9 @@
 #include "tests/image/image_test_clock.h"
 #include "tests/image/image_test_data.h"
 #include "tests/image/image_test_files.h"
+#ifndef _WIN32
 #include "tests/support/file_size_limit.h"
+#endif
 
 namespace {
 
@@ -95,6 +100,8 @@ TEST_F(PrepareUpgradeFileTest, MissingSourceCreatesNothing) {
     }
 }
 
+// POSIX only: Windows sets no limit on the size of a file.
+#ifndef _WIN32
 // A write error, met by the compressed file or by the image: the temporary file is gone either
 // way, and the operator's file is as it was.
 TEST_F(PrepareUpgradeFileTest, FailedWritesLeaveNoTemporaryFile) {
@@ -113,6 +120,7 @@ TEST_F(PrepareUpgradeFileTest, FailedWritesLeaveNoTemporaryFile) {
         EXPECT_EQ(ReadBytes(m_dir.File("fw.bin")), firmware);
     }
 }
+#endif
 
 // The compressed file is always one the preparation created itself: a file of the operator's
 // that bears its name, or the numbered names after it, is neither replaced nor removed.
@@ -168,20 +176,24 @@ TEST_P(UnopenableFileTest, IsRefusedAndNothingIsCreated) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, UnopenableFileTest,
-    testing::Values(CUnopenableCase{"SourceIsAFolder", "fw.bin",
-                                    [](const char* p) { return mkdir(p, 0700); }},
-                    CUnopenableCase{"SourceIsANamedPipe", "fw.bin",
-                                    [](const char* p) { return mkfifo(p, 0600); }},
-                    CUnopenableCase{"ImageNameIsANamedPipe", "fw.~~~",
-                                    [](const char* p) { return mkfifo(p, 0600); }},
-                    CUnopenableCase{"ImageNameIsALinkToADevice", "fw.~~~",
-                                    [](const char* p) { return symlink("/dev/full", p); }}),
-    [](const testing::TestParamInfo<CUnopenableCase>& info) {
-        return std::string(info.param.pszName);
-    });
+const CUnopenableCase UNOPENABLE_CASES[] = {
+    {"SourceIsAFolder", "fw.bin",
+     [](const char* p) { return std::filesystem::create_directory(p) ? 0 : -1; }},
+// POSIX only: Windows has neither named pipes in the file system nor /dev/full.
+#ifndef _WIN32
+    {"SourceIsANamedPipe", "fw.bin", [](const char* p) { return mkfifo(p, 0600); }},
+    {"ImageNameIsANamedPipe", "fw.~~~", [](const char* p) { return mkfifo(p, 0600); }},
+    {"ImageNameIsALinkToADevice", "fw.~~~", [](const char* p) { return symlink("/dev/full", p); }},
+#endif
+};
 
+INSTANTIATE_TEST_SUITE_P(Cases, UnopenableFileTest, testing::ValuesIn(UNOPENABLE_CASES),
+                         [](const testing::TestParamInfo<CUnopenableCase>& info) {
+                             return std::string(info.param.pszName);
+                         });
+
+// POSIX only: symbolic links need a privilege on Windows, and lstat tells the links apart.
+#ifndef _WIN32
 struct CImageLinkCase {
     const char* pszName;
     UpgradeFileType eType;
@@ -227,6 +239,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<CImageLinkCase>& info) {
         return std::string(info.param.pszName);
     });
+#endif
 
 // A preparation that its caller stops leaves only the operator's file, whether it stops in the
 // compression or in the writing of the image.

@@ -1,18 +1,30 @@
 #include "tests/support/temp_dir.h"
 
-#include <stdlib.h>
-
 #include <algorithm>
-#include <cerrno>
+#include <random>
 #include <system_error>
 
+namespace {
+
+// Enough tries that only a folder that cannot be written stops them.
+constexpr int MAX_TRIES = 100;
+
+}  // namespace
+
+// A random name made new by create_directory, which fails where anything stands already; open to
+// its owner only, like mkdtemp's.
 CTempDir::CTempDir() {
-    std::string strTemplate =
-        (std::filesystem::temp_directory_path() / "voipupgrade-test-XXXXXX").string();
-    if (mkdtemp(strTemplate.data()) == nullptr) {
-        throw std::system_error(errno, std::generic_category(), "mkdtemp");
+    std::random_device random;
+    for (int nTry = 0; nTry < MAX_TRIES; ++nTry) {
+        const std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                           ("voipupgrade-test-" + std::to_string(random()));
+        if (std::filesystem::create_directory(path)) {
+            std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+            m_path = path;
+            return;
+        }
     }
-    m_path = strTemplate;
+    throw std::system_error(std::make_error_code(std::errc::file_exists), "no fresh folder");
 }
 
 CTempDir::~CTempDir() {

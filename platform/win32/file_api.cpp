@@ -1,0 +1,66 @@
+#include "platform/file_api.h"
+
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+
+#include "platform/win32/wide_path.h"
+
+namespace {
+
+PathKind KindOfMode(unsigned uMode) {
+    if ((uMode & _S_IFMT) == _S_IFREG) {
+        return PathKind::RegularFile;
+    }
+    return (uMode & _S_IFMT) == _S_IFDIR ? PathKind::Directory : PathKind::Other;
+}
+
+// One call moves at most what an unsigned int counts; the caller goes on with the rest.
+unsigned Chunk(std::size_t uCount) {
+    return static_cast<unsigned>(std::min<std::size_t>(uCount, INT_MAX));
+}
+
+class CWin32FileApi final : public IFileApi {
+public:
+    // Binary, or the runtime would turn "\n" into "\r\n" and stop reading at 0x1A; not inherited,
+    // as a started program must hold none of the files. _O_EXCL makes a written file always a new
+    // one.
+    int Open(const char* pszPath, FileOpenMode eMode) override {
+        const std::wstring strPath = WidePath(pszPath);
+        if (strPath.empty()) {
+            errno = EINVAL;
+            return -1;
+        }
+        const int nFlags = eMode == FileOpenMode::Read ? _O_RDONLY : _O_WRONLY | _O_CREAT | _O_EXCL;
+        return ::_wopen(strPath.c_str(), nFlags | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+    }
+    std::int64_t Read(int hFile, void* pBuffer, std::size_t uCount) override {
+        return ::_read(hFile, pBuffer, Chunk(uCount));
+    }
+    std::int64_t Write(int hFile, const void* pData, std::size_t uCount) override {
+        return ::_write(hFile, pData, Chunk(uCount));
+    }
+    std::int64_t Seek(int hFile, std::int64_t nOffset) override {
+        return ::_lseeki64(hFile, nOffset, SEEK_SET);
+    }
+    int Stat(int hFile, CFileStatus& status) override {
+        struct _stat64 info {};
+        if (::_fstat64(hFile, &info) != 0) {
+            return -1;
+        }
+        status = {KindOfMode(info.st_mode), info.st_size};
+        return 0;
+    }
+    int Close(int hFile) override { return ::_close(hFile); }
+};
+
+}  // namespace
+
+IFileApi& SystemFileApi() {
+    static CWin32FileApi s_api;
+    return s_api;
+}
