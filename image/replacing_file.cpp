@@ -1,8 +1,31 @@
 #include "image/replacing_file.h"
 
 #include <cerrno>
+#include <filesystem>
+#include <string>
+#include <system_error>
 
 #include "image/new_file.h"
+
+namespace {
+
+std::filesystem::path Utf8Path(const std::string& strPath) {
+    return std::u8string(strPath.begin(), strPath.end());
+}
+
+// Puts the new file in the place of whatever stands at the final name. The C library's rename
+// refuses on Windows when the final name exists; the library's own replaces on every system.
+bool MoveOver(const std::string& strFrom, const std::string& strTo) {
+    std::error_code error;
+    std::filesystem::rename(Utf8Path(strFrom), Utf8Path(strTo), error);
+    if (error) {
+        errno = error.value();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 CReplacingFile::CReplacingFile(const char* pszFinalPath) : m_strFinalPath(pszFinalPath) {}
 
@@ -27,8 +50,7 @@ bool CReplacingFile::Close() {
 }
 
 bool CReplacingFile::Commit() {
-    if (m_strNewPath.empty() || !Close() ||
-        std::rename(m_strNewPath.c_str(), m_strFinalPath.c_str()) != 0) {
+    if (m_strNewPath.empty() || !Close() || !MoveOver(m_strNewPath, m_strFinalPath)) {
         Discard();
         return false;
     }
