@@ -1,0 +1,118 @@
+#include <winsock2.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+
+#include "platform/socket_api.h"
+#include "platform/win32/system_error.h"
+#include "platform/win32/winsock_start.h"
+
+namespace {
+
+// Turns off the report of an ICMP "port unreachable" as a failure of the socket's next receive
+// (WSAECONNRESET), which POSIX sockets that are not connected never give. The headers of mingw
+// lack it.
+constexpr DWORD SIO_UDP_CONNRESET_OFF = _WSAIOW(IOC_VENDOR, 12);
+
+// The code of the last failure on this thread, kept apart from WSAGetLastError so that a call made
+// in between cannot change it.
+thread_local int g_nLastError = 0;
+
+long Failed() {
+    g_nLastError = ErrnoOfSystemError(static_cast<unsigned long>(WSAGetLastError()));
+    return -1;
+}
+
+SOCKET Native(SocketHandle hSocket) {
+    return static_cast<SOCKET>(hSocket);
+}
+
+sockaddr_in ToSockaddr(const CIpv4Endpoint& endpoint) {
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(endpoint.uPort);
+    addr.sin_addr.s_addr = htonl(endpoint.uAddress);
+    return addr;
+}
+
+CIpv4Endpoint FromSockaddr(const sockaddr_in& addr) {
+    return {ntohl(addr.sin_addr.s_addr), ntohs(addr.sin_port)};
+}
+
+// Non-blocking, not inherited by a started program, and deaf to ICMP errors.
+bool SetUp(SOCKET hSocket) {
+    u_long uNonBlocking = 1;
+    BOOL bReport = FALSE;
+    DWORD dwReturned = 0;
+    return ioctlsocket(hSocket, FIONBIO, &uNonBlocking) == 0 &&
+           SetHandleInformation(reinterpret_cast<HANDLE>(hSocket), HANDLE_FLAG_INHERIT, 0) != 0 &&
+           WSAIoctl(hSocket, SIO_UDP_CONNRESET_OFF, &bReport, sizeof bReport, nullptr, 0,
+                    &dwReturned, nullptr, nullptr) == 0;
+}
+
+int Length(std::size_t uLength) {
+    return static_cast<int>(std::min<std::size_t>(uLength, INT_MAX));
+}
+
+class CWin32SocketApi final : public ISocketApi {
+public:
+    SocketHandle Open() override {
+        if (!StartWinsock()) {
+            g_nLastError = ENETDOWN;
+            return INVALID_SOCKET_HANDLE;
+        }
+        const SOCKET hSocket = ::socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
+        if (hSocket == INVALID_SOCKET) {
+            Failed();
+            return INVALID_SOCKET_HANDLE;
+        }
+        if (!SetUp(hSocket)) {
+            Failed();
+            ::closesocket(hSocket);
+            return INVALID_SOCKET_HANDLE;
+        }
+        return static_cast<SocketHandle>(hSocket);
+    }
+
+    long SendTo(SocketHandle hSocket, const void* pData, std::size_t uLength,
+                const CIpv4Endpoint& to) override {
+        const sockaddr_in addrTo = ToSockaddr(to);
+        const int nSent =
+            ::sendto(Native(hSocket), static_cast<const char*>(pData), Length(uLength), 0,
+                     reinterpret_cast<const sockaddr*>(&addrTo), sizeof addrTo);
+        return nSent == SOCKET_ERROR ? Failed() : nSent;
+    }
+
+    // A datagram longer than the buffer is consumed and fails with WSAEMSGSIZE, its sender known.
+    long RecvFrom(SocketHandle hSocket, void* pBuffer, std::size_t uCapacity,
+                  CIpv4Endpoint& from) override {
+        sockaddr_in addrFrom{};
+        int nAddrLen = sizeof addrFrom;
+        const int nReceived =
+            ::recvfrom(Native(hSocket), static_cast<char*>(pBuffer), Length(uCapacity), 0,
+                       reinterpret_cast<sockaddr*>(&addrFrom), &nAddrLen);
+        if (nReceived == SOCKET_ERROR) {
+            const long nFailed = Failed();
+            if (g_nLastError == EMSGSIZE) {
+                from = FromSockaddr(addrFrom);
+            }
+            return nFailed;
+        }
+        from = FromSockaddr(addrFrom);
+        return nReceived;
+    }
+
+    void Close(SocketHandle hSocket) override { ::closesocket(Native(hSocket)); }
+
+    int LastError() const override { return g_nLastError; }
+};
+
+}  // namespace
+
+ISocketApi& SystemSocketApi() {
+    static CWin32SocketApi s_api;
+    return s_api;
+}
