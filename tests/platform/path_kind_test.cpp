@@ -1,10 +1,13 @@
 #include "platform/path_kind.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
+#include <filesystem>
 #include <string>
 
 #include "tests/support/file_bytes.h"
@@ -17,10 +20,12 @@ protected:
     void SetUp() override {
         WriteFileBytes(m_dir / "fw.bin", "firmware");
         WriteFileBytes(m_dir / "other.bin", "firmware");
+        ASSERT_TRUE(std::filesystem::create_directory(m_dir / "folder"));
+#ifndef _WIN32
         ASSERT_EQ(mkfifo(m_dir.File("pipe").c_str(), 0600), 0);
-        ASSERT_EQ(mkdir(m_dir.File("folder").c_str(), 0700), 0);
         ASSERT_EQ(symlink(m_dir.File("fw.bin").c_str(), m_dir.File("link").c_str()), 0);
         ASSERT_EQ(symlink(m_dir.File("absent").c_str(), m_dir.File("dangling").c_str()), 0);
+#endif
     }
     CTempDir m_dir;
 };
@@ -33,8 +38,12 @@ struct CKindCase {
 TEST_F(PathKindTest, TellsWhatStandsAtAPathThroughLinks) {
     const CKindCase CASES[] = {
         {"fw.bin", PathKind::RegularFile}, {"folder", PathKind::Directory},
-        {"pipe", PathKind::Other},         {"absent", PathKind::Missing},
-        {"link", PathKind::RegularFile},   {"dangling", PathKind::Missing},
+        {"absent", PathKind::Missing},
+// POSIX only: Windows has no named pipe in the file system, and a symbolic link needs a privilege.
+#ifndef _WIN32
+        {"pipe", PathKind::Other},         {"link", PathKind::RegularFile},
+        {"dangling", PathKind::Missing},
+#endif
     };
     for (const CKindCase& test : CASES) {
         int nError = -1;
@@ -44,14 +53,37 @@ TEST_F(PathKindTest, TellsWhatStandsAtAPathThroughLinks) {
     }
 }
 
+// A device is no file of a disk.
+TEST_F(PathKindTest, TheNullDeviceIsNoRegularFile) {
+#ifdef _WIN32
+    EXPECT_EQ(KindOfPath("NUL"), PathKind::Other);
+#else
+    EXPECT_EQ(KindOfPath("/dev/null"), PathKind::Other);
+#endif
+}
+
+// Paths are UTF-8 on every system; one that Windows' narrow calls would garble is still found.
+TEST_F(PathKindTest, APathInUtf8IsFound) {
+    const std::u8string strName = u8"Gateway-\u00FC-\u56FA\u4EF6.bin";
+    WriteFileBytes(m_dir.Path() / strName, "firmware");
+    const std::string strPath = m_dir.File("") + std::string(strName.begin(), strName.end());
+    EXPECT_EQ(KindOfPath(strPath.c_str()), PathKind::RegularFile);
+    EXPECT_TRUE(IsSameFile(strPath.c_str(), strPath.c_str()));
+}
+
+// POSIX only: Windows tells a file on the way apart from a missing folder by no code of its own.
+#ifndef _WIN32
 TEST_F(PathKindTest, APathThatCannotBeLookedAtTellsWhy) {
     int nError = 0;
     EXPECT_EQ(KindOfPath(m_dir.File("fw.bin/inside").c_str(), &nError), PathKind::Unreadable);
     EXPECT_EQ(nError, ENOTDIR);
 }
+#endif
 
 TEST_F(PathKindTest, TheSameFileUnderAnotherNameIsTheSameFile) {
+#ifndef _WIN32
     EXPECT_TRUE(IsSameFile(m_dir.File("fw.bin").c_str(), m_dir.File("link").c_str()));
+#endif
     EXPECT_TRUE(IsSameFile(m_dir.File("fw.bin").c_str(), m_dir.File("./fw.bin").c_str()));
     EXPECT_FALSE(IsSameFile(m_dir.File("fw.bin").c_str(), m_dir.File("other.bin").c_str()));
     EXPECT_FALSE(IsSameFile(m_dir.File("absent").c_str(), m_dir.File("absent").c_str()));
