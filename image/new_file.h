@@ -28,6 +28,6 @@ bool CreateUnderFreeName(const std::string& strPath, std::string* pstrCreated, F
     }
 }
 
-// CreateUnderFreeName through the C library: open for writing, untranslated. nullptr when none
-// could be created.
+// CreateUnderFreeName through the C library: open for writing, untranslated (CreateNewStream).
+// nullptr when none could be created.
 std::FILE* CreateNewFile(const std::string& strPath, std::string* pstrCreated);
