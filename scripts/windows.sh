@@ -48,6 +48,8 @@ build_googletest() {
 start_wine() {
     export WINEPREFIX=$BUILD/wine WINEARCH=win64 WINEDEBUG=-all
     export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
+    # The server works in the prefix, which must stand before Wine fills it in.
+    mkdir -p "$WINEPREFIX"
     wineserver -k 2>/dev/null || true
     wineserver -p
     wineboot -i </dev/null >/dev/null 2>&1
