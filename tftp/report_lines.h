@@ -10,9 +10,6 @@ public:
     // What goes before the report's text: "\r\n" when it ends a row of ticks, else "".
     const char* BreakBefore(const CTftpReport& report);
 
-    // A row of ticks is open: a line of the front end's own must start on a new line.
-    bool InRow() const { return m_bInRow; }
-
 private:
     bool m_bInRow = false;
 };

@@ -111,19 +111,23 @@ const CReportWords& WordsOf(TftpReportCode eCode) {
 // Appends the value of the placeholder that starts rest; returns the placeholder's length, 0 when
 // rest starts with none.
 std::size_t AppendValue(std::string_view rest, const CTftpReport& report, std::string* pstrOut) {
+    // A value is written out only for the placeholder found, not for all four each time.
     struct CPlaceholder {
         std::string_view text;
-        std::string value;
+        const std::string* pstrText;
+        const std::uint64_t* puNumber;
     };
     const CPlaceholder PLACEHOLDERS[] = {
-        {"{name}", report.strName},
-        {"{reason}", report.strReason},
-        {"{value}", std::to_string(report.uValue)},
-        {"{limit}", std::to_string(report.uLimit)},
+        {"{name}", &report.strName, nullptr},
+        {"{reason}", &report.strReason, nullptr},
+        {"{value}", nullptr, &report.uValue},
+        {"{limit}", nullptr, &report.uLimit},
     };
     for (const CPlaceholder& placeholder : PLACEHOLDERS) {
         if (rest.starts_with(placeholder.text)) {
-            pstrOut->append(placeholder.value);
+            pstrOut->append(placeholder.pstrText != nullptr
+                                ? *placeholder.pstrText
+                                : std::to_string(*placeholder.puNumber));
             return placeholder.text.size();
         }
     }
