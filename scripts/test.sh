@@ -2,7 +2,8 @@
 # Installs what is needed, builds, and runs every test twice: once in a normal build with GCC and
 # once under AddressSanitizer and UndefinedBehaviorSanitizer built with Clang, so that both
 # compilers stay warning-clean (warnings are errors here). Then builds the Debian package, installs it,
-# checks it and removes it, and fuzzes.
+# checks it and removes it, cross-builds the Windows programs and runs their tests under Wine, and
+# fuzzes.
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -20,4 +21,6 @@ echo "== Tests (AddressSanitizer + UndefinedBehaviorSanitizer)"
 ctest --test-dir "$ROOT/build-asan" --output-on-failure -j 2
 echo "== Debian package: build, install, check, remove"
 "$ROOT/scripts/package-check.sh"
+echo "== Windows: cross build with mingw-w64, tests under Wine"
+"$ROOT/scripts/windows.sh"
 "$ROOT/scripts/fuzz.sh" 60

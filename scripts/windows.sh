@@ -66,4 +66,5 @@ cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" \
     -DCLI11_DIR="$PREFIX/share/cmake/CLI11" -Dnlohmann_json_DIR="$PREFIX/share/cmake/nlohmann_json" \
     -DGTest_DIR="$PREFIX/lib/cmake/GTest" "${launcher[@]}" >/dev/null
 cmake --build "$BUILD" -j "$JOBS"
-ctest --test-dir "$BUILD" -j "$JOBS" --output-on-failure
+# A test that hangs under Wine fails at the bound instead of holding the run up.
+ctest --test-dir "$BUILD" -j "$JOBS" --output-on-failure --timeout 120
