@@ -7,8 +7,11 @@
 #endif
 
 #include <algorithm>
+#include <cstdio>
+#include <memory>
 #include <ostream>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -37,23 +40,35 @@ protected:
     CTempDir m_dir;
 };
 
-// Reads a stream back through a temporary file, as the inspector does.
+// A scratch file that is read back after it is written; the test stops if it cannot be made.
+std::unique_ptr<std::FILE, int (*)(std::FILE*)> OpenScratch(const CTempDir& dir,
+                                                            const std::string& strName) {
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> pFile(
+        std::fopen(dir.File(strName).c_str(), "w+b"), &std::fclose);
+    if (pFile == nullptr) {
+        throw std::runtime_error("cannot create " + dir.File(strName));
+    }
+    return pFile;
+}
+
+// Reads a stream back through files, as the inspector does. The files are the test's own: the C
+// library's tmpfile() can fail on Windows when other processes make theirs at the same moment.
 StreamDecodeStatus DecodeBytes(const Bytes& stream, Bytes* pDecoded, CStreamSummary* pSummary,
                                std::size_t nLimit) {
-    std::FILE* pSource = std::tmpfile();
-    std::FILE* pSink = std::tmpfile();
+    const CTempDir dir;
+    const auto pSource = OpenScratch(dir, "source");
+    const auto pSink = OpenScratch(dir, "sink");
     if (!stream.empty()) {
-        std::fwrite(stream.data(), 1, stream.size(), pSource);
+        std::fwrite(stream.data(), 1, stream.size(), pSource.get());
     }
-    std::rewind(pSource);
-    const StreamDecodeStatus eStatus = DecodeCompressedStream(pSource, nLimit, pSink, pSummary);
-    pDecoded->assign(static_cast<std::size_t>(std::ftell(pSink)), 0);
-    std::rewind(pSink);
+    std::rewind(pSource.get());
+    const StreamDecodeStatus eStatus =
+        DecodeCompressedStream(pSource.get(), nLimit, pSink.get(), pSummary);
+    pDecoded->assign(static_cast<std::size_t>(std::ftell(pSink.get())), 0);
+    std::rewind(pSink.get());
     if (!pDecoded->empty()) {
-        EXPECT_EQ(std::fread(pDecoded->data(), 1, pDecoded->size(), pSink), pDecoded->size());
+        EXPECT_EQ(std::fread(pDecoded->data(), 1, pDecoded->size(), pSink.get()), pDecoded->size());
     }
-    std::fclose(pSource);
-    std::fclose(pSink);
     return eStatus;
 }
 
