@@ -186,6 +186,32 @@ TEST_F(SocketWatchTest, NullOwnerOrInvalidSocket) {
     EXPECT_FALSE(m_loop.RunUntil([] { return false; }));
 }
 
+// A socket closed while still watched would be reported as ready at every turn, or fail every
+// poll; the loop drops its watch and goes on with the rest, a socket beside it and a wake alike.
+TEST_F(SocketWatchTest, SocketClosedWithoutUnwatchIsDroppedAndTheRestGoesOn) {
+    CLoopbackSocket closed;
+    CLoopbackSocket open;
+    CSocketLog closedOwner;
+    CSocketLog openOwner;
+    openOwner.fnAction = [&] { open.Drain(); };
+    ASSERT_TRUE(m_loop.WatchSocket(closed.Handle(), &closedOwner));
+    ASSERT_TRUE(m_loop.WatchSocket(open.Handle(), &openOwner));
+    bool bWoken = false;
+    std::error_code error;
+    const WakeId uWake =
+        m_loop.AddWake([](std::uintptr_t dwUser) { *reinterpret_cast<bool*>(dwUser) = true; },
+                       reinterpret_cast<std::uintptr_t>(&bWoken), error);
+    ASSERT_NE(uWake, NO_WAKE) << error.message();
+    closed.Close();
+    open.Poke();
+    m_loop.Wake(uWake);
+    EXPECT_TRUE(m_loop.RunUntil([&] { return bWoken && !openOwner.vecParams.empty(); }, 60000));
+    EXPECT_EQ(m_loop.PollError(), 0);
+    EXPECT_EQ(m_loop.WatchCount(), 1U);
+    EXPECT_TRUE(closedOwner.vecParams.empty());
+    m_loop.RemoveWake(uWake);
+}
+
 // What a callback asks for runs before the next timer, even one due at the same moment: its owner
 // goes on as if the callback had ended the run.
 TEST_F(VirtualLoopTest, WakeAskedInsideACallbackRunsBeforeTheNextTimer) {
