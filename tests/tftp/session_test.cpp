@@ -102,8 +102,8 @@ const CSenderCase SENDER_CASES[] = {
         {3, FakeReply::SendBefore, TftpData(2, std::string(596, 'x')), FakeSource::OtherPort},
         NORMAL_TRANSCRIPT_1500,
         {}},
-// Under Wine the session takes these for the server's own answers: left out of the Windows build
-// until the cause is known.
+// Wine tells a datagram from 127.0.0.2 as one from 127.0.0.1 (a bare Winsock program shows it), so
+// under Wine these cannot be told from the server's own answers; real Windows reports the sender.
 #ifndef _WIN32
     CSenderCase{"OversizedFromAnotherAddressBeforeTheFirstAnswer",
                 {1, FakeReply::SendBefore, std::string(600, '\0'), FakeSource::OtherAddress},
