@@ -14,7 +14,7 @@ JOBS=${VOIP_JOBS:-$(nproc)}
 # The -posix compilers: the win32 thread model has no std::thread.
 PACKAGES=(
     cmake ninja-build libgtest-dev libcli11-dev nlohmann-json3-dev
-    g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64
+    g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 icoutils
 )
 "$ROOT/scripts/install-packages.sh" "${PACKAGES[@]}"
 
@@ -53,6 +53,9 @@ start_wine() {
     wineserver -k 2>/dev/null || true
     wineserver -p
     wineboot -i </dev/null >/dev/null 2>&1
+    # The dialogs' tests make and drive real windows in-process; Wine's null graphics driver gives
+    # them a desktop without any display.
+    wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f </dev/null >/dev/null 2>&1
     trap 'wineserver -k' EXIT
 }
 
@@ -60,7 +63,7 @@ link_headers
 build_googletest
 start_wine
 cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOIP_WERROR=ON -DVOIP_BUILD_GUI=OFF \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOIP_WERROR=ON \
     -DVOIP_BUILD_BENCHMARKS=OFF -DVOIP_BUILD_RENDERER=OFF \
     -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v wine)" \
     -DCLI11_DIR="$PREFIX/share/cmake/CLI11" -Dnlohmann_json_DIR="$PREFIX/share/cmake/nlohmann_json" \
