@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Cross-builds the Windows programs on Debian with mingw-w64 and runs their tests under Wine.
+# Cross-builds the Windows programs on Debian with mingw-w64, runs their tests under Wine, and
+# packs them into an installer and a ZIP; prints the installer's path last.
 # Everything it makes stays in the build folder: the mingw builds of GoogleTest, the prefix that
 # the cross build finds its libraries in, and the Wine prefix the tests run in.
 # Usage: scripts/windows.sh [BUILD_DIR]   (VOIP_JOBS sets the parallel jobs, all cores otherwise)
@@ -14,7 +15,7 @@ JOBS=${VOIP_JOBS:-$(nproc)}
 # The -posix compilers: the win32 thread model has no std::thread.
 PACKAGES=(
     cmake ninja-build libgtest-dev libcli11-dev nlohmann-json3-dev
-    g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 icoutils
+    g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 icoutils nsis unzip
 )
 "$ROOT/scripts/install-packages.sh" "${PACKAGES[@]}"
 
@@ -71,3 +72,7 @@ cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" \
 cmake --build "$BUILD" -j "$JOBS"
 # A test that hangs under Wine fails at the bound instead of holding the run up.
 ctest --test-dir "$BUILD" -j "$JOBS" --output-on-failure --timeout 120
+# The installer and the ZIP, the installer tried out under Wine; its path is the last line.
+(cd "$BUILD" && cpack >/dev/null)
+"$ROOT/scripts/windows-package-check.sh" "$BUILD"
+ls "$BUILD"/voipupgrade-*-win64-setup.exe
