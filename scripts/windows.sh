@@ -65,7 +65,7 @@ build_googletest
 start_wine
 cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOIP_WERROR=ON \
-    -DVOIP_BUILD_BENCHMARKS=OFF -DVOIP_BUILD_RENDERER=OFF \
+    -DVOIP_BUILD_BENCHMARKS=OFF \
     -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v wine)" \
     -DCLI11_DIR="$PREFIX/share/cmake/CLI11" -Dnlohmann_json_DIR="$PREFIX/share/cmake/nlohmann_json" \
     -DGTest_DIR="$PREFIX/lib/cmake/GTest" "${launcher[@]}" >/dev/null
