@@ -1,12 +1,10 @@
 #include "cli/host_list.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 #include <utility>
 
 #include "cli/terminal_text.h"
-#include "platform/file_checks.h"
+#include "platform/file.h"
 #include "platform/ipv4_address.h"
 
 namespace {
@@ -28,6 +26,21 @@ bool HasControlByte(std::string_view strText) {
         const auto uByte = static_cast<unsigned char>(cByte);
         return uByte < 0x20 || uByte == 0x7F;
     });
+}
+
+// The platform's file, which takes any UTF-8 path, refuses a folder, a pipe or a device like a
+// missing file: a pipe could hold the command waiting before any gateway has its turn.
+bool ReadWholeFile(const std::string& strPath, std::string* pstrText) {
+    CFile file;
+    if (!file.Open(strPath.c_str(), CFile::Mode::Read)) {
+        return false;
+    }
+    char buffer[4096];
+    long nRead = 0;
+    while ((nRead = file.Read(buffer, sizeof buffer)) > 0) {
+        pstrText->append(buffer, static_cast<std::size_t>(nRead));
+    }
+    return nRead == 0;
 }
 
 }  // namespace
@@ -75,23 +88,14 @@ bool ParseHostLines(std::string_view strText, std::vector<std::string>* pvecHost
     return true;
 }
 
-// A folder, a pipe or a device is refused like a missing file: a pipe could hold the command
-// waiting before any gateway has its turn.
 bool ReadHostsFile(const std::string& strPath, std::vector<std::string>* pvecHosts,
                    std::string* pstrError) {
-    std::ifstream file;
-    if (CanReadFile(strPath.c_str())) {
-        file.open(strPath, std::ios::binary);
-    }
-    std::ostringstream text;
-    if (file.is_open()) {
-        text << file.rdbuf();
-    }
-    if (!file.is_open() || file.bad()) {
+    std::string strText;
+    if (!ReadWholeFile(strPath, &strText)) {
         *pstrError = "cannot read the hosts file " + strPath;
         return false;
     }
-    if (!ParseHostLines(text.str(), pvecHosts, pstrError)) {
+    if (!ParseHostLines(strText, pvecHosts, pstrError)) {
         *pstrError = "the hosts file " + strPath + ", " + *pstrError;
         return false;
     }

@@ -1,6 +1,7 @@
 #include "image/file_pair.h"
 
 #include "image/file_kind.h"
+#include "platform/read_stream.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ bool OpenFilePair(const char* pszSource, CReplacingFile* pReplacing, std::FILE**
         !MayReplaceFileAt(pReplacing->FinalPath().c_str())) {
         return false;
     }
-    std::FILE* pSource = std::fopen(pszSource, "rb");
+    std::FILE* pSource = OpenReadStream(pszSource);
     if (pSource == nullptr) {
         return false;
     }

@@ -2,9 +2,11 @@
 
 #include <cstdio>
 
+#include "platform/read_stream.h"
+
 FirmwareLeadIn ReadFirmwareLeadIn(const char* pszPath) {
     FirmwareLeadIn leadIn{};
-    std::FILE* pFile = std::fopen(pszPath, "rb");
+    std::FILE* pFile = OpenReadStream(pszPath);
     if (pFile == nullptr) {
         return leadIn;
     }

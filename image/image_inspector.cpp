@@ -10,6 +10,7 @@
 #include "image/replacing_file.h"
 #include "image/upgrade_kinds.h"
 #include "platform/printf_format.h"
+#include "platform/read_stream.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ public:
             Problem("cannot open %s: %s", pszImagePath, DescribeUnopenableKind(eKind));
             return;
         }
-        m_pImage = std::fopen(pszImagePath, "rb");
+        m_pImage = OpenReadStream(pszImagePath);
         if (m_pImage == nullptr) {
             Problem("cannot open %s: %s", pszImagePath, std::strerror(errno));
             return;

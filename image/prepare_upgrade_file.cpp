@@ -10,6 +10,7 @@
 #include "image/new_file.h"
 #include "image/upgrade_kinds.h"
 #include "image/upgrade_names.h"
+#include "platform/file_moves.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ bool CUpgradePreparation::ReserveCompressedName() {
     }
     std::fclose(pFile);
     if (strCreated.size() >= UPGRADE_NAME_SIZE) {
-        std::remove(strCreated.c_str());
+        RemoveFile(strCreated.c_str());
         return false;
     }
     m_strCompressedPath = strCreated;
@@ -80,12 +81,12 @@ bool CUpgradePreparation::WriteCompressed(UpgradeFileType eType) {
     }
     const char* pszCompressed = m_strCompressedPath.c_str();
     if (CompressFile(m_strSourcePath.c_str(), pszCompressed, m_fnCancelled) != 0) {
-        std::remove(pszCompressed);
+        RemoveFile(pszCompressed);
         return false;
     }
     const int nResult = WriteImageFile(pszCompressed, m_strImagePath.c_str(), eType,
                                        ReadFirmwareLeadIn(m_strSourcePath.c_str()), m_fnCancelled);
-    std::remove(pszCompressed);
+    RemoveFile(pszCompressed);
     return nResult == 0;
 }
 

@@ -1,31 +1,10 @@
 #include "image/replacing_file.h"
 
 #include <cerrno>
-#include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "image/new_file.h"
-
-namespace {
-
-std::filesystem::path Utf8Path(const std::string& strPath) {
-    return std::u8string(strPath.begin(), strPath.end());
-}
-
-// Puts the new file in the place of whatever stands at the final name. The C library's rename
-// refuses on Windows when the final name exists; the library's own replaces on every system.
-bool MoveOver(const std::string& strFrom, const std::string& strTo) {
-    std::error_code error;
-    std::filesystem::rename(Utf8Path(strFrom), Utf8Path(strTo), error);
-    if (error) {
-        errno = error.value();
-        return false;
-    }
-    return true;
-}
-
-}  // namespace
+#include "platform/file_moves.h"
 
 CReplacingFile::CReplacingFile(const char* pszFinalPath) : m_strFinalPath(pszFinalPath) {}
 
@@ -50,7 +29,8 @@ bool CReplacingFile::Close() {
 }
 
 bool CReplacingFile::Commit() {
-    if (m_strNewPath.empty() || !Close() || !MoveOver(m_strNewPath, m_strFinalPath)) {
+    if (m_strNewPath.empty() || !Close() ||
+        !MoveFileOver(m_strNewPath.c_str(), m_strFinalPath.c_str())) {
         Discard();
         return false;
     }
@@ -63,7 +43,7 @@ void CReplacingFile::Discard() {
     const int nSavedErrno = errno;
     Close();
     if (!m_strNewPath.empty()) {
-        std::remove(m_strNewPath.c_str());
+        RemoveFile(m_strNewPath.c_str());
         m_strNewPath.clear();
     }
     errno = nSavedErrno;

@@ -5,11 +5,11 @@
 
 #include "platform/event_loop.h"
 
-// Ctrl-C (SIGINT) and SIGTERM heard on the loop's thread. The handler does nothing but set a flag
-// and wake the loop, so that what an interruption sets off runs from the loop like any other
-// event, never inside the handler; work that runs to its end before the loop turns asks the flag
-// instead. The handlers that were there before come back when the watch goes. One watch at a
-// time.
+// Ctrl-C (SIGINT) and SIGTERM heard on the loop's thread; on Windows, Ctrl-C, Ctrl-Break and the
+// close of the console. The handler does nothing but set a flag and wake the loop, so that what
+// an interruption sets off runs from the loop like any other event, never inside the handler;
+// work that runs to its end before the loop turns asks the flag instead. The handlers that were
+// there before come back when the watch goes. One watch at a time.
 class CInterruptWatch final {
 public:
     CInterruptWatch(IEventLoop& loop, std::function<void()> fnOnInterrupt);
@@ -17,7 +17,7 @@ public:
     CInterruptWatch(const CInterruptWatch&) = delete;
     CInterruptWatch& operator=(const CInterruptWatch&) = delete;
 
-    // true once SIGINT or SIGTERM came while this watch lived.
+    // true once one of them came while this watch lived.
     static bool Heard();
 
 private:

@@ -7,17 +7,15 @@
 #include <vector>
 
 #include "platform/event_loop.h"
+#include "platform/socket_poll.h"
 #include "platform/wake_pipe.h"
 #include "platform/wake_slots.h"
 
-// The entry of poll(2) and of its WSAPoll twin; only the implementation needs its members.
-struct pollfd;
-
-// An event loop over poll(2) on the calling thread. With Clock::Real its time is the steady
-// clock's; with Clock::Virtual its time stands still while work is ready and, when nothing is,
-// jumps straight to the next timer deadline, so that tests see exact delays without waiting for
-// them. Virtual time assumes that every datagram comes from inside the process: when no socket is
-// ready and no timer is set, nothing more can happen.
+// An event loop over poll(2) (WSAPoll on Windows) on the calling thread. With Clock::Real its time
+// is the steady clock's; with Clock::Virtual its time stands still while work is ready and, when
+// nothing is, jumps straight to the next timer deadline, so that tests see exact delays without
+// waiting for them. Virtual time assumes that every datagram comes from inside the process: when no
+// socket is ready and no timer is set, nothing more can happen.
 //
 // Timers and watches live in user space: setting, re-arming or killing a timer costs no system
 // call, and one pass of the loop costs one poll. Wakes come through one self-pipe, open while any
@@ -43,13 +41,13 @@ public:
 
     // Delivers timer expiries and socket notifications until fnDone() is true, uLimitMs of loop
     // time have passed since the call, nothing is left that could ever happen (no timer, no
-    // watched socket and no wake), or poll(2) fails (PollError()). fnDone is asked before each
+    // watched socket and no wake), or the poll fails (PollError()). fnDone is asked before each
     // delivery. What is ready when the limit comes is still delivered, so a limit of 0 takes in
     // what has arrived without waiting. Returns fnDone(). Not to be called from inside a callback
     // of this loop.
     bool RunUntil(const std::function<bool()>& fnDone, std::uint64_t uLimitMs = UINT64_MAX);
 
-    // The errno of the poll(2) failure that ended the last RunUntil; 0 when none did. Only an
+    // The errno of the poll failure that ended the last RunUntil; 0 when none did. Only an
     // interrupted poll is tried again: any other failure would fail again at once, for good.
     int PollError() const { return m_nPollError; }
 
@@ -93,9 +91,9 @@ private:
     std::uint64_t m_uLastWatchSerial = 0;
     std::vector<CTimer> m_vecTimers;
     std::vector<CWatch> m_vecWatches;
-    // What the last poll asked about: the descriptors and, beside them, the serials of their
-    // watches at that moment.
-    std::vector<pollfd> m_vecPollFds;
+    // What the last poll asked about: the sockets and, beside them, the serials of their watches
+    // at that moment.
+    CSocketPoll m_poll;
     std::vector<std::uint64_t> m_vecPollSerials;
     CWakeSlots m_wakes;
     CWakePipe m_wakePipe;

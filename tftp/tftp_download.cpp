@@ -5,6 +5,7 @@
 #include "image/new_file.h"
 #include "image/path_name.h"
 #include "platform/file_checks.h"
+#include "platform/file_moves.h"
 #include "tftp/tftp_protocol.h"
 #include "tftp/tftp_session.h"
 
@@ -126,10 +127,10 @@ bool CTftpSession::CreateLocalFile() {
         Report(TftpReportCode::FileNotCreated, strPartial, pFile->ErrorText());
         return false;
     }
-    if (std::rename(strNew.c_str(), strPartial.c_str()) != 0) {
+    if (!MoveFileOver(strNew.c_str(), strPartial.c_str())) {
         const int nError = errno;
         pFile->Close();
-        std::remove(strNew.c_str());
+        RemoveFile(strNew.c_str());
         Report(TftpReportCode::FileNotCreated, strPartial, std::strerror(nError));
         return false;
     }
@@ -155,7 +156,7 @@ void CTftpSession::FinishDownload(std::uint16_t nLastBlock, std::size_t uLastLen
     if (!HasAnnouncedSize()) {
         return;
     }
-    if (std::rename(PartialPath().c_str(), m_strLocalPath.c_str()) != 0) {
+    if (!MoveFileOver(PartialPath().c_str(), m_strLocalPath.c_str())) {
         Report(TftpReportCode::FileNotCreated, m_strLocalPath, std::strerror(errno));
         return;
     }

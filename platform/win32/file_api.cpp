@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -24,6 +25,19 @@ unsigned Chunk(std::size_t uCount) {
     return static_cast<unsigned>(std::min<std::size_t>(uCount, INT_MAX));
 }
 
+// The runtime tells a folder opened for reading by EACCES alone, which the caller cannot tell
+// from a file it may not read.
+int OpenFailure(const char* pszPath) {
+    const int nError = errno;
+    return nError == EACCES && KindOfPath(pszPath) == PathKind::Directory ? EISDIR : nError;
+}
+
+// A device takes a create as an open of itself: nothing new was made, because something stood
+// at that name.
+bool IsDiskFile(int hFile) {
+    return GetFileType(reinterpret_cast<HANDLE>(::_get_osfhandle(hFile))) == FILE_TYPE_DISK;
+}
+
 class CWin32FileApi final : public IFileApi {
 public:
     // Binary, or the runtime would turn "\n" into "\r\n" and stop reading at 0x1A; not inherited,
@@ -36,7 +50,18 @@ public:
             return -1;
         }
         const int nFlags = eMode == FileOpenMode::Read ? _O_RDONLY : _O_WRONLY | _O_CREAT | _O_EXCL;
-        return ::_wopen(strPath.c_str(), nFlags | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+        const int hFile =
+            ::_wopen(strPath.c_str(), nFlags | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+        if (hFile < 0) {
+            errno = OpenFailure(pszPath);
+            return -1;
+        }
+        if (eMode == FileOpenMode::CreateNew && !IsDiskFile(hFile)) {
+            ::_close(hFile);
+            errno = EEXIST;
+            return -1;
+        }
+        return hFile;
     }
     std::int64_t Read(int hFile, void* pBuffer, std::size_t uCount) override {
         return ::_read(hFile, pBuffer, Chunk(uCount));

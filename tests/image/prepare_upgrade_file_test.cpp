@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "tests/image/image_test_clock.h"
 #include "tests/image/image_test_data.h"
 #include "tests/image/image_test_files.h"
+#include "tests/support/file_bytes.h"
 #ifndef _WIN32
 #include "tests/support/file_size_limit.h"
 #endif
@@ -258,6 +260,30 @@ TEST_F(PrepareUpgradeFileTest, CancelledPreparationLeavesNoFileOfItsOwn) {
         EXPECT_EQ(m_dir.Names(), std::vector<std::string>({"fw.bin"})) << nChecksBeforeStop;
     }
     EXPECT_EQ(ReadBytes(m_dir.File("fw.bin")), firmware);
+}
+
+// The programs hold paths in UTF-8 on every system: letters that no narrow code page of Windows
+// holds all of reach the files they name, the operator's, the temporary one and the image.
+TEST_F(PrepareUpgradeFileTest, PathWithLettersBeyondAsciiIsPackedAndInspected) {
+    const std::string strFolder = m_dir.Path().string() + "/Прошивка αβγ";
+    const auto utf8Path = [](const std::string& strPath) {
+        return std::filesystem::path(std::u8string(strPath.begin(), strPath.end()));
+    };
+    ASSERT_TRUE(std::filesystem::create_directory(utf8Path(strFolder)));
+    const std::string strSource = PatternBytes(20000, 12);
+    for (UpgradeFileType eType :
+         {UpgradeFileType::Firmware, UpgradeFileType::VoiceCoders, UpgradeFileType::H323Stack}) {
+        WriteFileBytes(utf8Path(strFolder + "/версия-ü.bin"), strSource);
+        const std::string strImage =
+            PrepareUpgradeFile((strFolder + "/версия-ü.bin").c_str(), eType);
+        ASSERT_EQ(strImage, strFolder + "/версия-ü.~~~");
+        CImageInspection inspection;
+        EXPECT_TRUE(InspectImage(strImage.c_str(), (strFolder + "/ответ").c_str(), &inspection));
+        EXPECT_EQ(inspection.eType, eType);
+        EXPECT_EQ(ReadFileBytes(utf8Path(strFolder + "/ответ")), strSource);
+        const auto entries = std::filesystem::directory_iterator(utf8Path(strFolder));
+        EXPECT_EQ(std::distance(begin(entries), end(entries)), 3);
+    }
 }
 
 TEST_F(PrepareUpgradeFileTest, ShorterPathAfterLongerGivesAFreshName) {

@@ -1,8 +1,10 @@
 #include "platform/file.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -13,8 +15,10 @@
 
 #include "tests/support/faulty_file_api.h"
 #include "tests/support/file_bytes.h"
-#include "tests/support/file_size_limit.h"
 #include "tests/support/temp_dir.h"
+#ifndef _WIN32
+#include "tests/support/file_size_limit.h"
+#endif
 
 namespace {
 
@@ -60,7 +64,7 @@ TEST_P(FileBlockReadTest, BlocksReadBackTheWholeFile) {
     }
     WriteFileBytes(dir / "data.bin", strContents);
     CFile file;
-    ASSERT_TRUE(file.Open((dir / "data.bin").c_str(), CFile::Mode::Read));
+    ASSERT_TRUE(file.Open(dir.File("data.bin").c_str(), CFile::Mode::Read));
     EXPECT_EQ(ReadInBlocks(file), strContents);
     char buffer[512];
     EXPECT_EQ(file.Read(buffer, sizeof buffer), 0);
@@ -69,6 +73,8 @@ TEST_P(FileBlockReadTest, BlocksReadBackTheWholeFile) {
 INSTANTIATE_TEST_SUITE_P(Sizes, FileBlockReadTest,
                          ::testing::Values(0, 511, 65535, 65536, 65537, 200000));
 
+// POSIX only: Windows has no named pipe in the file system.
+#ifndef _WIN32
 // Opened for reading, a pipe with no writer would hold open(2) for good; opened for writing with
 // no reader it fails at once. Either way it is refused.
 TEST(FileTest, NamedPipeIsRefusedWithoutWaitingForItsOtherEnd) {
@@ -81,6 +87,7 @@ TEST(FileTest, NamedPipeIsRefusedWithoutWaitingForItsOtherEnd) {
     EXPECT_FALSE(file.Open(strPath.c_str(), CFile::Mode::CreateNew));
     EXPECT_FALSE(file.IsOpen());
 }
+#endif
 
 // Interrupted calls are made again and a short write goes on with the rest: the bytes that come
 // back are exactly those written.
@@ -162,6 +169,8 @@ TEST(FileTest, SeekFailureIsReportedWithItsCause) {
     EXPECT_EQ(file.Error(), EIO);
 }
 
+// POSIX only: the limit is one of a POSIX process.
+#ifndef _WIN32
 TEST(FileTest, WriteBeyondTheFileSizeLimitFailsWithItsCause) {
     CTempDir dir;
     CFile file;
@@ -172,16 +181,22 @@ TEST(FileTest, WriteBeyondTheFileSizeLimitFailsWithItsCause) {
     EXPECT_FALSE(file.Write(strBlock.data(), strBlock.size()));
     EXPECT_EQ(file.Error(), EFBIG);
 }
+#endif
 
 // A file is only ever written when it is new: neither a file of that name, nor the file that a
 // link of that name stands for, is emptied or written.
 TEST(FileTest, CreateLeavesWhateverStandsAtTheNameAsItWas) {
     CTempDir dir;
     WriteFileBytes(dir / "old.bin", "old contents");
+    std::filesystem::create_hard_link(dir / "old.bin", dir / "hardlink");
+    std::vector<const char*> vecNames = {"old.bin", "hardlink"};
+    // POSIX only: on Windows a symbolic link needs a privilege.
+#ifndef _WIN32
     ASSERT_EQ(symlink("old.bin", dir.File("symlink").c_str()), 0);
-    ASSERT_EQ(link(dir.File("old.bin").c_str(), dir.File("hardlink").c_str()), 0);
     ASSERT_EQ(symlink("nowhere", dir.File("dangling").c_str()), 0);
-    for (const char* pszName : {"old.bin", "symlink", "hardlink", "dangling"}) {
+    vecNames.insert(vecNames.end(), {"symlink", "dangling"});
+#endif
+    for (const char* pszName : vecNames) {
         CFile file;
         EXPECT_FALSE(file.Open(dir.File(pszName).c_str(), CFile::Mode::CreateNew)) << pszName;
         EXPECT_EQ(file.Error(), EEXIST) << pszName;
@@ -192,7 +207,7 @@ TEST(FileTest, CreateLeavesWhateverStandsAtTheNameAsItWas) {
 
 struct CFailureCase {
     const char* pszName;
-    const char* pszPath;  // relative to a temporary folder unless absolute
+    const char* pszPath;  // relative to a temporary folder unless absolute or a device
     CFile::Mode eMode;
     enum class Step { Open, Read, Write } eFailingStep;
     int nError;
@@ -207,8 +222,9 @@ class FileFailureTest : public ::testing::TestWithParam<CFailureCase> {};
 TEST_P(FileFailureTest, FailureIsReportedWithItsCause) {
     const CFailureCase& test = GetParam();
     CTempDir dir;
-    const std::string strPath =
-        test.pszPath[0] == '/' ? test.pszPath : (dir / test.pszPath).string();
+    const std::string strPath = test.pszPath[0] == '/' || test.pszPath[0] == '\\'
+                                    ? test.pszPath
+                                    : (dir / test.pszPath).string();
     CFile file;
     const bool bOpened = file.Open(strPath.c_str(), test.eMode);
     if (test.eFailingStep == CFailureCase::Step::Open) {
@@ -227,22 +243,26 @@ TEST_P(FileFailureTest, FailureIsReportedWithItsCause) {
     EXPECT_EQ(file.Error(), test.nError);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FileFailureTest,
-    ::testing::Values(CFailureCase{"MissingFile", "missing.bin", CFile::Mode::Read,
-                                   CFailureCase::Step::Open, ENOENT},
-                      CFailureCase{"MissingFolder", "no/such/file.bin", CFile::Mode::CreateNew,
-                                   CFailureCase::Step::Open, ENOENT},
-                      CFailureCase{"CreateAFolder", "/tmp", CFile::Mode::CreateNew,
-                                   CFailureCase::Step::Open, EEXIST},
-                      CFailureCase{"ReadAFolder", "/tmp", CFile::Mode::Read,
-                                   CFailureCase::Step::Open, EISDIR},
-                      CFailureCase{"CreateOverADevice", "/dev/full", CFile::Mode::CreateNew,
-                                   CFailureCase::Step::Open, EEXIST},
-                      CFailureCase{"ReadADevice", "/dev/zero", CFile::Mode::Read,
-                                   CFailureCase::Step::Open, FILE_NOT_REGULAR},
-                      CFailureCase{"ReadUnmappedMemory", "/proc/self/mem", CFile::Mode::Read,
-                                   CFailureCase::Step::Read, EIO}),
-    [](const ::testing::TestParamInfo<CFailureCase>& info) { return info.param.pszName; });
+const CFailureCase FAILURE_CASES[] = {
+    {"MissingFile", "missing.bin", CFile::Mode::Read, CFailureCase::Step::Open, ENOENT},
+    {"MissingFolder", "no/such/file.bin", CFile::Mode::CreateNew, CFailureCase::Step::Open, ENOENT},
+#ifdef _WIN32
+    {"CreateAFolder", ".", CFile::Mode::CreateNew, CFailureCase::Step::Open, EEXIST},
+    {"ReadAFolder", ".", CFile::Mode::Read, CFailureCase::Step::Open, EISDIR},
+    {"CreateOverADevice", "\\\\.\\NUL", CFile::Mode::CreateNew, CFailureCase::Step::Open, EEXIST},
+    {"ReadADevice", "\\\\.\\NUL", CFile::Mode::Read, CFailureCase::Step::Open, FILE_NOT_REGULAR},
+#else
+    {"CreateAFolder", "/tmp", CFile::Mode::CreateNew, CFailureCase::Step::Open, EEXIST},
+    {"ReadAFolder", "/tmp", CFile::Mode::Read, CFailureCase::Step::Open, EISDIR},
+    {"CreateOverADevice", "/dev/full", CFile::Mode::CreateNew, CFailureCase::Step::Open, EEXIST},
+    {"ReadADevice", "/dev/zero", CFile::Mode::Read, CFailureCase::Step::Open, FILE_NOT_REGULAR},
+    {"ReadUnmappedMemory", "/proc/self/mem", CFile::Mode::Read, CFailureCase::Step::Read, EIO},
+#endif
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, FileFailureTest, ::testing::ValuesIn(FAILURE_CASES),
+                         [](const ::testing::TestParamInfo<CFailureCase>& info) {
+                             return info.param.pszName;
+                         });
 
 }  // namespace

@@ -1,12 +1,8 @@
 #include "platform/poll_event_loop.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/socket.h>
 
 #include <atomic>
-#include <cerrno>
-
 #include <functional>
 #include <string>
 #include <system_error>
@@ -152,10 +148,7 @@ protected:
 TEST_F(SocketWatchTest, ReadinessIsDeliveredUntilTheDatagramIsRead) {
     CLoopbackSocket socket;
     CSocketLog owner;
-    owner.fnAction = [&] {
-        char byte = 0;
-        recv(socket.Handle(), &byte, 1, 0);
-    };
+    owner.fnAction = [&] { socket.TakeOne(); };
     ASSERT_TRUE(m_loop.WatchSocket(socket.Handle(), &owner));
     socket.Poke();
     m_loop.RunUntil([&] { return owner.vecParams.size() == 1; });
@@ -170,10 +163,7 @@ TEST_F(SocketWatchTest, ReadinessIsDeliveredUntilTheDatagramIsRead) {
 TEST_F(SocketWatchTest, RunOfZeroMsTakesInWhatIsReadyWithoutWaiting) {
     CLoopbackSocket socket;
     CSocketLog owner;
-    owner.fnAction = [&] {
-        char byte = 0;
-        recv(socket.Handle(), &byte, 1, 0);
-    };
+    owner.fnAction = [&] { socket.TakeOne(); };
     CProbe probe{&m_loop, "a", nullptr, {}};
     std::vector<std::string> log;
     probe.pLog = &log;
@@ -194,6 +184,32 @@ TEST_F(SocketWatchTest, NullOwnerOrInvalidSocket) {
     // Nothing is watched, so there is nothing that could happen.
     socket.Poke();
     EXPECT_FALSE(m_loop.RunUntil([] { return false; }));
+}
+
+// A socket closed while still watched would be reported as ready at every turn, or fail every
+// poll; the loop drops its watch and goes on with the rest, a socket beside it and a wake alike.
+TEST_F(SocketWatchTest, SocketClosedWithoutUnwatchIsDroppedAndTheRestGoesOn) {
+    CLoopbackSocket closed;
+    CLoopbackSocket open;
+    CSocketLog closedOwner;
+    CSocketLog openOwner;
+    openOwner.fnAction = [&] { open.Drain(); };
+    ASSERT_TRUE(m_loop.WatchSocket(closed.Handle(), &closedOwner));
+    ASSERT_TRUE(m_loop.WatchSocket(open.Handle(), &openOwner));
+    bool bWoken = false;
+    std::error_code error;
+    const WakeId uWake =
+        m_loop.AddWake([](std::uintptr_t dwUser) { *reinterpret_cast<bool*>(dwUser) = true; },
+                       reinterpret_cast<std::uintptr_t>(&bWoken), error);
+    ASSERT_NE(uWake, NO_WAKE) << error.message();
+    closed.Close();
+    open.Poke();
+    m_loop.Wake(uWake);
+    EXPECT_TRUE(m_loop.RunUntil([&] { return bWoken && !openOwner.vecParams.empty(); }, 60000));
+    EXPECT_EQ(m_loop.PollError(), 0);
+    EXPECT_EQ(m_loop.WatchCount(), 1U);
+    EXPECT_TRUE(closedOwner.vecParams.empty());
+    m_loop.RemoveWake(uWake);
 }
 
 // What a callback asks for runs before the next timer, even one due at the same moment: its owner
@@ -231,49 +247,6 @@ TEST(RealTimeLoopTest, WakeFromAnotherThreadEndsAWaitForNothingElse) {
     EXPECT_TRUE(loop.RunUntil([&bRan] { return bRan.load(); }, 60000));
     waker.join();
     loop.RemoveWake(uWake);
-}
-
-// The self-pipe is open only while some wake needs it, and a loop that cannot open it says why.
-TEST(RealTimeLoopTest, WakePipeGoesWithTheLastWakeAndItsFailureIsTold) {
-    CPollEventLoop loop;
-    std::error_code error;
-    const auto proc = [](std::uintptr_t) {};
-    loop.RemoveWake(loop.AddWake(proc, 0, error));
-    rlimit limitBefore{};
-    getrlimit(RLIMIT_NOFILE, &limitBefore);
-    rlimit limit = limitBefore;
-    limit.rlim_cur = 1;
-    setrlimit(RLIMIT_NOFILE, &limit);
-    const WakeId uWake = loop.AddWake(proc, 0, error);
-    setrlimit(RLIMIT_NOFILE, &limitBefore);
-    EXPECT_EQ(uWake, NO_WAKE);
-    EXPECT_EQ(error, std::errc::too_many_files_open);
-}
-
-// poll(2) refuses more descriptors than the process may open. A loop that went on after such a
-// failure would spin without ever waiting; it stops and says why, and runs again once it can.
-TEST(RealTimeLoopTest, PollFailureEndsTheRunWithItsCause) {
-    CPollEventLoop loop;
-    CLoopbackSocket first;
-    CLoopbackSocket second;
-    CSocketLog owner;
-    loop.WatchSocket(first.Handle(), &owner);
-    loop.WatchSocket(second.Handle(), &owner);
-    rlimit limitBefore{};
-    getrlimit(RLIMIT_NOFILE, &limitBefore);
-    rlimit limit = limitBefore;
-    limit.rlim_cur = 1;
-    setrlimit(RLIMIT_NOFILE, &limit);
-    const bool bDone = loop.RunUntil([] { return false; }, 60000);
-    const int nError = loop.PollError();
-    setrlimit(RLIMIT_NOFILE, &limitBefore);
-    EXPECT_FALSE(bDone);
-    EXPECT_EQ(nError, EINVAL);
-    EXPECT_LT(loop.NowMs(), 60000U);
-
-    first.Poke();
-    EXPECT_TRUE(loop.RunUntil([&] { return !owner.vecParams.empty(); }, 60000));
-    EXPECT_EQ(loop.PollError(), 0);
 }
 
 TEST(RealTimeLoopTest, TimerFiresAfterItsDelay) {

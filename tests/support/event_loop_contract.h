@@ -241,7 +241,7 @@ TYPED_TEST_P(EventLoopContractTest, ReusedSocketNumberGetsNoNotificationOfTheOld
     CSocketLog oldOwner;
     CSocketLog newOwner;
     newOwner.fnAction = [&] { pNew->Drain(); };
-    const int hOld = pOld->Handle();
+    const SocketHandle hOld = pOld->Handle();
     // The old socket is still readable when it is replaced: its datagram is never read.
     oldOwner.fnAction = [&] {
         this->Loop().UnwatchSocket(hOld);
@@ -287,13 +287,11 @@ TYPED_TEST_P(EventLoopContractTest, WakeFromASignalHandlerRunsAfterTheHandler) {
     const WakeId uWake = this->AddWake(log);
     pSignalledLoop.store(&this->Loop());
     uSignalledWake.store(uWake);
-    struct sigaction action {};
-    action.sa_handler = WakeFromHandler;
-    sigemptyset(&action.sa_mask);
-    struct sigaction previous {};
-    sigaction(SIGUSR1, &action, &previous);
-    std::raise(SIGUSR1);
-    sigaction(SIGUSR1, &previous, nullptr);
+    // The C library's own calls, which every platform has: raise runs the handler before it
+    // returns, as a signal that comes at that moment would.
+    const auto previous = std::signal(SIGTERM, WakeFromHandler);
+    std::raise(SIGTERM);
+    std::signal(SIGTERM, previous);
     ASSERT_TRUE(this->RunUntil([&] { return log.nRuns > 0; }));
     this->Settle();
     EXPECT_EQ(log.nRuns, 1);

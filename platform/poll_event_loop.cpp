@@ -1,7 +1,5 @@
 #include "platform/poll_event_loop.h"
 
-#include <poll.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -28,7 +26,7 @@ CPollEventLoop::CPollEventLoop(Clock eClock)
     : m_eClock(eClock), m_tStart(std::chrono::steady_clock::now()) {
     m_vecTimers.reserve(RESERVED_TIMERS);
     m_vecWatches.reserve(RESERVED_WATCHES);
-    m_vecPollFds.reserve(RESERVED_WATCHES);
+    m_poll.Reserve(RESERVED_WATCHES);
     m_vecPollSerials.reserve(RESERVED_WATCHES);
 }
 
@@ -168,19 +166,20 @@ bool CPollEventLoop::FireDueTimer() {
 }
 
 int CPollEventLoop::PollSockets(int nTimeoutMs) {
-    m_vecPollFds.clear();
+    m_poll.Clear();
     m_vecPollSerials.clear();
     if (m_wakePipe.IsOpen()) {
-        m_vecPollFds.push_back({static_cast<int>(m_wakePipe.ReadHandle()), POLLIN, 0});
+        m_poll.Add(m_wakePipe.ReadHandle());
         m_vecPollSerials.push_back(WAKE_SERIAL);
     }
     for (const CWatch& watch : m_vecWatches) {
-        m_vecPollFds.push_back({static_cast<int>(watch.hSocket), POLLIN, 0});
+        m_poll.Add(watch.hSocket);
         m_vecPollSerials.push_back(watch.uSerial);
     }
-    const int nReady = ::poll(m_vecPollFds.data(), m_vecPollFds.size(), nTimeoutMs);
+    int nError = 0;
+    const int nReady = m_poll.Wait(nTimeoutMs, nError);
     if (nReady < 0) {
-        m_nPollError = errno == EINTR ? 0 : errno;
+        m_nPollError = nError == EINTR ? 0 : nError;
         return 0;
     }
     return nReady;
@@ -189,10 +188,10 @@ int CPollEventLoop::PollSockets(int nTimeoutMs) {
 // A callback may unwatch any socket, close it and watch a new one under the same number; a
 // readiness seen by the poll reaches only the watch that was asked about.
 void CPollEventLoop::DeliverReadySockets() {
-    const std::size_t uCount = m_vecPollFds.size();
+    const std::size_t uCount = m_vecPollSerials.size();
     for (std::size_t i = 0; i < uCount; ++i) {
-        const pollfd& fd = m_vecPollFds[i];
-        if (fd.revents == 0) {
+        const CSocketPoll::Readiness eReadiness = m_poll.ReadinessOf(i);
+        if (eReadiness == CSocketPoll::Readiness::Quiet) {
             continue;
         }
         const std::uint64_t uSerial = m_vecPollSerials[i];
@@ -207,7 +206,7 @@ void CPollEventLoop::DeliverReadySockets() {
         if (it == m_vecWatches.end()) {
             continue;
         }
-        if ((fd.revents & POLLNVAL) != 0) {
+        if (eReadiness == CSocketPoll::Readiness::Invalid) {
             // Closed without being unwatched: it would be reported ready forever.
             m_vecWatches.erase(it);
             continue;
