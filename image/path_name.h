@@ -4,17 +4,18 @@
 // its file names from it, the engine the name of a file it sends or receives, the dialogs the
 // folder of a path and the extension of a file.
 
-// The separator between the folders and the file name of a local path, as this program writes it.
-inline constexpr char PATH_SEPARATOR = '/';
-
-// Whether c separates folders in a path read from outside: Windows takes its own backslash, which
-// its open-file dialog returns, as well as the slash; elsewhere a backslash is a letter of a name.
-inline bool IsPathSeparator(char c) {
+// The separator that the programs put between a folder and a file name of a local path: the
+// system's own, so that a path they make reads as the operator's paths do.
 #ifdef _WIN32
-    return c == PATH_SEPARATOR || c == '\\';
+inline constexpr char PATH_SEPARATOR = '\\';
 #else
-    return c == PATH_SEPARATOR;
+inline constexpr char PATH_SEPARATOR = '/';
 #endif
+
+// Whether cChar ends a folder's name in a path: on Windows the slash does as well as the
+// backslash, and a name taken from a path given there must not keep the folders before it.
+inline constexpr bool IsPathSeparator(char cChar) {
+    return cChar == PATH_SEPARATOR || cChar == '/';
 }
 
 // The part of pszPath after its last separator; all of it when it has none.

@@ -11,6 +11,8 @@ BUILD=$(realpath -m "${1:-$ROOT/build-windows}")
 PREFIX=$BUILD/prefix
 TOOLCHAIN=$ROOT/cmake/mingw-w64-x86_64.cmake
 JOBS=${VOIP_JOBS:-$(nproc)}
+# shellcheck source=scripts/tftpd.sh
+source "$ROOT/scripts/tftpd.sh"
 
 # The -posix compilers: the win32 thread model has no std::thread.
 PACKAGES=(
@@ -57,12 +59,26 @@ start_wine() {
     # The dialogs' tests make and drive real windows in-process; Wine's null graphics driver gives
     # them a desktop without any display.
     wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f </dev/null >/dev/null 2>&1
-    trap 'wineserver -k' EXIT
+}
+
+# The tests that need a real TFTP server find in.tftpd on the Linux side, on a loopback port,
+# serving a folder inside the build folder; they are told its port and that folder's Windows
+# path, and skip without them.
+start_test_server() {
+    rm -rf "$BUILD/tftp-root"
+    mkdir -p "$BUILD/tftp-root"
+    start_tftpd "$BUILD/tftp-root"
+    export VOIPUPGRADE_TEST_TFTP_PORT=$TFTPD_PORT
+    # Wine's drive Z: is the root of the Linux file system.
+    local folder=$BUILD/tftp-root
+    export VOIPUPGRADE_TEST_TFTP_FOLDER="Z:${folder//\//\\}"
 }
 
 link_headers
 build_googletest
 start_wine
+trap 'stop_tftpd; wineserver -k' EXIT
+start_test_server
 cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOIP_WERROR=ON \
     -DVOIP_BUILD_BENCHMARKS=OFF \

@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 
+#include "platform/win32/system_error.h"
 #include "platform/win32/wide_path.h"
 
 namespace {
@@ -40,20 +42,31 @@ bool IsDiskFile(int hFile) {
 
 class CWin32FileApi final : public IFileApi {
 public:
-    // Binary, or the runtime would turn "\n" into "\r\n" and stop reading at 0x1A; not inherited,
-    // as a started program must hold none of the files. _O_EXCL makes a written file always a new
-    // one.
+    // Opened by the system's own call, which shares the file for a rename: the runtime's open
+    // does not, and a download renames its new file while it writes it. Binary, or the runtime
+    // would turn "\n" into "\r\n" and stop reading at 0x1A; not inherited, as a started program
+    // must hold none of the files. CREATE_NEW makes a written file always a new one.
     int Open(const char* pszPath, FileOpenMode eMode) override {
         const std::wstring strPath = WidePath(pszPath);
         if (strPath.empty()) {
             errno = EINVAL;
             return -1;
         }
-        const int nFlags = eMode == FileOpenMode::Read ? _O_RDONLY : _O_WRONLY | _O_CREAT | _O_EXCL;
-        const int hFile =
-            ::_wopen(strPath.c_str(), nFlags | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
-        if (hFile < 0) {
+        const bool bRead = eMode == FileOpenMode::Read;
+        const HANDLE hHandle =
+            CreateFileW(strPath.c_str(), bRead ? GENERIC_READ : GENERIC_WRITE,
+                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                        bRead ? OPEN_EXISTING : CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (hHandle == INVALID_HANDLE_VALUE) {
+            errno = ErrnoOfSystemError(GetLastError());
             errno = OpenFailure(pszPath);
+            return -1;
+        }
+        const int hFile = ::_open_osfhandle(reinterpret_cast<std::intptr_t>(hHandle),
+                                            (bRead ? _O_RDONLY : _O_WRONLY) | _O_BINARY);
+        if (hFile < 0) {
+            CloseHandle(hHandle);
+            errno = EMFILE;
             return -1;
         }
         if (eMode == FileOpenMode::CreateNew && !IsDiskFile(hFile)) {

@@ -1,9 +1,47 @@
 #include "platform/process_start.h"
 
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 
-// A write to a reader that went away fails on Windows without a signal, so only the console needs
-// setting up: it shows the programs' UTF-8 text as such only when told to.
-void PrepareProcess() {
+#include <shellapi.h>
+
+#include <cstdio>
+
+namespace {
+
+std::string Utf8Text(const wchar_t* pszWide) {
+    const int nLength = WideCharToMultiByte(CP_UTF8, 0, pszWide, -1, nullptr, 0, nullptr, nullptr);
+    if (nLength <= 0) {
+        return {};
+    }
+    std::string strText(static_cast<std::size_t>(nLength), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, pszWide, -1, strText.data(), nLength, nullptr, nullptr);
+    strText.resize(static_cast<std::size_t>(nLength) - 1);
+    return strText;
+}
+
+}  // namespace
+
+// A write to a reader that went away fails on Windows without a signal. The console shows the
+// programs' UTF-8 text as such only when told to, and the output streams are made binary: in
+// text mode the runtime would turn each "\n" into "\r\n", and the engine's reports, which end
+// their lines in "\r\n" themselves, would reach a script with "\r\r\n". The runtime's argv is
+// in the ANSI code page, which holds few of the letters a file's name may have: the arguments are
+// read again from the wide command line, split as the runtime splits it.
+std::vector<std::string> PrepareProcess(int argc, char** argv) {
     SetConsoleOutputCP(CP_UTF8);
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+    int nCount = 0;
+    wchar_t** ppWideArgs = CommandLineToArgvW(GetCommandLineW(), &nCount);
+    if (ppWideArgs == nullptr) {
+        return {argv, argv + argc};
+    }
+    std::vector<std::string> vecArgs;
+    for (int nIndex = 0; nIndex < nCount; ++nIndex) {
+        vecArgs.push_back(Utf8Text(ppWideArgs[nIndex]));
+    }
+    LocalFree(ppWideArgs);
+    return vecArgs;
 }

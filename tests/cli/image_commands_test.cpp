@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <filesystem>
-
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "tests/image/image_test_data.h"
 #include "tests/image/image_test_files.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/process_runner.h"
 
 namespace {
@@ -110,6 +113,34 @@ TEST_F(ImageCommandsTest, ExtractOntoTheImageItselfFailsAndKeepsTheImage) {
     EXPECT_EQ(ReadBytes(m_dir.File("coders.~~~")), image);
 }
 
+// The arguments reach the commands in UTF-8 whatever the system passes them in: paths with
+// letters that no narrow code page of Windows holds all of name the files they name, and are
+// printed back as they were given.
+TEST_F(ImageCommandsTest, PathsWithLettersBeyondAsciiArriveWhole) {
+    const std::string strFolder = m_dir.Path().string() + "/Прошивка αβγ";
+    const auto utf8Path = [](const std::string& strPath) {
+        return std::filesystem::path(std::u8string(strPath.begin(), strPath.end()));
+    };
+    ASSERT_TRUE(std::filesystem::create_directory(utf8Path(strFolder)));
+    const std::string strContent = PatternBytes(30000, 4);
+    WriteFileBytes(utf8Path(strFolder + "/версия-ü.bin"), strContent);
+
+    const CProcessResult packed =
+        RunCli({"pack", "--type", "firmware", strFolder + "/версия-ü.bin"});
+    EXPECT_EQ(packed.nExitStatus, 0) << packed.strStderr;
+    EXPECT_EQ(packed.strStdout, strFolder + "/версия-ü.~~~\n");
+    const CProcessResult inspected =
+        RunCli({"inspect", strFolder + "/версия-ü.~~~", "--extract", strFolder + "/ответ.bin"});
+    EXPECT_EQ(inspected.nExitStatus, 0) << inspected.strStderr;
+    EXPECT_TRUE(Contains(inspected.strStdout, "image:          " + strFolder + "/версия-ü.~~~\n"))
+        << inspected.strStdout;
+    EXPECT_EQ(ReadFileBytes(utf8Path(strFolder + "/ответ.bin")), strContent);
+    const auto entries = std::filesystem::directory_iterator(utf8Path(strFolder));
+    EXPECT_EQ(std::distance(begin(entries), end(entries)), 3);
+}
+
+// POSIX only: Windows has no named pipe in the file system.
+#ifndef _WIN32
 // A pipe would hold pack for good, and a folder used to leave an empty image behind.
 TEST_F(ImageCommandsTest, PackOfNoRegularFileFailsAtOnceAndCreatesNothing) {
     ASSERT_EQ(mkfifo(m_dir.File("pipe").c_str(), 0600), 0);
@@ -121,6 +152,7 @@ TEST_F(ImageCommandsTest, PackOfNoRegularFileFailsAtOnceAndCreatesNothing) {
     }
     EXPECT_EQ(m_dir.Names(), std::vector<std::string>({"folder", "pipe"}));
 }
+#endif
 
 TEST_F(ImageCommandsTest, UsageErrorsExitWith2) {
     WriteBytes(m_dir.File("fw.bin"), BytesOf("abc"));

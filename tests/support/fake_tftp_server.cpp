@@ -1,15 +1,12 @@
 #include "tests/support/fake_tftp_server.h"
 
-#include <arpa/inet.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <memory>
 #include <utility>
 
+#include "platform/socket_api.h"
 #include "tests/support/udp_bind.h"
 
 namespace {
@@ -62,10 +59,10 @@ std::string Lower(std::string strText) {
     return strText;
 }
 
-void CloseSocket(int& hSocket) {
-    if (hSocket >= 0) {
-        close(hSocket);
-        hSocket = -1;
+void CloseSocket(SocketHandle& hSocket) {
+    if (hSocket != INVALID_SOCKET_HANDLE) {
+        SystemSocketApi().Close(hSocket);
+        hSocket = INVALID_SOCKET_HANDLE;
     }
 }
 
@@ -126,7 +123,7 @@ CFakeTftpServer::~CFakeTftpServer() {
         m_loop.KillTimer(pPending->uTimer);
     }
     CloseTransferSocket();
-    if (m_hListen >= 0) {
+    if (m_hListen != INVALID_SOCKET_HANDLE) {
         m_loop.UnwatchSocket(m_hListen);
     }
     CloseSocket(m_hListen);
@@ -143,8 +140,8 @@ bool CFakeTftpServer::Start(const char* pszAddress, std::uint16_t uPort) {
     m_hListen = BindUdpSocket(pszAddress, uPort, &m_uListenPort);
     m_hOtherPort = BindUdpSocket(pszAddress, 0, nullptr);
     m_hOtherAddress = BindUdpSocket("127.0.0.2", 0, nullptr);
-    return m_hListen >= 0 && m_hOtherPort >= 0 && m_hOtherAddress >= 0 &&
-           m_loop.WatchSocket(m_hListen, this);
+    return m_hListen != INVALID_SOCKET_HANDLE && m_hOtherPort != INVALID_SOCKET_HANDLE &&
+           m_hOtherAddress != INVALID_SOCKET_HANDLE && m_loop.WatchSocket(m_hListen, this);
 }
 
 void CFakeTftpServer::AddFile(const std::string& strName, std::string strContents) {
@@ -182,17 +179,15 @@ void CFakeTftpServer::CSocketOwner::OnTftpSocket(std::uint32_t /*lParam*/) {
     pServer->Receive(pServer->m_hTransfer, false);
 }
 
-void CFakeTftpServer::Receive(int hSocket, bool bListen) {
-    char buffer[2048];
-    sockaddr_in addrFrom{};
-    socklen_t uLength = sizeof addrFrom;
-    const ssize_t nReceived = recvfrom(hSocket, buffer, sizeof buffer, 0,
-                                       reinterpret_cast<sockaddr*>(&addrFrom), &uLength);
+void CFakeTftpServer::Receive(SocketHandle hSocket, bool bListen) {
+    CIpv4Endpoint from;
+    const long nReceived = SystemSocketApi().RecvFrom(hSocket, m_vecReceiveBuffer.data(),
+                                                      m_vecReceiveBuffer.size(), from);
     if (nReceived < 0) {
         return;
     }
-    const std::string strPacket(buffer, static_cast<std::size_t>(nReceived));
-    m_vecPackets.push_back({m_fnNowMs(), strPacket, ntohs(addrFrom.sin_port), bListen});
+    const std::string strPacket(m_vecReceiveBuffer.data(), static_cast<std::size_t>(nReceived));
+    m_vecPackets.push_back({m_fnNowMs(), strPacket, from.uPort, bListen});
     const unsigned nPacket = static_cast<unsigned>(m_vecPackets.size());
     const auto itRule =
         std::find_if(m_vecRules.begin(), m_vecRules.end(),
@@ -207,7 +202,7 @@ void CFakeTftpServer::Receive(int hSocket, bool bListen) {
         return;
     }
     if (bListen) {
-        m_addrClient = addrFrom;
+        m_client = from;
     }
     const CAnswer vecPrevious = m_vecLastAnswer;
     const CAnswer vecAnswer = bListen ? AnswerRequest(strPacket) : AnswerTransfer(strPacket);
@@ -411,13 +406,13 @@ std::string CFakeTftpServer::NextDataBlock() {
 void CFakeTftpServer::OpenTransferSocket() {
     CloseTransferSocket();
     m_hTransfer = BindUdpSocket(m_strAddress.c_str(), 0, &m_uTransferPort);
-    if (m_hTransfer >= 0) {
+    if (m_hTransfer != INVALID_SOCKET_HANDLE) {
         m_loop.WatchSocket(m_hTransfer, &m_transferOwner);
     }
 }
 
 void CFakeTftpServer::CloseTransferSocket() {
-    if (m_hTransfer >= 0) {
+    if (m_hTransfer != INVALID_SOCKET_HANDLE) {
         m_loop.UnwatchSocket(m_hTransfer);
         CloseSocket(m_hTransfer);
     }
@@ -481,9 +476,8 @@ void CFakeTftpServer::RetransmitProc(TimerId /*uTimerId*/, std::uintptr_t dwUser
 }
 
 void CFakeTftpServer::SendNow(const std::string& strDatagram, FakeSource eSource) {
-    const int hSocket = eSource == FakeSource::TransferPort ? m_hTransfer
-                        : eSource == FakeSource::OtherPort  ? m_hOtherPort
-                                                            : m_hOtherAddress;
-    sendto(hSocket, strDatagram.data(), strDatagram.size(), 0,
-           reinterpret_cast<const sockaddr*>(&m_addrClient), sizeof m_addrClient);
+    const SocketHandle hSocket = eSource == FakeSource::TransferPort ? m_hTransfer
+                                 : eSource == FakeSource::OtherPort  ? m_hOtherPort
+                                                                     : m_hOtherAddress;
+    SystemSocketApi().SendTo(hSocket, strDatagram.data(), strDatagram.size(), m_client);
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <netinet/in.h>
-
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -12,6 +10,8 @@
 #include <vector>
 
 #include "platform/event_loop.h"
+#include "platform/ipv4_endpoint.h"
+#include "platform/socket_handle.h"
 
 // What the fake server does with one packet it receives.
 enum class FakeReply : std::uint8_t {
@@ -130,7 +130,7 @@ private:
         std::vector<std::pair<std::string, FakeSource>> vecDatagrams;
     };
 
-    void Receive(int hSocket, bool bListen);
+    void Receive(SocketHandle hSocket, bool bListen);
     using CAnswer = std::vector<std::string>;
     CAnswer AnswerRequest(const std::string& strPacket);
     CAnswer AnswerOptions(std::uint16_t uOpcode, const std::vector<std::string>& vecOptions);
@@ -150,14 +150,14 @@ private:
     IEventLoop& m_loop;
     std::function<std::uint64_t()> m_fnNowMs;
     std::string m_strAddress = "127.0.0.1";
-    int m_hListen = -1;
-    int m_hTransfer = -1;
-    int m_hOtherPort = -1;
-    int m_hOtherAddress = -1;
+    SocketHandle m_hListen = INVALID_SOCKET_HANDLE;
+    SocketHandle m_hTransfer = INVALID_SOCKET_HANDLE;
+    SocketHandle m_hOtherPort = INVALID_SOCKET_HANDLE;
+    SocketHandle m_hOtherAddress = INVALID_SOCKET_HANDLE;
     std::uint16_t m_uListenPort = 0;
     std::uint16_t m_uTransferPort = 0;
     CSocketOwner m_transferOwner;
-    sockaddr_in m_addrClient{};
+    CIpv4Endpoint m_client;
 
     std::map<std::string, std::string> m_mapFiles;
     std::map<std::string, std::string> m_mapUploads;
@@ -168,6 +168,8 @@ private:
     unsigned m_nRetransmits = 0;
     TimerId m_uRetransmitTimer = NO_TIMER;
     std::vector<CFakePacket> m_vecPackets;
+    // Room for the largest datagram, so that none is cut short or lost for want of it.
+    std::vector<char> m_vecReceiveBuffer = std::vector<char>(65536);
     std::vector<std::unique_ptr<CPendingSend>> m_vecPending;
     bool m_bSilent = false;
     FakeOptionPolicy m_eOptionPolicy = FakeOptionPolicy::Grant;

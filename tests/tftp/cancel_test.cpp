@@ -41,7 +41,7 @@ protected:
             StartUpload("name.bin", PatternBytes(5000, 3));
         } else {
             m_server.AddFile("name.bin", PatternBytes(5000, 3));
-            StartDownload("name.bin", m_dir.Path().c_str());
+            StartDownload("name.bin", m_dir.Path().string().c_str());
         }
     }
     void End(OwnerEnd eEnd) {
@@ -53,7 +53,7 @@ protected:
             ASSERT_TRUE(m_other.Start());
             m_other.AddRule({1, FakeReply::Drop});
             m_pSession->SetServerPort(m_other.Port());
-            StartDownload("other.bin", m_dir.Path().c_str());
+            StartDownload("other.bin", m_dir.Path().string().c_str());
         }
         // Lets the server take in what the end sent.
         m_loop.RunUntil([] { return false; }, 0);

@@ -1,4 +1,6 @@
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <filesystem>
 #include <functional>
@@ -29,7 +31,7 @@ TEST_P(DownloadSizeTest, AcknowledgesEveryBlockOnceAndWritesTheFile) {
     const CSizeCase& test = GetParam();
     const std::string strContents = PatternBytes(test.uSize, 13);
     m_server.AddFile("name.bin", strContents);
-    StartDownload("name.bin", m_dir.Path().c_str());
+    StartDownload("name.bin", m_dir.Path().string().c_str());
     RunToEnd();
     EXPECT_EQ(m_server.Transcript(), test.vecTranscript);
     EXPECT_EQ(ReadFileBytes(m_dir / "name.bin"), strContents);
@@ -53,12 +55,14 @@ using DownloadTest = SessionTest;
 
 TEST_F(DownloadTest, RemoteNameGoesOutWholeAndTheLocalFileTakesItsLastComponent) {
     m_server.AddFile("outer/inner/name.bin", "abc");
-    StartDownload("outer/inner/name.bin", m_dir.Path().c_str());
+    StartDownload("outer/inner/name.bin", m_dir.Path().string().c_str());
     RunToEnd();
     EXPECT_EQ(m_server.Transcript(), Texts({"0 RRQ outer/inner/name.bin octet", "0 ACK 1"}));
     EXPECT_EQ(ReadFileBytes(m_dir / "name.bin"), "abc");
 }
 
+// POSIX only: the temporary folder's path on Windows is longer than a remote name may be.
+#ifndef _WIN32
 TEST_F(DownloadTest, WithoutLocalFolderTheLocalPathIsTheRemoteName) {
     const std::string strRemote = LocalPath("here.bin");
     m_server.AddFile(strRemote, "abc");
@@ -67,12 +71,13 @@ TEST_F(DownloadTest, WithoutLocalFolderTheLocalPathIsTheRemoteName) {
     EXPECT_EQ(m_server.Transcript(), Texts({"0 RRQ " + strRemote + " octet", "0 ACK 1"}));
     EXPECT_EQ(ReadFileBytes(strRemote), "abc");
 }
+#endif
 
 // An existing file is emptied only when the server has answered with data.
 TEST_F(DownloadTest, ExistingLocalFileIsUntouchedUntilTheFirstBlock) {
     WriteFileBytes(m_dir / "name.bin", "old contents");
     m_server.AddRule({1, FakeReply::SendInstead, TftpError(1, "File not found")});
-    StartDownload("name.bin", m_dir.Path().c_str());
+    StartDownload("name.bin", m_dir.Path().string().c_str());
     RunToEnd();
     EXPECT_EQ(m_owner.Texts(),
               Texts({"Starting TFTP session\r\n", "Remote error: File not found\r\n"}));
@@ -81,7 +86,7 @@ TEST_F(DownloadTest, ExistingLocalFileIsUntouchedUntilTheFirstBlock) {
     m_owner.vecReports.clear();
     m_server.AddFile("name.bin", "new");
     m_server.AddRule({2, FakeReply::Answer, {}, FakeSource::TransferPort, 4000});
-    StartDownload("name.bin", m_dir.Path().c_str());
+    StartDownload("name.bin", m_dir.Path().string().c_str());
     m_loop.RunUntil([] { return false; }, 3999);
     EXPECT_EQ(ReadFileBytes(m_dir / "name.bin"), "old contents");
     RunToEnd();
@@ -95,7 +100,7 @@ TEST_F(DownloadTest, RepeatOfTheLastBlockIsAcknowledgedAgainButNotWritten) {
     m_server.AddFile("name.bin", PatternBytes(1500, 13));
     m_server.AddRule({2, FakeReply::AnswerTwice});
     m_server.AddRule({3, FakeReply::SendBefore, TftpData(1, PatternBytes(512, 13))});
-    StartDownload("name.bin", m_dir.Path().c_str());
+    StartDownload("name.bin", m_dir.Path().string().c_str());
     RunToEnd();
     EXPECT_EQ(m_server.Transcript(),
               Texts({"0 RRQ name.bin octet", "0 ACK 1", "0 ACK 2", "0 ACK 2", "0 ACK 3"}));
@@ -106,7 +111,7 @@ TEST_F(DownloadTest, RepeatOfTheLastBlockIsAcknowledgedAgainButNotWritten) {
 TEST_F(DownloadTest, ShortDataDatagramIsNeverWritten) {
     m_server.AddFile("name.bin", "abc");
     m_server.AddRule({1, FakeReply::SendBefore, std::string("\0\3\0", 3)});
-    StartDownload("name.bin", m_dir.Path().c_str());
+    StartDownload("name.bin", m_dir.Path().string().c_str());
     RunToEnd();
     EXPECT_EQ(ReadFileBytes(m_dir / "name.bin"), "abc");
     EXPECT_EQ(m_owner.Texts(), NormalTexts(DownloadComplete(3)));
@@ -116,7 +121,7 @@ TEST_F(DownloadTest, ShortDataDatagramIsNeverWritten) {
 // is still the one expected.
 TEST_F(DownloadTest, FirstDataWithAnotherBlockNumberOpensTheTransferButIsIgnored) {
     m_server.AddRule({1, FakeReply::SendInstead, TftpData(2, "abc")});
-    StartDownload("name.bin", m_dir.Path().c_str());
+    StartDownload("name.bin", m_dir.Path().string().c_str());
     RunToEnd();
     EXPECT_EQ(m_server.Transcript(), Texts({"0 RRQ name.bin octet"}));
     EXPECT_EQ(ReadFileBytes(m_dir / "name.bin"), "");
@@ -131,7 +136,7 @@ TEST_F(DownloadTest, ThirdSilentStretchInARowEndsTheDownload) {
     m_server.AddFile("name.bin", PatternBytes(2000, 13));
     m_server.AddRule({2, FakeReply::Answer, {}, FakeSource::TransferPort, 6000});
     m_server.AddRule({3, FakeReply::Answer, {}, FakeSource::TransferPort, 16000});
-    StartDownload("name.bin", m_dir.Path().c_str());
+    StartDownload("name.bin", m_dir.Path().string().c_str());
     RunToEnd();
     EXPECT_EQ(m_server.Transcript(), Texts({"0 RRQ name.bin octet", "0 ACK 1", "6000 ACK 2"}));
     EXPECT_EQ(m_owner.Last().strText, "\r\nInactivity timeout occurred during file transfer.\r\n");
@@ -146,7 +151,7 @@ TEST_F(DownloadTest, ThirdSilentStretchInARowEndsTheDownload) {
 TEST_F(DownloadTest, AckEndsTheDownload) {
     m_server.AddFile("name.bin", PatternBytes(1500, 13));
     m_server.AddRule({2, FakeReply::SendInstead, TftpAck(1)});
-    StartDownload("name.bin", m_dir.Path().c_str());
+    StartDownload("name.bin", m_dir.Path().string().c_str());
     RunToEnd();
     EXPECT_EQ(m_owner.Texts(),
               NormalTexts("\r\nUnexpected ACK packet received from TFTP server.\r\n"));
@@ -162,13 +167,13 @@ TEST_F(DownloadTest, FailedDownloadLeavesTheExistingFileAndKeepsWhatCameInPart) 
     WriteFileBytes(m_dir / "name.bin.part", std::string(5000, 'o'));
     m_server.AddFile("name.bin", PatternBytes(1500, 13));
     m_server.AddRule({3, FakeReply::SendInstead, TftpError(3, "Disk full")});
-    StartDownload("name.bin", m_dir.Path().c_str());
+    StartDownload("name.bin", m_dir.Path().string().c_str());
     RunToEnd();
     EXPECT_EQ(m_owner.Last().strText, "\r\nRemote error: Disk full\r\n");
     EXPECT_EQ(ReadFileBytes(m_dir / "name.bin"), "the operator's file");
     EXPECT_EQ(ReadFileBytes(m_dir / "name.bin.part"), PatternBytes(1024, 13));
 
-    StartDownload("name.bin", m_dir.Path().c_str());
+    StartDownload("name.bin", m_dir.Path().string().c_str());
     RunToEnd();
     EXPECT_EQ(m_owner.Last().eOutcome, TftpOutcome::Succeeded);
     EXPECT_EQ(ReadFileBytes(m_dir / "name.bin"), PatternBytes(1500, 13));
@@ -197,7 +202,7 @@ TEST_P(DownloadDestinationTest, IsRefusedAndLeftAsItWas) {
     test.fnMake(path);
     const auto eTypeBefore = std::filesystem::symlink_status(path).type();
     m_server.AddFile("name.bin", "abc");
-    StartDownload("name.bin", m_dir.Path().c_str());
+    StartDownload("name.bin", m_dir.Path().string().c_str());
     RunToEnd();
     EXPECT_EQ(m_owner.Texts(),
               Texts({"Starting TFTP session\r\n",
@@ -208,26 +213,26 @@ TEST_P(DownloadDestinationTest, IsRefusedAndLeftAsItWas) {
     ExpectNothingPending();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DownloadDestinationTest,
-    ::testing::Values(
-        CDestinationCase{"Folder",
-                         [](const auto& path) { std::filesystem::create_directory(path); },
-                         "Is a directory"},
-        CDestinationCase{"NamedPipe", [](const auto& path) { mkfifo(path.c_str(), 0600); },
-                         "Not a regular file"},
-        CDestinationCase{
-            "LinkToADevice",
-            [](const auto& path) { std::filesystem::create_symlink("/dev/null", path); },
-            "Not a regular file"}),
-    [](const ::testing::TestParamInfo<CDestinationCase>& info) { return info.param.pszName; });
+const CDestinationCase DESTINATION_CASES[] = {
+    {"Folder", [](const auto& path) { std::filesystem::create_directory(path); }, "Is a directory"},
+#ifndef _WIN32
+    {"NamedPipe", [](const auto& path) { mkfifo(path.c_str(), 0600); }, "Not a regular file"},
+    {"LinkToADevice", [](const auto& path) { std::filesystem::create_symlink("/dev/null", path); },
+     "Not a regular file"},
+#endif
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, DownloadDestinationTest, ::testing::ValuesIn(DESTINATION_CASES),
+                         [](const ::testing::TestParamInfo<CDestinationCase>& info) {
+                             return info.param.pszName;
+                         });
 
 // A folder at NAME.part is refused under its own name, and left as it was.
 TEST_F(DownloadTest, FolderAtThePartialNameIsRefusedByThatName) {
     const std::filesystem::path partial = m_dir / "name.bin.part";
     std::filesystem::create_directory(partial);
     m_server.AddFile("name.bin", "abc");
-    StartDownload("name.bin", m_dir.Path().c_str());
+    StartDownload("name.bin", m_dir.Path().string().c_str());
     RunToEnd();
     EXPECT_EQ(m_owner.Texts(),
               Texts({"Starting TFTP session\r\n",
@@ -238,6 +243,8 @@ TEST_F(DownloadTest, FolderAtThePartialNameIsRefusedByThatName) {
     ExpectNothingPending();
 }
 
+// POSIX only: a symbolic link on Windows takes a privilege that a test cannot count on.
+#ifndef _WIN32
 enum class LinkKind { Symbolic, Hard };
 
 struct CLinkCase {
@@ -269,7 +276,7 @@ TEST_P(DownloadLinkTest, LinkIsReplacedAndItsFileKeepsItsBytes) {
     if (test.bServerFails) {
         m_server.AddRule({3, FakeReply::SendInstead, TftpError(3, "Disk full")});
     }
-    StartDownload("name.bin", m_dir.Path().c_str());
+    StartDownload("name.bin", m_dir.Path().string().c_str());
     RunToEnd();
 
     EXPECT_EQ(ReadFileBytes(m_dir / "other.bin"), "another file of the operator's");
@@ -302,6 +309,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CLinkCase{"SymlinkAtName", "name.bin", LinkKind::Symbolic, false},
                       CLinkCase{"HardLinkAtName", "name.bin", LinkKind::Hard, false}),
     [](const ::testing::TestParamInfo<CLinkCase>& info) { return info.param.pszName; });
+#endif
 
 TEST_F(DownloadTest, LocalFileThatCannotBeCreatedEndsTheDownload) {
     WriteFileBytes(m_dir / "plain", "a file, not a folder");
@@ -309,9 +317,15 @@ TEST_F(DownloadTest, LocalFileThatCannotBeCreatedEndsTheDownload) {
     const std::string strFolder = LocalPath("plain");
     StartDownload("name.bin", strFolder.c_str());
     RunToEnd();
-    EXPECT_EQ(m_owner.Texts(),
-              Texts({"Starting TFTP session\r\n",
-                     "Unable to create file " + strFolder + "/name.bin: Not a directory.\r\n"}));
+#ifdef _WIN32
+    // Windows tells a file among the folders of a path only as a missing folder, at the first
+    // file made there.
+    const std::string strProblem = strFolder + "\\name.bin.part: No such file or directory";
+#else
+    const std::string strProblem = strFolder + "/name.bin: Not a directory";
+#endif
+    EXPECT_EQ(m_owner.Texts(), Texts({"Starting TFTP session\r\n",
+                                      "Unable to create file " + strProblem + ".\r\n"}));
     EXPECT_EQ(m_owner.Last().eOutcome, TftpOutcome::Failed);
     EXPECT_EQ(m_owner.Last().uTimeMs, 0U);
     EXPECT_EQ(m_server.Transcript(), Texts({"0 RRQ name.bin octet"}));
@@ -322,7 +336,7 @@ TEST_F(DownloadTest, WriteErrorEndsTheDownloadWithoutAcknowledgingTheBlock) {
     m_server.AddFile("name.bin", PatternBytes(1500, 13));
     m_files.nFailWriteNumber = 2;
     m_files.nError = ENOSPC;
-    StartDownload("name.bin", m_dir.Path().c_str());
+    StartDownload("name.bin", m_dir.Path().string().c_str());
     RunToEnd();
     EXPECT_EQ(m_owner.Texts(), NormalTexts("\r\nUnable to write file " + LocalPath("name.bin") +
                                            ": No space left on device.\r\n"));
@@ -336,14 +350,14 @@ TEST_F(DownloadTest, InterruptedAndShortWritesStillGiveTheWholeFile) {
     m_server.AddFile("name.bin", PatternBytes(5000, 13));
     m_files.bInterrupt = true;
     m_files.uWriteMax = 100;
-    StartDownload("name.bin", m_dir.Path().c_str());
+    StartDownload("name.bin", m_dir.Path().string().c_str());
     RunToEnd();
     EXPECT_EQ(m_owner.Last().eOutcome, TftpOutcome::Succeeded);
     EXPECT_EQ(ReadFileBytes(m_dir / "name.bin"), PatternBytes(5000, 13));
 }
 
 TEST_F(DownloadTest, RemoteNameTooLongForTheRequestIsRefused) {
-    StartDownload(std::string(44, 'n'), m_dir.Path().c_str());
+    StartDownload(std::string(44, 'n'), m_dir.Path().string().c_str());
     EXPECT_EQ(m_owner.Texts(), Texts({"Starting TFTP session\r\n",
                                       "Remote file name too long (at most 43 bytes).\r\n"}));
     EXPECT_TRUE(m_server.Packets().empty());

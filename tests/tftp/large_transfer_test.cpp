@@ -1,5 +1,4 @@
-#include <unistd.h>
-
+#include <filesystem>
 #include <string>
 
 #include "tests/support/file_bytes.h"
@@ -15,7 +14,7 @@ using LargeTransferTest = SessionTest;
 TEST_F(LargeTransferTest, LargestFileGoesUpInBlocks1To65535) {
     const std::string strPath = LocalPath("largest.bin");
     WriteFileBytes(strPath, "");
-    ASSERT_EQ(truncate(strPath.c_str(), LARGEST_FILE), 0);
+    std::filesystem::resize_file(strPath, LARGEST_FILE);
     m_pSession->StartUpload("127.0.0.1", strPath.c_str(), UpgradeFileType::Firmware, false,
                             &m_owner);
     RunToEnd();
@@ -27,7 +26,7 @@ TEST_F(LargeTransferTest, LargestFileGoesUpInBlocks1To65535) {
 
 TEST_F(LargeTransferTest, LargestFileComesDownInBlocks1To65535) {
     m_server.AddFile("largest.bin", std::string(LARGEST_FILE, 'z'));
-    StartDownload("largest.bin", m_dir.Path().c_str());
+    StartDownload("largest.bin", m_dir.Path().string().c_str());
     RunToEnd();
     EXPECT_EQ(m_owner.Last().strText, "\r\nFile download complete. Bytes received: 33553919.\r\n");
     ASSERT_EQ(m_server.Packets().size(), 65536U);
@@ -39,7 +38,7 @@ TEST_F(LargeTransferTest, LargestFileComesDownInBlocks1To65535) {
 // wrapping, with the 65534 blocks before it in the partial file.
 TEST_F(LargeTransferTest, DownloadThatNeedsMoreThan65535BlocksEndsAtBlock65535) {
     m_server.AddFile("huge.bin", std::string(LARGEST_FILE + 1, 'z'));
-    StartDownload("huge.bin", m_dir.Path().c_str());
+    StartDownload("huge.bin", m_dir.Path().string().c_str());
     RunToEnd();
     EXPECT_EQ(m_owner.Last().strText, "\r\nUnable to receive file larger than 33553919 bytes.\r\n");
     EXPECT_EQ(m_owner.Last().eOutcome, TftpOutcome::Failed);

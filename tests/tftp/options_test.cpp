@@ -36,7 +36,7 @@ protected:
     void Download(const CTftpOptions& options, const std::string& strContents) {
         m_server.AddFile("remote.bin", strContents);
         m_pSession->SetOptions(options);
-        StartDownload("remote.bin", m_dir.Path().c_str());
+        StartDownload("remote.bin", m_dir.Path().string().c_str());
         RunToEnd();
     }
     std::string Downloaded() const { return ReadFileBytes(m_dir / "remote.bin"); }

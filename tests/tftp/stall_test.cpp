@@ -43,7 +43,7 @@ protected:
             StartUpload("name.bin", strContents);
         } else {
             m_server.AddFile("name.bin", strContents);
-            StartDownload("name.bin", m_dir.Path().c_str());
+            StartDownload("name.bin", m_dir.Path().string().c_str());
         }
         RunToEnd();
     }

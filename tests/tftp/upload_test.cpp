@@ -1,6 +1,8 @@
+#ifndef _WIN32
 #include <sys/stat.h>
-#include <unistd.h>
+#endif
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -131,7 +133,7 @@ TEST_F(UploadTest, PathWithoutSeparatorIsSentUnderTheWholePath) {
     WriteFileBytes(m_dir / "plain.bin", "abc");
     char szCwd[4096] = "";
     ASSERT_NE(getcwd(szCwd, sizeof szCwd), nullptr);
-    ASSERT_EQ(chdir(m_dir.Path().c_str()), 0);
+    ASSERT_EQ(chdir(m_dir.Path().string().c_str()), 0);
     m_pSession->StartUpload("127.0.0.1", "plain.bin", UpgradeFileType::Firmware, false, &m_owner);
     ASSERT_EQ(chdir(szCwd), 0);
     RunToEnd();
@@ -205,15 +207,19 @@ TEST_P(UnopenableFileTest, EndsWithAReportBeforeAnySocketIsOpened) {
     EXPECT_TRUE(m_server.Packets().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, UnopenableFileTest,
-    ::testing::Values(CUnopenableCase{"Missing", nullptr, "No such file or directory"},
-                      CUnopenableCase{"Folder", [](const char* psz) { return mkdir(psz, 0700); },
-                                      "Is a directory"},
-                      CUnopenableCase{"NamedPipe",
-                                      [](const char* psz) { return mkfifo(psz, 0600); },
-                                      "Not a regular file"}),
-    [](const ::testing::TestParamInfo<CUnopenableCase>& info) { return info.param.pszName; });
+const CUnopenableCase UNOPENABLE_CASES[] = {
+    {"Missing", nullptr, "No such file or directory"},
+    {"Folder", [](const char* psz) { return std::filesystem::create_directory(psz) ? 0 : -1; },
+     "Is a directory"},
+#ifndef _WIN32
+    {"NamedPipe", [](const char* psz) { return mkfifo(psz, 0600); }, "Not a regular file"},
+#endif
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnopenableFileTest, ::testing::ValuesIn(UNOPENABLE_CASES),
+                         [](const ::testing::TestParamInfo<CUnopenableCase>& info) {
+                             return info.param.pszName;
+                         });
 
 // The file is read ahead 64 KiB at a time: the second read fails after 128 blocks have gone out.
 TEST_F(UploadTest, ReadErrorAfterBlock128EndsTheUpload) {
@@ -232,7 +238,7 @@ TEST_F(UploadTest, ReadErrorAfterBlock128EndsTheUpload) {
 TEST_F(UploadTest, FileTooLargeForBlockNumbersIsRefusedBeforeTheRequest) {
     const std::string strPath = LocalPath("huge.bin");
     WriteFileBytes(strPath, "");
-    ASSERT_EQ(truncate(strPath.c_str(), 33553920), 0);
+    std::filesystem::resize_file(strPath, 33553920);
     m_pSession->StartUpload("127.0.0.1", strPath.c_str(), UpgradeFileType::Firmware, false,
                             &m_owner);
     EXPECT_EQ(m_owner.Texts(), Texts({"Unable to send file larger than 33553919 bytes.\r\n"}));
