@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Cross-builds the Windows programs on Debian with mingw-w64 and runs their tests under Wine.
+# Cross-builds the Windows programs on Debian with mingw-w64, runs their tests under Wine, and
+# packs them into an installer and a ZIP; prints the installer's path last.
 # Everything it makes stays in the build folder: the mingw builds of GoogleTest, the prefix that
 # the cross build finds its libraries in, and the Wine prefix the tests run in.
 # Usage: scripts/windows.sh [BUILD_DIR]   (VOIP_JOBS sets the parallel jobs, all cores otherwise)
@@ -16,7 +17,7 @@ source "$ROOT/scripts/tftpd.sh"
 # The -posix compilers: the win32 thread model has no std::thread.
 PACKAGES=(
     cmake ninja-build libgtest-dev libcli11-dev nlohmann-json3-dev
-    g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64
+    g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 icoutils nsis unzip
 )
 "$ROOT/scripts/install-packages.sh" "${PACKAGES[@]}"
 
@@ -55,6 +56,9 @@ start_wine() {
     wineserver -k 2>/dev/null || true
     wineserver -p
     wineboot -i </dev/null >/dev/null 2>&1
+    # The dialogs' tests make and drive real windows in-process; Wine's null graphics driver gives
+    # them a desktop without any display.
+    wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f </dev/null >/dev/null 2>&1
 }
 
 # The tests that need a real TFTP server find in.tftpd on the Linux side, on a loopback port,
@@ -76,11 +80,15 @@ start_wine
 trap 'stop_tftpd; wineserver -k' EXIT
 start_test_server
 cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOIP_WERROR=ON -DVOIP_BUILD_GUI=OFF \
-    -DVOIP_BUILD_BENCHMARKS=OFF -DVOIP_BUILD_RENDERER=OFF \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOIP_WERROR=ON \
+    -DVOIP_BUILD_BENCHMARKS=OFF \
     -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v wine)" \
     -DCLI11_DIR="$PREFIX/share/cmake/CLI11" -Dnlohmann_json_DIR="$PREFIX/share/cmake/nlohmann_json" \
     -DGTest_DIR="$PREFIX/lib/cmake/GTest" "${launcher[@]}" >/dev/null
 cmake --build "$BUILD" -j "$JOBS"
 # A test that hangs under Wine fails at the bound instead of holding the run up.
 ctest --test-dir "$BUILD" -j "$JOBS" --output-on-failure --timeout 120
+# The installer and the ZIP, the installer tried out under Wine; its path is the last line.
+(cd "$BUILD" && cpack >/dev/null)
+"$ROOT/scripts/windows-package-check.sh" "$BUILD"
+ls "$BUILD"/voipupgrade-*-win64-setup.exe

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # The system is reached only through platform/: a product source outside a platform's own folder
-# (platform/posix/, platform/win32/) that includes a header of an operating system (POSIX, Linux
-# or Windows) would tie that part to one system. A new platform's folder joins IMPLEMENTATIONS.
+# (platform/posix/, platform/win32/) or the Win32 front end (app/win32/) that includes a header of
+# an operating system (POSIX, Linux or Windows) would tie that part to one system. A new
+# platform's folder joins IMPLEMENTATIONS.
 # Prints every such include and fails when there is one.
 set -u
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
-IMPLEMENTATIONS='^platform/(posix|win32)/'
+IMPLEMENTATIONS='^(platform/(posix|win32)|app/win32)/'
 
 OS_HEADERS='unistd\.h|fcntl\.h|poll\.h|signal\.h|csignal|netdb\.h|termios\.h|dirent\.h|pwd\.h|grp\.h'
 OS_HEADERS+='|spawn\.h|pthread\.h|sched\.h|semaphore\.h|syslog\.h|dlfcn\.h|ifaddrs\.h|glob\.h|libgen\.h'
@@ -18,7 +19,7 @@ found=$(grep -niE "^[[:space:]]*#[[:space:]]*include[[:space:]]*<($OS_HEADERS)" 
     platform tftp image fleet cli app --include='*.h' --include='*.hpp' --include='*.cpp' \
     | grep -vE "$IMPLEMENTATIONS")
 if [ -n "$found" ]; then
-    echo "Only a platform's own folder (platform/posix/, platform/win32/) may include the system's headers:"
+    echo "Only a platform's own folder (platform/posix/, platform/win32/) and app/win32/ may include the system's headers:"
     echo "$found"
     exit 1
 fi
