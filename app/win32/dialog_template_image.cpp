@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/win32/wide_text.h"
+#include "platform/win32/wide_text.h"
 
 namespace {
 

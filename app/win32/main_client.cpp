@@ -3,8 +3,8 @@
 #include "app/win32/utf8_command_line.h"
 #include "app/win32/win32_dialog.h"
 
-int main() {
-    const CUtf8CommandLine commandLine;
+int main(int argc, char** argv) {
+    const CUtf8CommandLine commandLine(argc, argv);
     if (AnswerInfoOption(commandLine.Argc(), commandLine.Argv(), CLIENT_PROGRAM_INFO)) {
         return 0;
     }

@@ -16,8 +16,8 @@
 #include "app/resource.h"
 #include "app/upgrade_dlg.h"
 #include "app/win32/utf8_command_line.h"
-#include "app/win32/wide_text.h"
 #include "app/win32/win32_dialog.h"
+#include "platform/win32/wide_text.h"
 
 namespace {
 
@@ -155,8 +155,8 @@ bool RenderClientDialog(const std::string& strFolder) {
 
 }  // namespace
 
-int main() {
-    const CUtf8CommandLine commandLine;
+int main(int argc, char** argv) {
+    const CUtf8CommandLine commandLine(argc, argv);
     if (commandLine.Argc() != 2) {
         std::fputs("usage: voipupgrade-render-windows-dialogs OUTPUT_DIR\n", stderr);
         return 2;

@@ -3,11 +3,12 @@
 #include <string>
 #include <vector>
 
-// The process's command line split into its arguments as the system splits it, in UTF-8: the
-// narrow argv of the C runtime holds them in the ANSI code page, which loses what it cannot spell.
+// The program's arguments in UTF-8, as the process's start-up reads them from the wide command
+// line: the narrow argv of the C runtime holds them in the ANSI code page, which loses what it
+// cannot spell. Held for the C-style argv that the dialogs' start-up takes.
 class CUtf8CommandLine {
 public:
-    CUtf8CommandLine();
+    CUtf8CommandLine(int argc, char** argv);
     CUtf8CommandLine(const CUtf8CommandLine&) = delete;
     CUtf8CommandLine& operator=(const CUtf8CommandLine&) = delete;
 

@@ -3,7 +3,7 @@
 #include <commctrl.h>
 
 #include "app/resource.h"
-#include "app/win32/wide_text.h"
+#include "platform/win32/wide_text.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "app/dialog_logic.h"
 #include "app/resource.h"
 #include "app/win32/dialog_template_image.h"
-#include "app/win32/wide_text.h"
+#include "platform/win32/wide_text.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include "app/string_table.h"
 #include "app/upgrade_dlg.h"
-#include "app/win32/wide_text.h"
 #include "app/win32/win32_address_dlg.h"
 #include "app/win32/win32_dialog.h"
+#include "platform/win32/wide_text.h"
 
 CWin32UpgradeApp theApp;
 

@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "platform/win32/system_error.h"
-#include "platform/win32/wide_path.h"
+#include "platform/win32/wide_text.h"
 
 namespace {
 

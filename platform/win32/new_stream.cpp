@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <string>
 
-#include "platform/win32/wide_path.h"
+#include "platform/win32/wide_text.h"
 
 // The C library's "x" mode means nothing to Microsoft's runtime, which would open an existing file
 // and cut it short: _O_EXCL is what creates only a new one.

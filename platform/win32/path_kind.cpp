@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "platform/win32/system_error.h"
-#include "platform/win32/wide_path.h"
+#include "platform/win32/wide_text.h"
 
 namespace {
 

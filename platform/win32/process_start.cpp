@@ -8,20 +8,7 @@
 
 #include <cstdio>
 
-namespace {
-
-std::string Utf8Text(const wchar_t* pszWide) {
-    const int nLength = WideCharToMultiByte(CP_UTF8, 0, pszWide, -1, nullptr, 0, nullptr, nullptr);
-    if (nLength <= 0) {
-        return {};
-    }
-    std::string strText(static_cast<std::size_t>(nLength), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, pszWide, -1, strText.data(), nLength, nullptr, nullptr);
-    strText.resize(static_cast<std::size_t>(nLength) - 1);
-    return strText;
-}
-
-}  // namespace
+#include "platform/win32/wide_text.h"
 
 // A write to a reader that went away fails on Windows without a signal. The console shows the
 // programs' UTF-8 text as such only when told to, and the output streams are made binary: in

@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <string>
 
-#include "platform/win32/wide_path.h"
+#include "platform/win32/wide_text.h"
 
 // The narrow fopen reads the path in the ANSI code page, which holds few of the letters a UTF-8
 // path may have.

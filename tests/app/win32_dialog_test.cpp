@@ -10,9 +10,9 @@
 #include "app/resource.h"
 #include "app/upgrade_dlg.h"
 #include "app/win32/dialog_template_image.h"
-#include "app/win32/wide_text.h"
 #include "app/win32/win32_address_dlg.h"
 #include "app/win32/win32_dialog.h"
+#include "platform/win32/wide_text.h"
 
 // The Win32 dialog boxes in this process, driven as the system drives them: BM_CLICK on buttons,
 // the edit boxes' text set (which sends EN_CHANGE), WM_CLOSE and WM_COMMAND on the window.

@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "app/win32/wide_text.h"
 #include "app/win32/win32_dialog.h"
 #include "app/win32/win32_event_loop.h"
+#include "platform/win32/wide_text.h"
 #include "tests/app/scoped_server_port.h"
 #include "tests/app/transfer_dialog_contract.h"
 #include "tests/app/win32_message_pump.h"

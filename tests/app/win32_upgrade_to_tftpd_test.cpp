@@ -7,9 +7,9 @@
 
 #include "app/resource.h"
 #include "app/upgrade_dlg.h"
-#include "app/win32/wide_text.h"
 #include "app/win32/win32_dialog.h"
 #include "image/image_inspector.h"
+#include "platform/win32/wide_text.h"
 #include "tests/app/transfer_wait.h"
 #include "tests/app/win32_message_pump.h"
 #include "tests/support/file_bytes.h"
