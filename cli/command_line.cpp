@@ -40,6 +40,9 @@ int RunCommandLine(int argc, char** argv) {
         "Upgrades the software of a VoIP gateway over TFTP, and packs and inspects "
         "upgrade images.",
         "voipupgrade-cli");
+    // The same options on every system: on Windows CLI11 would otherwise also read "/name" as an
+    // option, where it is a path from the root of the drive. The commands inherit it.
+    app.allow_windows_style_options(false);
     app.set_version_flag("--version", std::string("voipupgrade-cli ") + VOIP_VERSION);
     app.require_subcommand(1);
     app.footer("Exit status: 0 done, 1 failed (the last line says why), 2 usage error.");

@@ -101,6 +101,15 @@ TEST_F(ImageCommandsTest, PackOfAMissingFileFailsAndCreatesNothing) {
     EXPECT_TRUE(m_dir.Names().empty());
 }
 
+// Windows takes "/name" for a path from the root of the current drive; it must not be read as an
+// option in the style of Windows' own programs.
+TEST_F(ImageCommandsTest, PathFromTheRootIsAPathNotAnOption) {
+    const CProcessResult packed =
+        RunCli({"pack", "--type", "firmware", "/voipupgrade-no-such-folder/fw.bin"});
+    EXPECT_EQ(packed.nExitStatus, 1) << packed.strStderr;
+    EXPECT_TRUE(Contains(packed.strStderr, "cannot open")) << packed.strStderr;
+}
+
 // Extracting an image onto itself would empty or delete it while reporting it valid.
 TEST_F(ImageCommandsTest, ExtractOntoTheImageItselfFailsAndKeepsTheImage) {
     WriteBytes(m_dir.File("coders.hst"), MakeSample(SampleKind::Text, 3000, 5));
