@@ -10,7 +10,7 @@ set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 ROUNDS=${1:-5}
 LINUX_CLI=${2:-$ROOT/build}/cli/voipupgrade-cli
-WINDOWS_BUILD=${3:-$ROOT/build-windows}
+WINDOWS_BUILD=$(realpath "${3:-$ROOT/build-windows}")
 WINDOWS_CLI=$WINDOWS_BUILD/cli/voipupgrade-cli.exe
 GATEWAYS=12
 for tool in /usr/sbin/in.tftpd /usr/bin/time "$LINUX_CLI" "$WINDOWS_CLI"; do
