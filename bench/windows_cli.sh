@@ -21,7 +21,9 @@ done
 # Wine's start-up.
 export WINEPREFIX=$WINDOWS_BUILD/wine WINEARCH=win64 WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
+wineserver -k 2>/dev/null || true
 wineserver -p
+wineboot -i </dev/null >/dev/null 2>&1
 
 WORK=$(mktemp -d)
 # shellcheck source=scripts/tftpd.sh
