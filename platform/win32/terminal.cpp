@@ -3,10 +3,17 @@
 #include <io.h>
 #include <windows.h>
 
+// The progress line moves the cursor with the escape sequences of a terminal, which a console
+// follows only in virtual-terminal mode: a console is taken for a terminal once that mode is on,
+// and one that cannot turn it on (Windows before 10) gets the plain lines a file gets.
 bool IsTerminal(std::FILE* pStream) {
     const auto hStream = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(pStream)));
     DWORD dwMode = 0;
-    return hStream != INVALID_HANDLE_VALUE && GetConsoleMode(hStream, &dwMode) != 0;
+    if (hStream == INVALID_HANDLE_VALUE || GetConsoleMode(hStream, &dwMode) == 0) {
+        return false;
+    }
+    return (dwMode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0 ||
+           SetConsoleMode(hStream, dwMode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
 }
 
 // A process is attached to one console at most, so two streams that write to a console write to
