@@ -40,7 +40,8 @@ for ((round = 1; round <= ROUNDS; round++)); do
     done
 done
 
-median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+# shellcheck source=bench/median.sh
+source "$ROOT/bench/median.sh"
 
 echo "peak memory in KiB, median of $ROUNDS rounds:"
 for index in "${!BUILDS[@]}"; do

@@ -63,9 +63,8 @@ run() {
     awk '{ printf "%s %.2f %s\n", $1, $2 + $3, $4 }' "$WORK/time"
 }
 
-median() {
-    sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
-}
+# shellcheck source=bench/median.sh
+source "$ROOT/bench/median.sh"
 
 for ((round = 1; round <= ROUNDS; round++)); do
     run 1 >>"$WORK/one"

@@ -35,7 +35,8 @@ run_ours() {
 run_compress() { measure compress sh -c 'compress -c "$1" >"$1.Z"' sh "$WORK/sample.bin"; }
 run_gzip() { measure gzip-1 sh -c 'gzip -1 -c "$1" >"$1.gz"' sh "$WORK/sample.bin"; }
 
-median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+# shellcheck source=bench/median.sh
+source "$ROOT/bench/median.sh"
 
 stat_of() { awk -v n="$1" -v c="$2" '$1 == n { print $c }' "$WORK/records" | median; }
 

@@ -73,7 +73,8 @@ for ((round = 1; round <= ROUNDS; round++)); do
     done
 done
 
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+# shellcheck source=bench/median.sh
+source "$ROOT/bench/median.sh"
 # Column COLUMN of both records, as the ratio windows/linux of each round.
 ratios() { paste "$WORK/$1.windows" "$WORK/$1.linux" | awk -v c="$2" '{ printf "%.3f\n", $c / $(c + 2) }'; }
 
