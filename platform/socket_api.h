@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "platform/ipv4_endpoint.h"
 #include "platform/socket_handle.h"
@@ -24,6 +25,10 @@ public:
                           CIpv4Endpoint& from) = 0;
 
     virtual void Close(SocketHandle hSocket) = 0;
+
+    // The MTU of the route to uAddress (host byte order) as the system knows it, the largest
+    // datagram with its headers that leaves whole; 0 when it cannot tell.
+    virtual std::uint32_t RouteMtu(std::uint32_t uAddress) = 0;
 
     // The error code (errno) of the last failed call.
     virtual int LastError() const = 0;

@@ -28,6 +28,12 @@ void CTftpSession::StartDownload(const char* pszHost, const char* pszRemote,
 
 void CTftpSession::OnDataPacket() {
     if (m_nMode != TransferMode::Downloading) {
+        // A server that answers a write request with data took it for a read: nothing it will
+        // do is what the upload waits for. A DATA later in an upload is a stray.
+        if (m_ePhase == TransferPhase::Requesting) {
+            SendError(TFTP_ERROR_ILLEGAL_OPERATION, "Write request answered with DATA");
+            Report(TftpReportCode::UnexpectedData);
+        }
         return;
     }
     // The local file is touched only once the server has answered with data, so a refused
@@ -47,7 +53,8 @@ void CTftpSession::OnDataPacket() {
     const std::uint16_t nBlock = GetTftpWord(m_pRecvBuf.get() + TFTP_OPCODE_SIZE);
     const std::size_t uDataLen = static_cast<std::size_t>(m_nRecvLen) - TFTP_HEADER_SIZE;
     if (uDataLen > m_uBlockSize) {
-        Report(TftpReportCode::BlockTooLarge, {}, {}, uDataLen, m_uBlockSize);
+        FailDownload(TFTP_ERROR_ILLEGAL_OPERATION, "Block larger than the block size",
+                     TftpReportCode::BlockTooLarge, {}, {}, uDataLen, m_uBlockSize);
         return;
     }
     if (nBlock != m_nBlock) {
@@ -56,8 +63,9 @@ void CTftpSession::OnDataPacket() {
     }
     if (nBlock == TFTP_LAST_BLOCK && uDataLen == m_uBlockSize) {
         // The next block number would wrap to 0.
-        Report(TftpReportCode::TooLargeToReceive, {}, {},
-               static_cast<std::uint64_t>(TftpMaxFileSize(m_uBlockSize)));
+        FailDownload(TFTP_ERROR_DISK_FULL, "File too large for the block numbers",
+                     TftpReportCode::TooLargeToReceive, {}, {},
+                     static_cast<std::uint64_t>(TftpMaxFileSize(m_uBlockSize)));
         return;
     }
     const bool bLast = uDataLen < m_uBlockSize;
@@ -66,7 +74,10 @@ void CTftpSession::OnDataPacket() {
     }
     CancelRetransmitTimer();
     if (!m_pFile->Write(m_pRecvBuf.get() + TFTP_HEADER_SIZE, uDataLen)) {
-        Report(TftpReportCode::FileNotWritten, m_strLocalPath, m_pFile->ErrorText());
+        const bool bFull = m_pFile->Error() == ENOSPC;
+        FailDownload(bFull ? TFTP_ERROR_DISK_FULL : TFTP_ERROR_UNDEFINED,
+                     bFull ? "Disk full" : "Unable to write the file",
+                     TftpReportCode::FileNotWritten, m_strLocalPath, m_pFile->ErrorText());
         return;
     }
     m_uBytesTransferred += uDataLen;
@@ -108,15 +119,27 @@ void CTftpSession::OnBlockOutOfOrder(std::uint16_t nBlock) {
     }
 }
 
-// The blocks go to NAME.part until the last has come; only then does the file take its name, so
-// a failed download never harms a file of that name, and what came stays in NAME.part.
+// A download that fails on its own side tells the server, which would otherwise send its block
+// again until a time-out of its own; as with a cancel, whether the ERROR arrives is not looked at.
+void CTftpSession::FailDownload(std::uint16_t nError, const char* pszError, TftpReportCode eCode,
+                                std::string_view name, std::string_view reason,
+                                std::uint64_t uValue, std::uint64_t uLimit) {
+    SendError(nError, pszError);
+    Report(eCode, name, reason, uValue, uLimit);
+}
+
+// The blocks go to a new file of the download's own, created beside the local path under a free
+// name, exclusively, so that no link standing there is ever written through. Only that file ever
+// takes a name: the local path's once the last block has come, NAME.part when the download fails
+// (KeepPartialFile). Two downloads of one name into one folder thus never move each other's
+// bytes, and a failed download never harms the file of that name. What an earlier download kept
+// in NAME.part is outdone from the first block on, as the new file would replace it anyway.
 bool CTftpSession::CreateLocalFile() {
     const std::string strPartial = PartialPath();
     if (!MayPutFileAt(m_strLocalPath) || !MayPutFileAt(strPartial)) {
         return false;
     }
-    // NAME.part is a new file that takes the name by rename, which replaces whatever link stood
-    // there and never writes through it; the blocks then go on through the open descriptor.
+    RemoveFile(strPartial.c_str());
     auto pFile = std::make_unique<CFile>(m_files);
     std::string strNew;
     const bool bCreated = CreateUnderFreeName(
@@ -124,17 +147,12 @@ bool CTftpSession::CreateLocalFile() {
             return pFile->Open(strName.c_str(), CFile::Mode::CreateNew);
         });
     if (!bCreated) {
-        Report(TftpReportCode::FileNotCreated, strPartial, pFile->ErrorText());
-        return false;
-    }
-    if (!MoveFileOver(strNew.c_str(), strPartial.c_str())) {
-        const int nError = errno;
-        pFile->Close();
-        RemoveFile(strNew.c_str());
-        Report(TftpReportCode::FileNotCreated, strPartial, std::strerror(nError));
+        FailDownload(TFTP_ERROR_UNDEFINED, "Unable to create the file",
+                     TftpReportCode::FileNotCreated, strPartial, pFile->ErrorText());
         return false;
     }
     m_pFile = std::move(pFile);
+    m_strNewLocalPath = strNew;
     return true;
 }
 
@@ -142,7 +160,8 @@ bool CTftpSession::CreateLocalFile() {
 bool CTftpSession::MayPutFileAt(const std::string& strPath) {
     const char* pszRefusal = ReplacementRefusal(strPath.c_str());
     if (pszRefusal != nullptr) {
-        Report(TftpReportCode::FileNotCreated, strPath, pszRefusal);
+        FailDownload(TFTP_ERROR_UNDEFINED, "Unable to create the file",
+                     TftpReportCode::FileNotCreated, strPath, pszRefusal);
         return false;
     }
     return true;
@@ -156,10 +175,11 @@ void CTftpSession::FinishDownload(std::uint16_t nLastBlock, std::size_t uLastLen
     if (!HasAnnouncedSize()) {
         return;
     }
-    if (!MoveFileOver(PartialPath().c_str(), m_strLocalPath.c_str())) {
+    if (!MoveFileOver(m_strNewLocalPath.c_str(), m_strLocalPath.c_str())) {
         Report(TftpReportCode::FileNotCreated, m_strLocalPath, std::strerror(errno));
         return;
     }
+    m_strNewLocalPath.clear();
     Report(TftpReportCode::DownloadComplete, {}, {},
            static_cast<std::uint64_t>(nLastBlock - 1) * m_uBlockSize + uLastLen);
 }
@@ -173,8 +193,9 @@ bool CTftpSession::IsWithinAnnouncedSize(std::size_t uDataLen, bool bLast) {
         uReceived <= static_cast<std::uint64_t>(m_nBytesExpected)) {
         return true;
     }
-    Report(TftpReportCode::MoreThanAnnounced, {}, {}, uReceived,
-           static_cast<std::uint64_t>(m_nBytesExpected));
+    FailDownload(TFTP_ERROR_DISK_FULL, "More than the size announced",
+                 TftpReportCode::MoreThanAnnounced, {}, {}, uReceived,
+                 static_cast<std::uint64_t>(m_nBytesExpected));
     return false;
 }
 
@@ -188,6 +209,18 @@ bool CTftpSession::HasAnnouncedSize() {
     Report(TftpReportCode::OtherThanAnnounced, {}, {}, m_uBytesTransferred,
            static_cast<std::uint64_t>(m_nBytesExpected));
     return false;
+}
+
+// What a download that failed or was ended had received takes NAME.part, in place of an older
+// one; where even that fails, it keeps the free name it was written under, so that nothing
+// received is lost.
+void CTftpSession::KeepPartialFile() {
+    if (m_strNewLocalPath.empty()) {
+        return;
+    }
+    m_pFile.reset();
+    MoveFileOver(m_strNewLocalPath.c_str(), PartialPath().c_str());
+    m_strNewLocalPath.clear();
 }
 
 std::string CTftpSession::PartialPath() const {

@@ -22,6 +22,10 @@ inline constexpr std::uint16_t TFTP_ERROR_OPTIONS = 8;
 // server that its client ended the transfer.
 inline constexpr std::uint16_t TFTP_ERROR_UNDEFINED = 0;
 inline constexpr const char* TRANSFER_CANCELLED_TEXT = "Transfer cancelled";
+// RFC 1350's codes for a receiver that has no room left, and for a packet that the transfer
+// cannot take.
+inline constexpr std::uint16_t TFTP_ERROR_DISK_FULL = 3;
+inline constexpr std::uint16_t TFTP_ERROR_ILLEGAL_OPERATION = 4;
 
 inline constexpr std::uint16_t TFTP_SERVER_PORT = 69;
 inline constexpr std::string_view TFTP_MODE = "octet";

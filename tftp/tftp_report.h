@@ -27,6 +27,8 @@ enum class TftpReportCode : std::uint8_t {
     OptionsGranted,  // strName: the granted options, "blksize 1428, windowsize 16"
     NoOptionsGranted,
     AskingWithoutOptions,  // strName: the server's error text
+    AskingSmallerBlocks,   // uValue: the block size that had no answer; uLimit: the one asked now
+    AskingPlainBlocks,     // uValue: the block size that had no answer
     TransferringData,      // the transfer runs; progress ticks follow until the next report
     ProgressTick,          // time has passed while the transfer runs
     SameGateway,           // strName: the gateway named before under the same address
@@ -57,8 +59,12 @@ enum class TftpReportCode : std::uint8_t {
     RemoteError,        // strName: the server's error text
     UnknownPacket,      // uValue: the opcode
     UnexpectedAck,
+    UnexpectedData,
     TimeoutConnecting,
+    // strName: the server's address; strReason: the address that answered; uValue: its port
+    AnsweredFromOtherAddress,
     TimeoutTransferring,
+    LastBlockUnconfirmed,  // uValue: the bytes sent
     OptionsMalformed,
     OptionNotAsked,      // strName: the option
     OptionAboveAsked,    // strName: the option; uValue: granted; uLimit: asked

@@ -48,6 +48,10 @@ void CTftpSession::SetOptions(const CTftpOptions& options) {
     m_options = options;
 }
 
+void CTftpSession::SetTolerance(const CTftpTolerance& tolerance) {
+    m_tolerance = tolerance;
+}
+
 // A start while a transfer still stands (the owner may start the next one from inside the final
 // report) first ends it silently, so nothing of it leaks into the new one.
 void CTftpSession::BeginTransfer(ITftpOwner* hOwner) {
@@ -58,8 +62,11 @@ void CTftpSession::BeginTransfer(ITftpOwner* hOwner) {
     m_uBytesTransferred = 0;
     m_nBytesExpected = -1;
     m_bLackedDescriptor = false;
-    m_bAskOptions = m_options.AnyAsked();
-    m_uBlockSize = m_options.LargestBlockSize();
+    m_asked = m_options;
+    m_bAskOptions = m_asked.AnyAsked();
+    m_bBlockSizeFitted = false;
+    m_uBlockSize = m_asked.LargestBlockSize();
+    m_otherAnswer.reset();
 }
 
 void CTftpSession::EnsureCapacity(std::unique_ptr<std::uint8_t[]>& pBuffer, std::size_t& uCapacity,
@@ -78,21 +85,40 @@ bool CTftpSession::OpenSocket(const char* pszHost) {
     if (!Report(TftpReportCode::StartingSession)) {
         return false;
     }
+    // Text that is no strict dotted address yields the broadcast address, which the socket layer
+    // refuses to send to: the request's send failure reports it.
+    m_server = {ParseDottedIPv4(pszHost).value_or(IPV4_BROADCAST), m_uServerPort};
+    m_ePhase = TransferPhase::Requesting;
+    if (!WatchNewSocket()) {
+        return false;
+    }
+    FitBlockSizeToRoute();
+    return true;
+}
+
+bool CTftpSession::WatchNewSocket() {
     m_hSocket = m_sockets.Open();
     if (m_hSocket == INVALID_SOCKET_HANDLE) {
         NoteOpenFailure(m_sockets.LastError());
         Report(TftpReportCode::SocketNotCreated);
         return false;
     }
-    // Text that is no strict dotted address yields the broadcast address, which the socket layer
-    // refuses to send to: the request's send failure reports it.
-    m_server = {ParseDottedIPv4(pszHost).value_or(IPV4_BROADCAST), m_uServerPort};
-    m_ePhase = TransferPhase::Requesting;
     if (!m_loop.WatchSocket(m_hSocket, this)) {
         Report(TftpReportCode::NotificationNotSetUp);
         return false;
     }
     return true;
+}
+
+// The largest block that crosses the route to this server whole is asked for as any other size.
+void CTftpSession::FitBlockSizeToRoute() {
+    if (!m_asked.bBlockSizeFitsRoute) {
+        return;
+    }
+    m_asked.bBlockSizeFitsRoute = false;
+    m_asked.uBlockSize = AutoBlockSize(m_sockets.RouteMtu(m_server.uAddress));
+    m_bBlockSizeFitted = true;
+    m_uBlockSize = m_asked.LargestBlockSize();
 }
 
 bool CTftpSession::SendRequest(std::uint16_t nOpcode, const char* pszName) {
@@ -114,7 +140,7 @@ bool CTftpSession::SendRequest(std::uint16_t nOpcode, const char* pszName) {
         // A download asks for the size with 0, an upload tells its own.
         const std::int64_t nTransferSize =
             m_nMode == TransferMode::Downloading ? 0 : m_nBytesExpected;
-        uLength += AppendTftpOptions(request + uLength, m_options, nTransferSize);
+        uLength += AppendTftpOptions(request + uLength, m_asked, nTransferSize);
     }
     if (m_sockets.SendTo(m_hSocket, request, uLength, m_server) != static_cast<long>(uLength)) {
         Report(TftpReportCode::RequestNotSent);
@@ -137,6 +163,66 @@ void CTftpSession::CancelTransfer() {
 
 // The outcome of the send is not looked at: the transfer ends whether the server hears of it or
 // not.
+// In lock-step, a download's first block is its first DATA, an upload's the ACK of block 1.
+bool CTftpSession::NoBlockAnswered() const {
+    return m_nMode == TransferMode::Uploading
+               ? m_ePhase == TransferPhase::Transferring && m_upload.nAcked == 0
+               : m_ePhase == TransferPhase::Answered;
+}
+
+// A path that drops datagrams as large as the block (fragments lost on the way, a server's receive
+// buffer smaller than the block) lets no block through at all, where smaller ones would go. A block
+// size that was fitted to the route is then asked again smaller: the common path's, then none.
+// false when that does not apply, and the transfer has stalled.
+bool CTftpSession::AskForSmallerBlocks() {
+    if (!m_bBlockSizeFitted || !NoBlockAnswered() || m_uBlockSize <= TFTP_BLOCK_SIZE) {
+        return false;
+    }
+    const std::uint64_t uTried = m_uBlockSize;
+    SendErrorTo(m_server, TFTP_ERROR_UNDEFINED, TRANSFER_CANCELLED_TEXT);
+    const bool bPlain = uTried <= TFTP_COMMON_PATH_BLOCK_SIZE;
+    m_asked.uBlockSize = bPlain ? 0 : TFTP_COMMON_PATH_BLOCK_SIZE;
+    const bool bGoesOn =
+        bPlain ? Report(TftpReportCode::AskingPlainBlocks, {}, {}, uTried)
+               : Report(TftpReportCode::AskingSmallerBlocks, {}, {}, uTried, m_asked.uBlockSize);
+    if (bGoesOn) {
+        AskAgain();
+    }
+    return true;
+}
+
+// The same request again, as at the start, from a new socket, so that nothing the server sends for
+// the abandoned transfer is taken for an answer to the new one.
+void CTftpSession::AskAgain() {
+    m_loop.KillTimer(m_uProgressTimer);
+    m_uProgressTimer = NO_TIMER;
+    m_loop.UnwatchSocket(m_hSocket);
+    m_sockets.Close(m_hSocket);
+    m_hSocket = INVALID_SOCKET_HANDLE;
+    m_bUnderWay = false;
+    m_ePhase = TransferPhase::Requesting;
+    m_server.uPort = m_uServerPort;
+    m_nBlock = 0;
+    m_nRetries = 0;
+    m_upload = {};
+    m_download = {};
+    m_uBlockSize = m_asked.LargestBlockSize();
+    m_uWindowSize = 1;
+    m_bAskOptions = m_asked.AnyAsked();
+    const bool bUpload = m_nMode == TransferMode::Uploading;
+    if (bUpload && !m_pFile->Seek(0)) {
+        ReportUnreadable(*m_pFile);
+        return;
+    }
+    if (!bUpload) {
+        m_nBytesExpected = -1;
+    }
+    if (WatchNewSocket()) {
+        SendRequest(static_cast<std::uint16_t>(bUpload ? TftpOpcode::Wrq : TftpOpcode::Rrq),
+                    m_strRemote.c_str());
+    }
+}
+
 void CTftpSession::SendErrorTo(const CIpv4Endpoint& to, std::uint16_t nCode, const char* pszText) {
     std::uint8_t packet[TFTP_HEADER_SIZE + 64];
     const std::size_t uTextLen =
@@ -156,6 +242,7 @@ void CTftpSession::Reset() {
     }
     m_nMode = TransferMode::Idle;
     m_bUnderWay = false;
+    KeepPartialFile();
     m_nBlock = 0;
     m_loop.KillTimer(m_uRetransmitTimer);
     m_uRetransmitTimer = NO_TIMER;
@@ -248,7 +335,7 @@ bool CTftpSession::ReceivePacket() {
     m_uRecvPort = from.uPort;
     // A datagram too short to carry an opcode is not TFTP, and DATA or ACK without a block
     // number cannot be matched to a block: both are dropped like strays.
-    if (!IsFromServer(from) || m_nRecvLen < 2) {
+    if (m_nRecvLen < 2 || (!IsFromServer(from) && !TakeOtherAddress(from))) {
         return true;
     }
     DispatchPacket();
@@ -309,6 +396,32 @@ bool CTftpSession::IsFromServer(const CIpv4Endpoint& from) const {
            (m_ePhase == TransferPhase::Requesting || from.uPort == m_server.uPort);
 }
 
+// A server with several addresses may answer the request from another one. Such an answer is
+// ignored as a stranger's, and named should the request time out, unless the tolerance lets the
+// first one stand for the server. Once an answer was taken, every other address is a stranger.
+bool CTftpSession::TakeOtherAddress(const CIpv4Endpoint& from) {
+    if (m_ePhase != TransferPhase::Requesting) {
+        return false;
+    }
+    if (m_tolerance.bAcceptOtherAddress) {
+        m_server.uAddress = from.uAddress;
+        return true;
+    }
+    if (!m_otherAnswer) {
+        m_otherAnswer = from;
+    }
+    return false;
+}
+
+void CTftpSession::ReportNoAnswer() {
+    if (!m_otherAnswer) {
+        Report(TftpReportCode::TimeoutConnecting);
+        return;
+    }
+    Report(TftpReportCode::AnsweredFromOtherAddress, FormatDottedIPv4(m_server.uAddress),
+           FormatDottedIPv4(m_otherAnswer->uAddress), m_otherAnswer->uPort);
+}
+
 // Only the answer that the transfer goes on with fixes the server's port: a stray that is dropped
 // must not capture the transfer.
 bool CTftpSession::OnFirstAnswer(const CTftpGrant& grant) {
@@ -325,11 +438,17 @@ bool CTftpSession::OnFirstAnswer(const CTftpGrant& grant) {
     return true;
 }
 
+// Once the last block is out, the expiry that would end a stalled transfer waits for the rest of
+// the final wait instead, and none comes after the final wait.
 void CTftpSession::ArmRetransmitTimer() {
+    std::uint32_t uDelayMs = TFTP_RETRANSMIT_MS;
+    if (IsAwaitingFinalAck()) {
+        const std::uint32_t uLeftMs = FinalWaitLeft();
+        uDelayMs = m_nRetries + 1 < TFTP_MAX_RETRIES ? std::min(uDelayMs, uLeftMs) : uLeftMs;
+    }
     m_loop.KillTimer(m_uRetransmitTimer);
-    m_uRetransmitTimer =
-        m_loop.SetTimer(TFTP_RETRANSMIT_MS, TimerKind::OneShot, RetransmitTimerProc,
-                        reinterpret_cast<std::uintptr_t>(this));
+    m_uRetransmitTimer = m_loop.SetTimer(uDelayMs, TimerKind::OneShot, RetransmitTimerProc,
+                                         reinterpret_cast<std::uintptr_t>(this));
 }
 
 void CTftpSession::CancelRetransmitTimer() {
@@ -340,11 +459,17 @@ void CTftpSession::CancelRetransmitTimer() {
 void CTftpSession::OnRetransmitTimer() {
     m_uRetransmitTimer = NO_TIMER;
     if (m_ePhase == TransferPhase::Requesting) {
-        Report(TftpReportCode::TimeoutConnecting);
+        ReportNoAnswer();
+        return;
+    }
+    if (IsAwaitingFinalAck()) {
+        OnFinalAckTimer();
         return;
     }
     if (++m_nRetries >= TFTP_MAX_RETRIES) {
-        Report(TftpReportCode::TimeoutTransferring);
+        if (!AskForSmallerBlocks()) {
+            Report(TftpReportCode::TimeoutTransferring);
+        }
         return;
     }
     switch (m_nMode) {
@@ -362,6 +487,33 @@ void CTftpSession::OnRetransmitTimer() {
             break;
         case TransferMode::Idle:
             return;
+    }
+    ArmRetransmitTimer();
+}
+
+bool CTftpSession::IsAwaitingFinalAck() const {
+    return m_nMode == TransferMode::Uploading && m_upload.bFinalSent;
+}
+
+std::uint32_t CTftpSession::FinalWaitLeft() const {
+    const std::uint64_t uWaitedMs = m_loop.NowMs() - m_upload.uFinalSentMs;
+    return uWaitedMs >= m_tolerance.uFinalWaitMs
+               ? 0
+               : static_cast<std::uint32_t>(m_tolerance.uFinalWaitMs - uWaitedMs);
+}
+
+// Many gateways write their flash before they acknowledge the last block, and RFC 1350 allows that
+// this ACK never comes. The blocks not yet acknowledged go again as often as any block would; an
+// ACK that has not come when the final wait is over leaves the upload unconfirmed, which is told
+// apart from a stall: every byte went out, and sending the image again could flash it twice.
+void CTftpSession::OnFinalAckTimer() {
+    if (FinalWaitLeft() == 0) {
+        Report(TftpReportCode::LastBlockUnconfirmed, {}, {},
+               static_cast<std::uint64_t>(m_nBytesExpected));
+        return;
+    }
+    if (++m_nRetries < TFTP_MAX_RETRIES && !ResendUnacknowledged()) {
+        return;
     }
     ArmRetransmitTimer();
 }

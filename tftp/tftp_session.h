@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,7 @@
 #include "tftp/tftp_option_negotiation.h"
 #include "tftp/tftp_options.h"
 #include "tftp/tftp_owner.h"
+#include "tftp/tftp_tolerance.h"
 
 enum class TransferMode : std::int32_t {
     Idle = 0,
@@ -31,8 +33,7 @@ enum class TransferPhase : std::uint8_t {
     Transferring,
 };
 
-// Appended to a download's local path for the file that receives its blocks; a failed download
-// leaves what came under that name.
+// Appended to a download's local path for what a failed download received.
 inline constexpr const char* PARTIAL_FILE_SUFFIX = ".part";
 
 // The client end of one TFTP transfer at a time over one UDP socket. It has no thread of its own:
@@ -55,6 +56,9 @@ public:
     // The options that the next requests ask for; none unless set. A server that ignores them
     // gets a plain transfer, one that refuses them the same request once more without them.
     void SetOptions(const CTftpOptions& options);
+    // What the next transfers let a server do beyond the strict protocol; CTftpTolerance's
+    // defaults unless set.
+    void SetTolerance(const CTftpTolerance& tolerance);
 
     // Sends pszPath to pszHost (dotted IPv4). Without bPackage the file goes out unchanged under
     // the last component of its path; with it, the upgrade image of the file goes out under the
@@ -67,9 +71,10 @@ public:
                    ITftpOwner* hOwner);
 
     // Fetches pszRemote from pszHost into pszLocalDir, under the last component of pszRemote; with
-    // a null pszLocalDir the local path is pszRemote itself. The blocks are written to the local
-    // path with PARTIAL_FILE_SUFFIX, created when the first block arrives and renamed to the local
-    // path when the last has come. A local path that is not a regular file is never replaced.
+    // a null pszLocalDir the local path is pszRemote itself. The blocks are written to a new file
+    // of the download's own beside the local path, created when the first block arrives; it takes
+    // the local path when the last has come, and the local path with PARTIAL_FILE_SUFFIX when the
+    // download fails or is ended. A local path that is not a regular file is never replaced.
     void StartDownload(const char* pszHost, const char* pszRemote, const char* pszLocalDir,
                        ITftpOwner* hOwner);
 
@@ -89,6 +94,8 @@ public:
 private:
     void BeginTransfer(ITftpOwner* hOwner);
     bool OpenSocket(const char* pszHost);
+    bool WatchNewSocket();
+    void FitBlockSizeToRoute();
     void NoteOpenFailure(int nError);
     bool SendRequest(std::uint16_t nOpcode, const char* pszName);
     void AskWithoutOptions(std::string_view remoteText);
@@ -97,6 +104,9 @@ private:
     void SendError(std::uint16_t nCode, const char* pszText);
     void SendErrorTo(const CIpv4Endpoint& to, std::uint16_t nCode, const char* pszText);
     void CancelTransfer();
+    bool NoBlockAnswered() const;
+    bool AskForSmallerBlocks();
+    void AskAgain();
     static void EnsureCapacity(std::unique_ptr<std::uint8_t[]>& pBuffer, std::size_t& uCapacity,
                                std::size_t uNeeded);
     void Reset();
@@ -112,10 +122,15 @@ private:
     bool ReportDatagramTooLarge();
     void DispatchPacket();
     bool IsFromServer(const CIpv4Endpoint& from) const;
+    bool TakeOtherAddress(const CIpv4Endpoint& from);
+    void ReportNoAnswer();
     bool OnFirstAnswer(const CTftpGrant& grant);
     void ArmRetransmitTimer();
     void CancelRetransmitTimer();
     void OnRetransmitTimer();
+    bool IsAwaitingFinalAck() const;
+    std::uint32_t FinalWaitLeft() const;
+    void OnFinalAckTimer();
     void OnProgressTimer();
     static void RetransmitTimerProc(TimerId uTimerId, std::uintptr_t dwUser);
     static void ProgressTimerProc(TimerId uTimerId, std::uintptr_t dwUser);
@@ -135,9 +150,13 @@ private:
 
     void OnDataPacket();
     void OnBlockOutOfOrder(std::uint16_t nBlock);
+    void FailDownload(std::uint16_t nError, const char* pszError, TftpReportCode eCode,
+                      std::string_view name = {}, std::string_view reason = {},
+                      std::uint64_t uValue = 0, std::uint64_t uLimit = 0);
     bool CreateLocalFile();
     bool MayPutFileAt(const std::string& strPath);
     void FinishDownload(std::uint16_t nLastBlock, std::size_t uLastLen);
+    void KeepPartialFile();
     bool IsWithinAnnouncedSize(std::size_t uDataLen, bool bLast);
     bool HasAnnouncedSize();
     std::string PartialPath() const;
@@ -174,8 +193,17 @@ private:
 
     std::uint16_t m_uServerPort;
     CTftpOptions m_options;
-    // The request under way carries m_options.
+    CTftpTolerance m_tolerance;
+    // What the transfer under way asks for: m_options, with a block size that fits the route
+    // found for its server.
+    CTftpOptions m_asked;
+    // The request under way carries m_asked.
     bool m_bAskOptions = false;
+    // m_asked's block size was fitted to the route, and is made smaller when no block gets through.
+    bool m_bBlockSizeFitted = false;
+    // The first datagram that came from another address than the server's while the request had
+    // no answer.
+    std::optional<CIpv4Endpoint> m_otherAnswer;
     // The request's remote name, for asking again without options.
     std::string m_strRemote;
     // What the transfer runs with: until the server has answered, the largest block it may get.
@@ -189,6 +217,10 @@ private:
         std::size_t uFinalLen = 0;
         // The window after nAcked went again on a repeat of its ACK (IsGapAtWindowStart).
         bool bWindowStartResent = false;
+        // Every block has gone out at least once, the last at uFinalSentMs: its ACK is awaited
+        // for the final wait.
+        bool bFinalSent = false;
+        std::uint64_t uFinalSentMs = 0;
     };
     // Download only: blocks written since the last ACK, the block of that ACK, and whether a block
     // out of order has been answered since the last one in order.
@@ -199,6 +231,8 @@ private:
     };
     CUploadState m_upload;
     CDownloadState m_download;
+    // The download's own file, which receives the blocks; empty once it took a name.
+    std::string m_strNewLocalPath;
     bool m_bLackedDescriptor = false;
     // The sender's port of the datagram in m_pRecvBuf.
     std::uint16_t m_uRecvPort = 0;

@@ -34,7 +34,7 @@ void CTftpSession::OnOackPacket() {
     CTftpGrant grant;
     const std::optional<CTftpReport> refusal =
         ReadTftpOack(m_pRecvBuf.get() + TFTP_OPCODE_SIZE,
-                     static_cast<std::size_t>(m_nRecvLen) - TFTP_OPCODE_SIZE, m_options, &grant);
+                     static_cast<std::size_t>(m_nRecvLen) - TFTP_OPCODE_SIZE, m_asked, &grant);
     if (refusal) {
         SendError(TFTP_ERROR_OPTIONS, "Options not accepted");
         Report(*refusal);

@@ -184,6 +184,10 @@ bool CTftpSession::SendNextBlock() {
     if (!SendDataBuffer()) {
         return false;
     }
+    if (m_nBlock == m_upload.nFinalBlock && !m_upload.bFinalSent) {
+        m_upload.bFinalSent = true;
+        m_upload.uFinalSentMs = m_loop.NowMs();
+    }
     m_uBytesTransferred = std::max<std::uint64_t>(
         m_uBytesTransferred, static_cast<std::uint64_t>(m_nBlock - 1) * m_uBlockSize +
                                  static_cast<std::uint64_t>(nRead));

@@ -18,6 +18,9 @@ long Failed() {
     return -1;
 }
 
+// A route is chosen by address alone; connect(2) still wants a port.
+constexpr std::uint16_t ANY_REMOTE_PORT = 9;
+
 int Descriptor(SocketHandle hSocket) {
     return static_cast<int>(hSocket);
 }
@@ -73,6 +76,22 @@ public:
     }
 
     void Close(SocketHandle hSocket) override { ::close(Descriptor(hSocket)); }
+
+    // Connecting a UDP socket sends nothing: it only picks the route, whose MTU IP_MTU tells.
+    std::uint32_t RouteMtu(std::uint32_t uAddress) override {
+        const int hSocket = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        if (hSocket < 0) {
+            return 0;
+        }
+        const sockaddr_in addrTo = ToSockaddr({uAddress, ANY_REMOTE_PORT});
+        int nMtu = 0;
+        socklen_t uLength = sizeof nMtu;
+        const bool bKnown =
+            ::connect(hSocket, reinterpret_cast<const sockaddr*>(&addrTo), sizeof addrTo) == 0 &&
+            ::getsockopt(hSocket, IPPROTO_IP, IP_MTU, &nMtu, &uLength) == 0;
+        ::close(hSocket);
+        return bKnown && nMtu > 0 ? static_cast<std::uint32_t>(nMtu) : 0;
+    }
 
     int LastError() const override { return g_nLastError; }
 };

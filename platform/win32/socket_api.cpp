@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include <iphlpapi.h>
+#include <netioapi.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -106,6 +109,20 @@ public:
     }
 
     void Close(SocketHandle hSocket) override { ::closesocket(Native(hSocket)); }
+
+    // The interface that the route to the address leaves by, and that interface's IPv4 MTU.
+    std::uint32_t RouteMtu(std::uint32_t uAddress) override {
+        sockaddr_in addrTo = ToSockaddr({uAddress, 0});
+        DWORD dwInterface = 0;
+        if (GetBestInterfaceEx(reinterpret_cast<sockaddr*>(&addrTo), &dwInterface) != NO_ERROR) {
+            return 0;
+        }
+        MIB_IPINTERFACE_ROW row{};
+        InitializeIpInterfaceEntry(&row);
+        row.Family = AF_INET;
+        row.InterfaceIndex = dwInterface;
+        return GetIpInterfaceEntry(&row) == NO_ERROR ? row.NlMtu : 0;
+    }
 
     int LastError() const override { return g_nLastError; }
 };

@@ -29,6 +29,7 @@ public:
     }
     long RecvFrom(SocketHandle, void*, std::size_t, CIpv4Endpoint&) override { return -1; }
     void Close(SocketHandle) override {}
+    std::uint32_t RouteMtu(std::uint32_t) override { return 0; }
     int LastError() const override { return EAFNOSUPPORT; }
 };
 

@@ -29,8 +29,8 @@ namespace {
 // second.
 const CLinkRates RATES = {0.03, 0.02, 0.02, 0.05, 300};
 // Only to tell a run that never ends from a slow one: far beyond what these sizes need at this
-// loss.
-constexpr auto WATCHDOG = std::chrono::seconds(100);
+// loss, and the 60 s that an upload waits for its last ACK.
+constexpr auto WATCHDOG = std::chrono::seconds(160);
 
 struct CUpgradeKind {
     const char* pszType;
@@ -51,6 +51,8 @@ const std::vector<std::string> PROGRESS_LINES = {
 const std::string NO_CONNECTION =
     "Inactivity timeout occurred while attempting to establish a connection.";
 const std::string TIMEOUT_IN_TRANSFER = "Inactivity timeout occurred during file transfer.";
+// An upload whose last ACK never came through the relay: every block went out.
+const std::string UNCONFIRMED_PREFIX = "Every block went out (";
 
 std::vector<std::string> SplitLines(const std::string& strText) {
     std::vector<std::string> vecLines;
@@ -186,7 +188,9 @@ void CLane::Check() const {
         return;
     }
     EXPECT_EQ(m_result.nExitStatus, 1);
-    EXPECT_TRUE(strFinal == NO_CONNECTION || strFinal == TIMEOUT_IN_TRANSFER) << strFinal;
+    const bool bUnconfirmed = m_strCommand != "get" && strFinal.starts_with(UNCONFIRMED_PREFIX);
+    EXPECT_TRUE(strFinal == NO_CONNECTION || strFinal == TIMEOUT_IN_TRANSFER || bUnconfirmed)
+        << strFinal;
     if (m_strCommand == "get") {
         EXPECT_FALSE(fs::exists(m_local / "remote.bin")) << "a failed get left the file's name";
     }

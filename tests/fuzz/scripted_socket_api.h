@@ -37,6 +37,7 @@ public:
     long RecvFrom(SocketHandle hSocket, void* pBuffer, std::size_t uCapacity,
                   CIpv4Endpoint& from) override;
     void Close(SocketHandle hSocket) override;
+    std::uint32_t RouteMtu(std::uint32_t /*uAddress*/) override { return 0; }
     int LastError() const override { return m_nLastError; }
 
 private:

@@ -183,7 +183,8 @@ void CFakeTftpServer::Receive(SocketHandle hSocket, bool bListen) {
     CIpv4Endpoint from;
     const long nReceived = SystemSocketApi().RecvFrom(hSocket, m_vecReceiveBuffer.data(),
                                                       m_vecReceiveBuffer.size(), from);
-    if (nReceived < 0) {
+    if (nReceived < 0 ||
+        (m_uLargestDatagram != 0 && static_cast<std::size_t>(nReceived) > m_uLargestDatagram)) {
         return;
     }
     const std::string strPacket(m_vecReceiveBuffer.data(), static_cast<std::size_t>(nReceived));
@@ -405,7 +406,9 @@ std::string CFakeTftpServer::NextDataBlock() {
 
 void CFakeTftpServer::OpenTransferSocket() {
     CloseTransferSocket();
-    m_hTransfer = BindUdpSocket(m_strAddress.c_str(), 0, &m_uTransferPort);
+    const std::string& strAddress =
+        m_strTransferAddress.empty() ? m_strAddress : m_strTransferAddress;
+    m_hTransfer = BindUdpSocket(strAddress.c_str(), 0, &m_uTransferPort);
     if (m_hTransfer != INVALID_SOCKET_HANDLE) {
         m_loop.WatchSocket(m_hTransfer, &m_transferOwner);
     }

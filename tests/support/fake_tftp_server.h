@@ -102,6 +102,12 @@ public:
     void SetOptionPolicy(FakeOptionPolicy ePolicy) { m_eOptionPolicy = ePolicy; }
     // The largest blksize that Grant grants; a smaller one than asked is a valid grant.
     void SetMaxBlockSize(std::uint16_t uBlockSize) { m_uMaxBlockSize = uBlockSize; }
+    // The transfers answer from this address, as a server of several addresses may, while
+    // requests still come to the listening one.
+    void SetTransferAddress(const char* pszAddress) { m_strTransferAddress = pszAddress; }
+    // A datagram longer than this never arrives, as over a path that loses fragments or into a
+    // receive buffer too small for it; 0: any arrives.
+    void SetLargestDatagram(std::size_t uBytes) { m_uLargestDatagram = uBytes; }
     // Every answer leaves this much loop time after the packet it answers.
     void SetAnswerDelay(std::uint32_t uDelayMs) { m_uAnswerDelayMs = uDelayMs; }
     // Sends the last DATA (the last window) or ACK of the transfer under way again every uAfterMs
@@ -150,6 +156,7 @@ private:
     IEventLoop& m_loop;
     std::function<std::uint64_t()> m_fnNowMs;
     std::string m_strAddress = "127.0.0.1";
+    std::string m_strTransferAddress;  // empty: m_strAddress
     SocketHandle m_hListen = INVALID_SOCKET_HANDLE;
     SocketHandle m_hTransfer = INVALID_SOCKET_HANDLE;
     SocketHandle m_hOtherPort = INVALID_SOCKET_HANDLE;
@@ -163,6 +170,7 @@ private:
     std::map<std::string, std::string> m_mapUploads;
     std::vector<CFakeRule> m_vecRules;
     std::uint32_t m_uAnswerDelayMs = 0;
+    std::size_t m_uLargestDatagram = 0;
     std::uint32_t m_uRetransmitMs = 0;  // 0: never
     unsigned m_nMaxRetransmits = 0;
     unsigned m_nRetransmits = 0;

@@ -194,7 +194,8 @@ class DownloadDestinationTest : public SessionTest,
                                 public ::testing::WithParamInterface<CDestinationCase> {};
 
 // Only a regular file is ever replaced: a folder, a pipe or a device of the local file's name
-// ends the download at its first block, unacknowledged, and is left as it was. A pipe would
+// ends the download at its first block, unacknowledged but told to the server, and is left as it
+// was. A pipe would
 // otherwise hold the program in open(2) for good.
 TEST_P(DownloadDestinationTest, IsRefusedAndLeftAsItWas) {
     const CDestinationCase& test = GetParam();
@@ -207,7 +208,8 @@ TEST_P(DownloadDestinationTest, IsRefusedAndLeftAsItWas) {
     EXPECT_EQ(m_owner.Texts(),
               Texts({"Starting TFTP session\r\n",
                      "Unable to create file " + path.string() + ": " + test.pszReason + ".\r\n"}));
-    EXPECT_EQ(m_server.Transcript(), Texts({"0 RRQ name.bin octet"}));
+    EXPECT_EQ(m_server.Transcript(),
+              Texts({"0 RRQ name.bin octet", "0 ERROR 0 Unable to create the file"}));
     EXPECT_EQ(std::filesystem::symlink_status(path).type(), eTypeBefore);
     EXPECT_FALSE(std::filesystem::exists(m_dir / "name.bin.part"));
     ExpectNothingPending();
@@ -328,7 +330,8 @@ TEST_F(DownloadTest, LocalFileThatCannotBeCreatedEndsTheDownload) {
                                       "Unable to create file " + strProblem + ".\r\n"}));
     EXPECT_EQ(m_owner.Last().eOutcome, TftpOutcome::Failed);
     EXPECT_EQ(m_owner.Last().uTimeMs, 0U);
-    EXPECT_EQ(m_server.Transcript(), Texts({"0 RRQ name.bin octet"}));
+    EXPECT_EQ(m_server.Transcript(),
+              Texts({"0 RRQ name.bin octet", "0 ERROR 0 Unable to create the file"}));
     ExpectNothingPending();
 }
 
@@ -341,7 +344,8 @@ TEST_F(DownloadTest, WriteErrorEndsTheDownloadWithoutAcknowledgingTheBlock) {
     EXPECT_EQ(m_owner.Texts(), NormalTexts("\r\nUnable to write file " + LocalPath("name.bin") +
                                            ": No space left on device.\r\n"));
     EXPECT_EQ(m_owner.Last().eOutcome, TftpOutcome::Failed);
-    EXPECT_EQ(m_server.Transcript(), Texts({"0 RRQ name.bin octet", "0 ACK 1"}));
+    EXPECT_EQ(m_server.Transcript(),
+              Texts({"0 RRQ name.bin octet", "0 ACK 1", "0 ERROR 3 Disk full"}));
     EXPECT_EQ(ReadFileBytes(m_dir / "name.bin.part"), PatternBytes(512, 13));
     ExpectNothingPending();
 }
@@ -363,5 +367,60 @@ TEST_F(DownloadTest, RemoteNameTooLongForTheRequestIsRefused) {
     EXPECT_TRUE(m_server.Packets().empty());
     ExpectNothingPending();
 }
+
+// Two downloads of one name into one folder (the same backup run twice, two gateways' cfg.ini):
+// the first starts before the second and ends while the second runs. Each moves only its own bytes:
+// the name holds what a download reported complete when it reports it, and what a failed one
+// received is what NAME.part keeps.
+class RacingDownloadTest : public SessionTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(RacingDownloadTest, EachMovesOnlyItsOwnBytes) {
+    // Complete, the first ends before the second; failing, after the second completed.
+    const bool bFirstFails = GetParam();
+    const std::string strFirst = PatternBytes(bFirstFails ? 5000 : 1500, 21);
+    const std::string strSecond = PatternBytes(1100, 22);
+    m_server.AddFile("cfg.ini", strFirst);
+    m_server.SetAnswerDelay(10);
+    if (bFirstFails) {
+        m_server.AddRule({6, FakeReply::SendInstead, TftpError(3, "Disk full")});
+    }
+    CFakeTftpServer second(m_loop, [this] { return m_loop.NowMs(); });
+    ASSERT_TRUE(second.Start());
+    second.AddFile("cfg.ini", strSecond);
+    second.SetAnswerDelay(bFirstFails ? 3 : 15);
+    CTftpSession secondSession(m_loop, m_sockets, m_files);
+    secondSession.SetServerPort(second.Port());
+    CRecordingOwner secondOwner;
+
+    const std::filesystem::path name = m_dir / "cfg.ini";
+    std::string strAtNameWhenFirstEnded;
+    m_owner.fnOnReport = [&](const CReport& report) {
+        if (report.wParam == TFTP_STATUS_FINAL) {
+            strAtNameWhenFirstEnded = ReadFileBytes(name);
+        }
+    };
+    StartDownload("cfg.ini", m_dir.Path().string().c_str());
+    m_loop.RunUntil([this] { return m_server.Packets().size() == 2; });
+    secondSession.StartDownload("127.0.0.1", "cfg.ini", m_dir.Path().string().c_str(),
+                                &secondOwner);
+    m_loop.RunUntil([&] { return m_owner.FinalCount() + secondOwner.FinalCount() == 2; }, 60000);
+
+    ASSERT_EQ(secondOwner.Last().eOutcome, TftpOutcome::Succeeded);
+    EXPECT_TRUE(ReadFileBytes(name) == strSecond);
+    if (bFirstFails) {
+        EXPECT_EQ(m_owner.Last().strText, "\r\nRemote error: Disk full\r\n");
+        EXPECT_TRUE(ReadFileBytes(m_dir / "cfg.ini.part") == strFirst.substr(0, 5 * 512));
+        EXPECT_EQ(m_dir.Names(), Texts({"cfg.ini", "cfg.ini.part"}));
+    } else {
+        EXPECT_EQ(m_owner.Last().eOutcome, TftpOutcome::Succeeded);
+        EXPECT_TRUE(strAtNameWhenFirstEnded == strFirst);
+        EXPECT_EQ(m_dir.Names(), Texts({"cfg.ini"}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RacingDownloadTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "FirstFails" : "BothComplete";
+                         });
 
 }  // namespace

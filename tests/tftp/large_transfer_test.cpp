@@ -35,15 +35,17 @@ TEST_F(LargeTransferTest, LargestFileComesDownInBlocks1To65535) {
 }
 
 // A full block 65535 would need a block 0 after it: the download ends there instead of
-// wrapping, with the 65534 blocks before it in the partial file.
+// wrapping, tells the server, and keeps the 65534 blocks before it in the partial file.
 TEST_F(LargeTransferTest, DownloadThatNeedsMoreThan65535BlocksEndsAtBlock65535) {
     m_server.AddFile("huge.bin", std::string(LARGEST_FILE + 1, 'z'));
     StartDownload("huge.bin", m_dir.Path().string().c_str());
     RunToEnd();
     EXPECT_EQ(m_owner.Last().strText, "\r\nUnable to receive file larger than 33553919 bytes.\r\n");
     EXPECT_EQ(m_owner.Last().eOutcome, TftpOutcome::Failed);
-    ASSERT_EQ(m_server.Packets().size(), 65535U);
-    EXPECT_EQ(DescribeTftpPacket(m_server.Packets().back().strBytes), "ACK 65534");
+    ASSERT_EQ(m_server.Packets().size(), 65536U);
+    const auto itLast = m_server.Packets().end() - 1;
+    EXPECT_EQ(DescribeTftpPacket((itLast - 1)->strBytes), "ACK 65534");
+    EXPECT_EQ(DescribeTftpPacket(itLast->strBytes), "ERROR 3 File too large for the block numbers");
     EXPECT_EQ(std::filesystem::file_size(m_dir / "huge.bin.part"), 65534U * 512U);
     ExpectNothingPending();
 }

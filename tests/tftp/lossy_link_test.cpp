@@ -20,6 +20,7 @@
 #include "tests/support/temp_dir.h"
 #include "tests/tftp/session_fixture.h"
 #include "tftp/tftp_options.h"
+#include "tftp/tftp_tolerance.h"
 #include "tftp/tftp_protocol.h"
 
 namespace fs = std::filesystem;
@@ -151,8 +152,10 @@ CTransferResult LossyLinkTest::RunTransfer(TransferKind eKind, std::size_t uSize
             session.StartUpload("127.0.0.1", strSource.c_str(), kind.eType,
                                 eKind == TransferKind::PackagedUpload, &owner);
         }
-        // Far beyond the longest a transfer can take: every block gets three expiries at most.
-        const std::uint64_t uWatchdogMs = (uSize / TFTP_BLOCK_SIZE + 2) * 3 * TFTP_RETRANSMIT_MS;
+        // Far beyond the longest a transfer can take: every block gets three expiries at most,
+        // and the last block's ACK the final wait.
+        const std::uint64_t uWatchdogMs =
+            (uSize / TFTP_BLOCK_SIZE + 2) * 3 * TFTP_RETRANSMIT_MS + TFTP_FINAL_WAIT_MS;
         m_loop.RunUntil([&owner] { return owner.FinalCount() > 0; }, uWatchdogMs);
 
         for (const CFakePacket& packet : server.Packets()) {
@@ -226,7 +229,9 @@ void LossyLinkTest::Check(TransferKind eKind, std::size_t uSize, unsigned nSeed,
         }
         return;
     }
-    if (strFinal != NO_CONNECTION && strFinal != TIMEOUT_IN_TRANSFER) {
+    const bool bUnconfirmed = last.report.eCode == TftpReportCode::LastBlockUnconfirmed;
+    if (strFinal != NO_CONNECTION && strFinal != TIMEOUT_IN_TRANSFER &&
+        !(bUnconfirmed && eKind != TransferKind::Download)) {
         Break(eKind, uSize, nSeed, "failed with " + strFinal);
     }
     if (eKind == TransferKind::Download && !result.bLocalNameFree) {
@@ -242,6 +247,7 @@ struct CKindTally {
     unsigned nComplete = 0;
     unsigned nNoConnection = 0;
     unsigned nTimedOutInTransfer = 0;
+    unsigned nUnconfirmed = 0;
 };
 
 void Tally(const CTransferResult& result, CKindTally& tally, CLinkCounts (&counts)[2]) {
@@ -251,6 +257,7 @@ void Tally(const CTransferResult& result, CKindTally& tally, CLinkCounts (&count
     tally.nComplete += last.eOutcome == TftpOutcome::Succeeded ? 1 : 0;
     tally.nNoConnection += strFinal == NO_CONNECTION ? 1 : 0;
     tally.nTimedOutInTransfer += strFinal == TIMEOUT_IN_TRANSFER ? 1 : 0;
+    tally.nUnconfirmed += last.report.eCode == TftpReportCode::LastBlockUnconfirmed ? 1 : 0;
     for (int i = 0; i < 2; ++i) {
         counts[i].nDatagrams += result.counts[i].nDatagrams;
         counts[i].nDropped += result.counts[i].nDropped;
@@ -296,11 +303,12 @@ void LossyLinkTest::RunRounds() {
             }
         }
     }
-    std::printf("%s\n  %-16s %7s %9s %14s %18s\n", test.pszName, "kind", "tried", "complete",
-                "no connection", "timeout in transfer");
+    std::printf("%s\n  %-16s %7s %9s %14s %18s %12s\n", test.pszName, "kind", "tried",
+                "complete", "no connection", "timeout in transfer", "unconfirmed");
     for (std::size_t i = 0; i < KINDS.size(); ++i) {
-        std::printf("  %-16s %7u %9u %14u %18u\n", KIND_NAMES[i], tallies[i].nTried,
-                    tallies[i].nComplete, tallies[i].nNoConnection, tallies[i].nTimedOutInTransfer);
+        std::printf("  %-16s %7u %9u %14u %18u %12u\n", KIND_NAMES[i], tallies[i].nTried,
+                    tallies[i].nComplete, tallies[i].nNoConnection, tallies[i].nTimedOutInTransfer,
+                    tallies[i].nUnconfirmed);
     }
     std::printf("  to server: %s\n  to client: %s\n", DescribeLinkCounts(counts[0]).c_str(),
                 DescribeLinkCounts(counts[1]).c_str());

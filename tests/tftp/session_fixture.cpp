@@ -77,6 +77,10 @@ void CFaultySocketApi::Close(SocketHandle hSocket) {
     SystemSocketApi().Close(hSocket);
 }
 
+std::uint32_t CFaultySocketApi::RouteMtu(std::uint32_t uAddress) {
+    return routeMtu.value_or(SystemSocketApi().RouteMtu(uAddress));
+}
+
 SessionTest::SessionTest() : m_server(m_loop, [this] { return m_loop.NowMs(); }) {}
 
 void SessionTest::SetUp() {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,7 @@ public:
     int nFailSendNumber = 0;  // the nth SendTo fails (1 is the first); 0: none
     int nFailRecvNumber = 0;  // the nth RecvFrom fails; 0: none
     int nError = 0;           // the error of those failures
+    std::optional<std::uint32_t> routeMtu;  // what RouteMtu tells; unset: the system's answer
     int nOpen = 0;            // sockets open now
     int nSends = 0;
     int nRecvs = 0;
@@ -66,6 +68,7 @@ public:
     long RecvFrom(SocketHandle hSocket, void* pBuffer, std::size_t uCapacity,
                   CIpv4Endpoint& from) override;
     void Close(SocketHandle hSocket) override;
+    std::uint32_t RouteMtu(std::uint32_t uAddress) override;
     int LastError() const override { return m_nLastError; }
 
 private:

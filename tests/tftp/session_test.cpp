@@ -109,10 +109,6 @@ const CSenderCase SENDER_CASES[] = {
                 {1, FakeReply::SendBefore, std::string(600, '\0'), FakeSource::OtherAddress},
                 NORMAL_TRANSCRIPT_1500,
                 {}},
-    CSenderCase{"FirstAnswerFromAnotherAddress",
-                {1, FakeReply::SendInstead, TftpAck(0), FakeSource::OtherAddress},
-                {"0 WRQ name.bin octet"},
-                {"Starting TFTP session\r\n", CONNECTION_TIMEOUT}},
 #endif
 };
 
