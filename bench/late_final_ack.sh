@@ -125,8 +125,9 @@ for delay in delays:
         received = case / "received"
         intact = received.exists() and received.read_bytes() == sent
         words = lines[-1] if lines else "(nothing)"
-        print(f"{delay:>4} {client:16} {status:>4} {'yes' if said_success(client, lines) else 'no':>7} "
-              f"{seconds:>7} {report.get('last_block_sends', 0):>9} {'yes' if intact else 'no':>7}  "
-              f"{words[:60]}")
+        says = "yes" if said_success(client, lines) else "no"
+        sends = report.get("last_block_sends", 0)
+        print(f"{delay:>4} {client:16} {status:>4} {says:>7} {seconds:>7} {sends:>9} "
+              f"{'yes' if intact else 'no':>7}  {words[:60]}")
 PY
 echo "whole run: $((SECONDS - started)) s"
