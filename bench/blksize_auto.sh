@@ -3,19 +3,19 @@
 # the bytes sent, in three settings, beside the same put with no --blksize and with --blksize 1428:
 #   loopback   in.tftpd on 127.0.0.1 (the route's MTU is 65536: auto should ask 65464);
 #   veth 1420  in.tftpd in a network namespace of this script's own, reached over a veth pair of
-#              MTU 1420 from a second such namespace (auto should ask 1388); the column
-#              "reassembled" counts the datagrams the server's side had to put together from
-#              fragments;
+#              MTU 1420 from a second such namespace (auto should ask 1388); "at server" counts
+#              the datagrams that the server's side had to reassemble from fragments;
 #   small gw   bench/upload_server.py on 127.0.0.1, which grants the block size asked but drops
 #              every datagram longer than 4096 bytes, as a gateway with small buffers does (auto
 #              asks 65464, whose first block is lost; it should ask again with 1428, or then
-#              without the option). SO_RCVBUF cannot stand in for it: Linux lets a datagram of any
-#              size into an empty queue.
+#              without the option); "at server" counts the datagrams it dropped. SO_RCVBUF cannot
+#              stand in for it: Linux lets a datagram of any size into an empty queue.
 # The veth pair carries addresses of 127.0.0.0/8, which the kernel routes over a device other than
 # loopback once route_localnet is set on it. Both ends are in namespaces of their own: in the root
 # namespace the whole of 127.0.0.0/8 belongs to its loopback device.
 # A CLI that refuses "auto" (usage error, status 2) shows as refused; every other run goes ahead.
-# Everything the script starts, namespaces included, is removed when it ends, however it ends.
+# Everything the script starts, namespaces included, is removed when it ends, also on an error or
+# a signal.
 # Usage: bench/blksize_auto.sh [CLI]   (run as root: the namespaces and in.tftpd need it)
 #   CLI  the voipupgrade-cli to measure (default: $CLI, else build/cli/voipupgrade-cli)
 set -euo pipefail
@@ -114,6 +114,14 @@ reassembled() {
         $1 == "Ip:" { print $column["ReasmOKs"] }'
 }
 
+# Datagrams the small gateway dropped for their size, once it has ended and written its report.
+dropped() {
+    stop_server "$SMALL_PID"
+    SMALL_PID=""
+    python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["dropped_datagrams"])' \
+        "$WORK/small.json"
+}
+
 # What the "Options:" lines of a run said was granted, oldest first: a block size, "none", or "-"
 # where the run asked for nothing.
 granted() {
@@ -144,8 +152,9 @@ measure() {
     wait "$CLIENT_PID" || status=$?
     CLIENT_PID=""
     seconds=$(awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.2f", b - a }')
-    local fragments=-
-    [ -n "$before" ] && fragments=$(($(reassembled) - before))
+    local at_server=-
+    [ -n "$before" ] && at_server="$(($(reassembled) - before)) reasm"
+    [ "$setting" = "small gw" ] && at_server="$(dropped) dropped"
     case $status in
         0) completed=yes ;;
         2) completed="refused (2)" ;;
@@ -157,14 +166,14 @@ measure() {
     local words
     words=$(tr -d '\r' <"$WORK/out" | sed '/^$/d' | tail -n 1)
     [ -n "$words" ] || words=$(head -n 1 "$WORK/err")
-    printf '%-12s %-6s %-12s %-12s %-8s %8s %11s  %s\n' "$setting" "$asked" \
-        "$(granted "$WORK/out")" "$completed" "$correct" "$seconds" "$fragments" "${words:0:60}"
+    printf '%-12s %-6s %-12s %-12s %-8s %8s %12s  %s\n' "$setting" "$asked" \
+        "$(granted "$WORK/out")" "$completed" "$correct" "$seconds" "$at_server" "${words:0:60}"
 }
 
 echo "voipupgrade-cli: $CLI"
 echo "puts of $SIZE bytes"
-printf '%-12s %-6s %-12s %-12s %-8s %8s %11s  %s\n' setting asked granted completed bytes-ok \
-    seconds reassembled "last words"
+printf '%-12s %-6s %-12s %-12s %-8s %8s %12s  %s\n' setting asked granted completed bytes-ok \
+    seconds "at server" "last words"
 
 start_tftpd "$SERVED"
 for asked in "${ASKED[@]}"; do
@@ -182,7 +191,5 @@ for asked in "${ASKED[@]}"; do
     start_small_gateway
     measure "small gw" "$asked" "$SERVED/small.bin" 127.0.0.1 \
         "$CLI" put --port "$(head -n 1 "$WORK/small.port")"
-    stop_server "$SMALL_PID"
-    SMALL_PID=""
-    rm -f "$WORK/small.port"
+    rm -f "$WORK/small.port" "$WORK/small.json"
 done
