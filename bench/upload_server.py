@@ -9,9 +9,9 @@ client that asks again gets a fresh transfer. Once bound it prints its port on a
 what it receives goes to OUTPUT; when it ends (LINGER seconds after the last ACK, at DEADLINE, or
 at SIGTERM) it writes a report to REPORT as JSON.
 
-Linux keeps SO_RCVBUF from dropping a datagram when the socket's queue is empty, whatever its
-size (measured on 6.18), so a small receive buffer alone loses nothing in a lock-step transfer;
-the server reads into a buffer of MAX_DATAGRAM bytes and drops what did not fit instead.
+Linux lets a datagram of any size into a socket whose queue is empty, whatever its SO_RCVBUF
+(seen on 6.18), so a small receive buffer alone loses nothing in a lock-step transfer: the server
+reads into a buffer of MAX_DATAGRAM bytes instead and drops what did not fit.
 Usage: upload_server.py --output FILE --report FILE [--address A] [--port N]
                         [--final-ack-delay S] [--grant-blksize] [--max-datagram BYTES]
                         [--linger S] [--deadline S]
