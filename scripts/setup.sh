@@ -11,7 +11,7 @@ PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev
     qt6-base-dev libgl-dev fonts-dejavu-core
     tftpd-hpa tftp-hpa busybox curl
-    hyperfine ncompress gzip time strace python3
+    hyperfine ncompress gzip time strace python3 iproute2 procps
     xvfb xauth scdoc
     atftp libwrap0 libpcre2-8-0
 )
