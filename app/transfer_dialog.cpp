@@ -1,5 +1,6 @@
 #include "app/transfer_dialog.h"
 
+#include <optional>
 #include <string>
 
 #include "app/server_port.h"
@@ -16,8 +17,29 @@ void CTransferDialog::CreateSession() {
     m_pSession->SetServerPort(ServerPortFromEnvironment());
 }
 
+namespace {
+
+// The dialogs keep the words their operators know for a time-out; what the engine can tell beyond
+// them follows on a line of its own.
+std::optional<TftpReportCode> TimeoutBehind(TftpReportCode eCode) {
+    switch (eCode) {
+        case TftpReportCode::LastBlockUnconfirmed:
+            return TftpReportCode::TimeoutTransferring;
+        case TftpReportCode::AnsweredFromOtherAddress:
+            return TftpReportCode::TimeoutConnecting;
+        default:
+            return std::nullopt;
+    }
+}
+
+}  // namespace
+
 void CTransferDialog::ShowStatus(const CTftpReport& report) {
-    const std::string strText = m_lines.BreakBefore(report) + ReportText(report);
+    std::string strText = m_lines.BreakBefore(report);
+    if (const std::optional<TftpReportCode> eTimeout = TimeoutBehind(report.eCode)) {
+        strText += ReportText(CTftpReport(*eTimeout));
+    }
+    strText += ReportText(report);
     m_host.AppendStatusText(m_nStatusId, strText.c_str());
 }
 

@@ -26,6 +26,7 @@ struct CTransferLine {
     std::string strFile;    // put, upgrade: the local file; get: the remote name
     std::string strFolder;  // get
     CTftpOptions options;
+    CTftpTolerance tolerance;
     CFleetOptions fleet;  // upgrade
 };
 
@@ -39,7 +40,7 @@ int Upload(const CTransferLine& line, UpgradeFileType eType, bool bPackage) {
     if (!CanReadFile(line.strFile.c_str())) {
         return Refuse(CTftpReport(TftpReportCode::FileNotFound));
     }
-    return CTransferRunner(line.uPort, line.options)
+    return CTransferRunner(line.uPort, line.options, line.tolerance)
         .Upload(line.strHost.c_str(), line.strFile.c_str(), eType, bPackage);
 }
 
@@ -50,7 +51,8 @@ int Upgrade(CTransferLine& line) {
     line.strFile = FleetFile(line.fleet);
     const UpgradeFileType eType = KindOfTypeOption(line.strType.c_str())->eType;
     if (vecHosts.size() > 1 || line.fleet.bJson) {
-        return UpgradeFleet(vecHosts, line.fleet, line.uPort, line.options, eType, line.strFile);
+        return UpgradeFleet(vecHosts, line.fleet, line.uPort, line.options, line.tolerance, eType,
+                            line.strFile);
     }
     CTftpReport failure;
     if (!AddressOfSingleHost(vecHosts.front(), &line.strHost, &failure)) {
@@ -63,7 +65,7 @@ int Download(const CTransferLine& line) {
     if (!PathExists(line.strFolder.c_str())) {
         return Refuse(CTftpReport(TftpReportCode::NoTargetDirectory));
     }
-    return CTransferRunner(line.uPort, line.options)
+    return CTransferRunner(line.uPort, line.options, line.tolerance)
         .Download(line.strHost.c_str(), line.strFile.c_str(), line.strFolder.c_str());
 }
 
@@ -75,6 +77,7 @@ CLI::App* AddTransferCommand(CLI::App& app, const char* pszName, const char* psz
         ->type_name("N")
         ->transform(PortNumber());
     AddTftpOptions(*pCommand, line.options);
+    AddToleranceOptions(*pCommand, line.tolerance);
     return pCommand;
 }
 

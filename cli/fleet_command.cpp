@@ -56,7 +56,8 @@ CTftpReport WhyTheLoopStopped(const CPollEventLoop& loop) {
 
 std::vector<CGatewayResult> Upgrade(const std::vector<std::string>& vecHosts,
                                     const CFleetOptions& options, std::uint16_t uServerPort,
-                                    const CTftpOptions& tftpOptions, UpgradeFileType eType,
+                                    const CTftpOptions& tftpOptions,
+                                    const CTftpTolerance& tolerance, UpgradeFileType eType,
                                     const std::string& strFile, IFleetOutput& output) {
     // Heard from before the image is made, which for a large firmware takes a while; the runner
     // hears of an interruption that came meanwhile when its loop first turns.
@@ -77,7 +78,7 @@ std::vector<CGatewayResult> Upgrade(const std::vector<std::string>& vecHosts,
     CFleetRunner runner(loop, reporter,
                         {prepared.strImagePath, prepared.pszRemoteName, uServerPort,
                          ParallelWithinDescriptorLimit(options.uParallel), options.nRetries,
-                         tftpOptions, progress.IsShown() ? PROGRESS_REDRAW_MS : 0});
+                         tftpOptions, progress.IsShown() ? PROGRESS_REDRAW_MS : 0, tolerance});
     pRunner = &runner;
     reporter.Follow(&runner);
     runner.Start(vecHosts);
@@ -159,11 +160,12 @@ const std::string& FleetFile(const CFleetOptions& options) {
 }
 
 int UpgradeFleet(const std::vector<std::string>& vecHosts, const CFleetOptions& options,
-                 std::uint16_t uServerPort, const CTftpOptions& tftpOptions, UpgradeFileType eType,
+                 std::uint16_t uServerPort, const CTftpOptions& tftpOptions,
+                 const CTftpTolerance& tolerance, UpgradeFileType eType,
                  const std::string& strFile) {
     const std::unique_ptr<IFleetOutput> pOutput = MakeOutput(options.bJson);
     const std::vector<CGatewayResult> vecResults =
-        Upgrade(vecHosts, options, uServerPort, tftpOptions, eType, strFile, *pOutput);
+        Upgrade(vecHosts, options, uServerPort, tftpOptions, tolerance, eType, strFile, *pOutput);
     pOutput->Summary(vecResults);
     if (pOutput->Failed()) {
         std::fputs(OUTPUT_FAILED_TEXT, stderr);

@@ -9,6 +9,7 @@
 
 #include "image/upgrade_file_type.h"
 #include "tftp/tftp_options.h"
+#include "tftp/tftp_tolerance.h"
 
 // What the upgrade command takes beyond one gateway.
 struct CFleetOptions {
@@ -37,5 +38,6 @@ const std::string& FleetFile(const CFleetOptions& options);
 // and results on standard output, the progress line on standard error when it is a terminal. Ctrl-C
 // ends the transfers under way and still prints the summary. The process's exit status.
 int UpgradeFleet(const std::vector<std::string>& vecHosts, const CFleetOptions& options,
-                 std::uint16_t uServerPort, const CTftpOptions& tftpOptions, UpgradeFileType eType,
+                 std::uint16_t uServerPort, const CTftpOptions& tftpOptions,
+                 const CTftpTolerance& tolerance, UpgradeFileType eType,
                  const std::string& strFile);

@@ -38,7 +38,7 @@ void CFleetJsonOutput::Summary(const std::vector<CGatewayResult>& vecResults) {
     for (const CGatewayResult& result : vecResults) {
         nlohmann::ordered_json object;
         object["host"] = result.strHost;
-        object["result"] = result.bComplete ? "complete" : "failed";
+        object["result"] = result.OutcomeWord();
         object["bytes"] = result.uBytes;
         object["seconds"] = static_cast<double>(result.uMs) / 1000.0;
         object["attempts"] = result.nAttempts;

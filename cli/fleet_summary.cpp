@@ -19,7 +19,7 @@ std::string Seconds(std::uint64_t uMs) {
 
 CRow RowOf(const CGatewayResult& result, bool bEscape) {
     return {bEscape ? EscapeForTerminal(result.strHost) : result.strHost,
-            result.bComplete ? "complete" : "failed",
+            result.OutcomeWord(),
             std::to_string(result.uBytes),
             Seconds(result.uMs),
             std::to_string(result.nAttempts),

@@ -5,6 +5,7 @@
 
 #include "cli/host_list.h"
 #include "cli/kind_words.h"
+#include "tftp/tftp_protocol.h"
 
 CLI::Validator NonEmpty() {
     return CLI::Validator(
@@ -63,13 +64,46 @@ void AddKindOption(CLI::App& command, std::string& strWord) {
     command.add_option("--type", strWord, "The kind of upgrade")->required()->check(KindWord());
 }
 
+namespace {
+
+constexpr const char* BLOCK_SIZE_FITS_ROUTE = "auto";
+
+// A block size, or the word that asks for the largest block the route to the server carries.
+CLI::Validator BlockSizeWord() {
+    const CLI::Validator number =
+        NumberInRange("a block size", TFTP_MIN_BLOCK_SIZE, TFTP_MAX_BLOCK_SIZE);
+    return CLI::Validator(
+        [number](std::string& strValue) {
+            if (strValue == BLOCK_SIZE_FITS_ROUTE) {
+                return std::string();
+            }
+            const std::string strProblem = number(strValue);
+            return strProblem.empty() ? strProblem : strProblem + " or " + BLOCK_SIZE_FITS_ROUTE;
+        },
+        "", "N|auto");
+}
+
+// Whole seconds, within what a gateway may take to write its flash.
+constexpr unsigned MIN_FINAL_WAIT_S = TFTP_RETRANSMIT_MS / 1000;
+constexpr unsigned MAX_FINAL_WAIT_S = 3600;
+
+}  // namespace
+
 void AddTftpOptions(CLI::App& command, CTftpOptions& options) {
     command
-        .add_option("--blksize", options.uBlockSize,
-                    "Ask the server for blocks of N bytes; a server that does not grant them "
-                    "gets 512-byte blocks")
-        ->type_name("N")
-        ->transform(NumberInRange("a block size", TFTP_MIN_BLOCK_SIZE, TFTP_MAX_BLOCK_SIZE));
+        .add_option_function<std::string>(
+            "--blksize",
+            [&options](const std::string& strValue) {
+                options.bBlockSizeFitsRoute = strValue == BLOCK_SIZE_FITS_ROUTE;
+                options.uBlockSize = options.bBlockSizeFitsRoute
+                                         ? 0
+                                         : static_cast<std::uint16_t>(std::stoul(strValue));
+            },
+            "Ask the server for blocks of N bytes, or with auto for the largest whose datagram "
+            "fits the route to it (asked again at 1428 bytes, then without, when the first block "
+            "gets no answer at all); a server that does not grant them gets 512-byte blocks")
+        ->type_name("N|auto")
+        ->transform(BlockSizeWord());
     command
         .add_option("--windowsize", options.uWindowSize,
                     "Ask the server to move N blocks for each acknowledgement; a server that "
@@ -82,4 +116,19 @@ void AddTftpOptions(CLI::App& command, CTftpOptions& options) {
     command.footer(
         "The options are asked of the server, never imposed: a server that ignores them gets a "
         "plain transfer, and one that refuses them gets the same request again without them.");
+}
+
+void AddToleranceOptions(CLI::App& command, CTftpTolerance& tolerance) {
+    command
+        .add_option_function<unsigned>(
+            "--final-wait",
+            [&tolerance](unsigned uSeconds) { tolerance.uFinalWaitMs = uSeconds * 1000; },
+            "Wait up to SECONDS for the acknowledgement of an upload's last block, which many "
+            "gateways send only once they have written their flash (default 60); without it the "
+            "upload ends as unconfirmed")
+        ->type_name("SECONDS")
+        ->transform(NumberInRange("a final wait in seconds", MIN_FINAL_WAIT_S, MAX_FINAL_WAIT_S));
+    command.add_flag("--accept-other-address", tolerance.bAcceptOtherAddress,
+                     "Take an answer from another address than the server's (a server of "
+                     "several addresses) for the server's, for the rest of that transfer");
 }

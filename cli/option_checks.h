@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tftp/tftp_options.h"
+#include "tftp/tftp_tolerance.h"
 
 // The checks of the command line's values, so that every command says the same of the same slip.
 
@@ -32,5 +33,8 @@ CLI::Option* AddOperand(CLI::App& command, const char* pszName, std::string& str
 // The required --type KIND of the commands that make an image.
 void AddKindOption(CLI::App& command, std::string& strWord);
 
-// --blksize N, --windowsize N and --tsize of the commands that transfer a file.
+// --blksize N|auto, --windowsize N and --tsize of the commands that transfer a file.
 void AddTftpOptions(CLI::App& command, CTftpOptions& options);
+
+// --final-wait SECONDS and --accept-other-address of the commands that transfer a file.
+void AddToleranceOptions(CLI::App& command, CTftpTolerance& tolerance);

@@ -14,7 +14,8 @@ constexpr std::uint32_t PROGRESS_REDRAW_MS = 250;
 
 }  // namespace
 
-CTransferRunner::CTransferRunner(std::uint16_t uServerPort, const CTftpOptions& options)
+CTransferRunner::CTransferRunner(std::uint16_t uServerPort, const CTftpOptions& options,
+                                 const CTftpTolerance& tolerance)
     : m_session(m_loop),
       m_interrupt(m_loop, [this] { m_bInterrupted = true; }),
       m_progress(stderr),
@@ -22,6 +23,7 @@ CTransferRunner::CTransferRunner(std::uint16_t uServerPort, const CTftpOptions& 
       m_uLargestBlockSize(options.LargestBlockSize()) {
     m_session.SetServerPort(uServerPort);
     m_session.SetOptions(options);
+    m_session.SetTolerance(tolerance);
 }
 
 int CTransferRunner::Upload(const char* pszHost, const char* pszPath, UpgradeFileType eType,

@@ -9,6 +9,7 @@
 #include "platform/poll_event_loop.h"
 #include "tftp/report_lines.h"
 #include "tftp/tftp_options.h"
+#include "tftp/tftp_tolerance.h"
 #include "tftp/tftp_owner.h"
 #include "tftp/tftp_session.h"
 #include "tftp/upgrade_preparation.h"
@@ -20,7 +21,8 @@
 // so does Ctrl-C or SIGTERM.
 class CTransferRunner final : public ITftpOwner {
 public:
-    explicit CTransferRunner(std::uint16_t uServerPort, const CTftpOptions& options = {});
+    explicit CTransferRunner(std::uint16_t uServerPort, const CTftpOptions& options = {},
+                             const CTftpTolerance& tolerance = {});
 
     int Upload(const char* pszHost, const char* pszPath, UpgradeFileType eType, bool bPackage);
     int Download(const char* pszHost, const char* pszRemote, const char* pszLocalDir);

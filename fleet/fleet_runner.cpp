@@ -12,6 +12,7 @@ public:
         : m_runner(runner), m_session(loop) {
         m_session.SetServerPort(plan.uServerPort);
         m_session.SetOptions(plan.options);
+        m_session.SetTolerance(plan.tolerance);
     }
 
     CTftpSession& Session() { return m_session; }
@@ -232,7 +233,10 @@ void CFleetRunner::OnSlotReport(CSlot& slot, const CTftpReport& report) {
         return;
     }
     gateway.result.NoteFailure(report);
-    if (gateway.result.nAttempts <= m_plan.nRetries && !m_bCancelled) {
+    // Every byte of an unconfirmed upload went out: sending the image again could flash the
+    // gateway twice.
+    if (gateway.result.nAttempts <= m_plan.nRetries && !m_bCancelled &&
+        !gateway.result.IsUnconfirmed()) {
         gateway.eState = GatewayState::Waiting;
         m_dqWaiting.push_back(uGateway);
         return;

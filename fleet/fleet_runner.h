@@ -13,6 +13,7 @@
 #include "fleet/host_resolver.h"
 #include "platform/event_loop.h"
 #include "tftp/tftp_options.h"
+#include "tftp/tftp_tolerance.h"
 #include "tftp/tftp_report.h"
 
 // What every gateway of a fleet receives, and how.
@@ -24,6 +25,7 @@ struct CFleetPlan {
     unsigned nRetries = 0;          // further attempts of a gateway that failed
     CTftpOptions options;           // asked of every gateway's server
     std::uint32_t uProgressMs = 0;  // how often the observer hears where the fleet stands; 0: never
+    CTftpTolerance tolerance = {};  // what every gateway's server may do beyond the protocol
 };
 
 // Upgrades many gateways from one loop: up to uParallel sessions at once, each the owner of one

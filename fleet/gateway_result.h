@@ -20,4 +20,8 @@ struct CGatewayResult {
     std::optional<TftpReportCode> eLastFailure;
 
     void NoteFailure(const CTftpReport& failure);
+    // Every block of the last attempt went out, and the gateway never acknowledged the last one.
+    bool IsUnconfirmed() const;
+    // "complete", "failed" or "unconfirmed": the stable word of the outputs.
+    const char* OutcomeWord() const;
 };

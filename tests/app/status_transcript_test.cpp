@@ -24,6 +24,8 @@ struct CTranscriptCase {
     std::vector<CFakeRule> vecRules;
     // "{port}" stands for the server's transfer port.
     std::string strTranscript;
+    // Where the server's transfers answer from; empty: the address the request went to.
+    std::string strTransferAddress = {};
 };
 
 void PrintTo(const CTranscriptCase& test, std::ostream* pStream) {
@@ -44,6 +46,9 @@ protected:
     // The status box's raw text once the transfer has ended.
     std::string RunTransfer(const CTranscriptCase& test) {
         m_kit.Server().SetAnswerDelay(test.uAnswerDelayMs);
+        if (!test.strTransferAddress.empty()) {
+            m_kit.Server().SetTransferAddress(test.strTransferAddress.c_str());
+        }
         for (const CFakeRule& rule : test.vecRules) {
             m_kit.Server().AddRule(rule);
         }
@@ -58,7 +63,7 @@ protected:
         m_kit.Click(IDC_VOICE_CODERS);
         m_kit.Type(IDC_FILE_PATH, m_folder.File("codecs.hst"));
         m_kit.Click(IDC_START_UPGRADE);
-        EXPECT_TRUE(m_kit.RunUntil([this] { return m_kit.IsEnabled(IDC_START_UPGRADE); }, 60000));
+        EXPECT_TRUE(m_kit.RunUntil([this] { return m_kit.IsEnabled(IDC_START_UPGRADE); }, 120000));
         return m_kit.Host().ControlText(IDC_UPGRADE_STATUS);
     }
 
@@ -133,6 +138,27 @@ const CTranscriptCase CASES[] = {
      0,
      {{1, FakeReply::SendInstead, TftpAck(1)}},
      "Starting TFTP session\r\nUnexpected ACK packet received from TFTP server.\r\n"},
+    // The gateway never acknowledges the last block: the time-out's words, and a line that says
+    // what is known, after the last block's wait of 60 s.
+    {"UpgradeWhoseLastAckNeverComes",
+     Transfer::Upgrade,
+     0,
+     {{4, FakeReply::GoSilent}},
+     "Compressing VOIP bin file. \r\nStarting TFTP session\r\nConnected to IP 127.0.0.1, socket "
+     "{port}.\r\nTransferring data.....................\r\nInactivity timeout occurred during "
+     "file transfer.\r\nEvery block went out (1512 bytes), but the gateway never acknowledged "
+     "the last one: the upload is unconfirmed.\r\n"},
+// Wine tells a datagram from 127.0.0.2 as one from 127.0.0.1.
+#ifndef _WIN32
+    {"UpgradeAnsweredFromAnotherAddress",
+     Transfer::Upgrade,
+     0,
+     {},
+     "Compressing VOIP bin file. \r\nStarting TFTP session\r\nInactivity timeout occurred while "
+     "attempting to establish a connection.\r\nNo answer from 127.0.0.1; 127.0.0.2 answered "
+     "from port {port} and was ignored.\r\n",
+     "127.0.0.2"},
+#endif
 };
 
 INSTANTIATE_TEST_SUITE_P(Transfers, StatusTranscriptTest, testing::ValuesIn(CASES),

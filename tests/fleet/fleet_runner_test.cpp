@@ -39,6 +39,9 @@ const std::string REFUSAL = "Remote error: Access violation";
 const std::string NO_ANSWER =
     "Inactivity timeout occurred while attempting to establish a connection.";
 const std::string SILENT_MID_TRANSFER = "Inactivity timeout occurred during file transfer.";
+const std::string UNCONFIRMED =
+    "Every block went out (2660 bytes), but the gateway never acknowledged the last one: the "
+    "upload is unconfirmed.";
 
 // How one scripted gateway behaves.
 enum class Gateway : std::uint8_t {
@@ -47,6 +50,7 @@ enum class Gateway : std::uint8_t {
     NeverAnswers,  // silent from the first request on
     StopsMidway,   // silent after the second block
     RefusesOnce,   // an ERROR for the first request only
+    NeverAcksLast,  // takes every block, and never acknowledges the last
 };
 
 // Every report with the number of transfers under way as it came, passed on to the text and the
@@ -152,6 +156,10 @@ protected:
             case Gateway::RefusesOnce:
                 server.AddRule({1, FakeReply::SendInstead, strError});
                 break;
+            case Gateway::NeverAcksLast:
+                // The request, then DATA 1 to 6, the last of 100 bytes.
+                server.AddRule({7, FakeReply::GoSilent});
+                break;
         }
     }
 
@@ -211,6 +219,8 @@ CExpected Expected(Gateway eKind, unsigned nRetries) {
             return {false, 1 + nRetries, nRetries > 0 ? NO_ANSWER : SILENT_MID_TRANSFER};
         case Gateway::RefusesOnce:
             return {nRetries > 0, 1 + std::min(nRetries, 1U), REFUSAL};
+        case Gateway::NeverAcksLast:
+            return {false, 1, UNCONFIRMED};
     }
     return {};
 }
@@ -230,6 +240,30 @@ std::vector<std::string> SummaryRow(const std::string& strText, const std::strin
     std::getline(row, strRest);
     vecCells.push_back(strRest.empty() ? strRest : strRest.substr(strRest.find_first_not_of(' ')));
     return vecCells;
+}
+
+// Every byte of an unconfirmed upload went out, and the gateway may be writing its flash: it is
+// never sent the image again, however many attempts are left, and its result says what is known.
+TEST_F(FleetRunnerTest, UnconfirmedGatewayIsNeverSentTheImageAgain) {
+    const std::vector<Gateway> vecKinds = {Gateway::Completes, Gateway::NeverAcksLast,
+                                           Gateway::Refuses};
+    StartGateways(vecKinds);
+    const std::vector<CGatewayResult> vecResults = Run(2, 2);
+    ASSERT_EQ(vecResults.size(), 3U);
+    const std::vector<nlohmann::json> vecJson = m_output.JsonLines();
+    const std::string strText = m_output.Text();
+    const char* RESULTS[] = {"complete", "unconfirmed", "failed"};
+    for (std::size_t i = 0; i < vecKinds.size(); ++i) {
+        SCOPED_TRACE(m_vecHosts[i]);
+        const CExpected expected = Expected(vecKinds[i], 2);
+        EXPECT_EQ(vecResults[i].nAttempts, expected.nAttempts);
+        EXPECT_EQ(RequestTimes(*m_vecServers[i]).size(), expected.nAttempts);
+        EXPECT_EQ(vecResults[i].strLastFailure, expected.strLastFailure);
+        EXPECT_STREQ(vecResults[i].OutcomeWord(), RESULTS[i]);
+        EXPECT_EQ(SummaryRow(strText, m_vecHosts[i]).at(1), RESULTS[i]);
+        EXPECT_EQ(vecJson[vecJson.size() - 3 + i]["result"], RESULTS[i]);
+    }
+    EXPECT_EQ(vecJson[vecJson.size() - 2]["code"], "last_block_unconfirmed");
 }
 
 struct CFleetCase {
