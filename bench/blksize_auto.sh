@@ -5,7 +5,7 @@
 #   veth 1420  in.tftpd in a network namespace of this script's own, reached over a veth pair of
 #              MTU 1420 from a second such namespace (auto should ask 1388); "at server" counts
 #              the datagrams that the server's side had to reassemble from fragments;
-#   small gw   bench/upload_server.py on 127.0.0.1, which grants the block size asked but drops
+#   small gw   tests/support/upload_server.py on 127.0.0.1, which grants the block size asked but drops
 #              every datagram longer than 4096 bytes, as a gateway with small buffers does (auto
 #              asks 65464, whose first block is lost; it should ask again with 1428, or then
 #              without the option); "at server" counts the datagrams it dropped. SO_RCVBUF cannot
@@ -22,7 +22,7 @@ set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 CLI=$(realpath "${1:-${CLI:-$ROOT/build/cli/voipupgrade-cli}}")
-SERVER=$ROOT/bench/upload_server.py
+SERVER=$ROOT/tests/support/upload_server.py
 SIZE=1000000
 ASKED=(none 1428 auto)
 VETH_MTU=1420

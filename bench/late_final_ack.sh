@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# A gateway that acknowledges the last block of an upload late: bench/upload_server.py on loopback
+# A gateway that acknowledges the last block of an upload late: tests/support/upload_server.py on loopback
 # ACKs every block at once but the last (the short one), whose ACK it sends once, D seconds after
 # that block first came, counting the client's repeats meanwhile. For D in 10, 22, 40 and 70 s,
 # three clients upload the same file to it: voipupgrade-cli, tftp-hpa's tftp and curl, each to a
@@ -29,7 +29,7 @@ ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 CLI=$(realpath "${1:-${CLI:-$ROOT/build/cli/voipupgrade-cli}}")
 DELAYS=(10 22 40 70)
 [ $# -gt 1 ] && DELAYS=("${@:2}")
-SERVER=$ROOT/bench/upload_server.py
+SERVER=$ROOT/tests/support/upload_server.py
 CLIENTS=(voipupgrade-cli tftp-hpa curl)
 # Not a multiple of 512, so that the last block carries data.
 SIZE=100000

@@ -9,9 +9,9 @@
 #include "platform/poll_event_loop.h"
 #include "tftp/report_lines.h"
 #include "tftp/tftp_options.h"
-#include "tftp/tftp_tolerance.h"
 #include "tftp/tftp_owner.h"
 #include "tftp/tftp_session.h"
+#include "tftp/tftp_tolerance.h"
 #include "tftp/upgrade_preparation.h"
 
 // Runs one transfer to its end on a real-time loop: every report goes to standard output exactly as

@@ -13,8 +13,8 @@
 #include "fleet/host_resolver.h"
 #include "platform/event_loop.h"
 #include "tftp/tftp_options.h"
-#include "tftp/tftp_tolerance.h"
 #include "tftp/tftp_report.h"
+#include "tftp/tftp_tolerance.h"
 
 // What every gateway of a fleet receives, and how.
 struct CFleetPlan {

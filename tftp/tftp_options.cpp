@@ -22,6 +22,6 @@ std::uint16_t AutoBlockSize(std::uint32_t uMtu) {
         return TFTP_COMMON_PATH_BLOCK_SIZE;
     }
     const std::uint32_t uFits = uMtu > DATA_OVERHEAD ? uMtu - DATA_OVERHEAD : 0;
-    return static_cast<std::uint16_t>(std::clamp<std::uint32_t>(
-        uFits, TFTP_BLOCK_SIZE, TFTP_MAX_BLOCK_SIZE));
+    return static_cast<std::uint16_t>(
+        std::clamp<std::uint32_t>(uFits, TFTP_BLOCK_SIZE, TFTP_MAX_BLOCK_SIZE));
 }

@@ -46,10 +46,10 @@ const std::string UNCONFIRMED =
 // How one scripted gateway behaves.
 enum class Gateway : std::uint8_t {
     Completes,
-    Refuses,       // an ERROR for every request
-    NeverAnswers,  // silent from the first request on
-    StopsMidway,   // silent after the second block
-    RefusesOnce,   // an ERROR for the first request only
+    Refuses,        // an ERROR for every request
+    NeverAnswers,   // silent from the first request on
+    StopsMidway,    // silent after the second block
+    RefusesOnce,    // an ERROR for the first request only
     NeverAcksLast,  // takes every block, and never acknowledges the last
 };
 

@@ -20,8 +20,8 @@
 #include "tests/support/temp_dir.h"
 #include "tests/tftp/session_fixture.h"
 #include "tftp/tftp_options.h"
-#include "tftp/tftp_tolerance.h"
 #include "tftp/tftp_protocol.h"
+#include "tftp/tftp_tolerance.h"
 
 namespace fs = std::filesystem;
 
@@ -303,8 +303,8 @@ void LossyLinkTest::RunRounds() {
             }
         }
     }
-    std::printf("%s\n  %-16s %7s %9s %14s %18s %12s\n", test.pszName, "kind", "tried",
-                "complete", "no connection", "timeout in transfer", "unconfirmed");
+    std::printf("%s\n  %-16s %7s %9s %14s %18s %12s\n", test.pszName, "kind", "tried", "complete",
+                "no connection", "timeout in transfer", "unconfirmed");
     for (std::size_t i = 0; i < KINDS.size(); ++i) {
         std::printf("  %-16s %7u %9u %14u %18u %12u\n", KIND_NAMES[i], tallies[i].nTried,
                     tallies[i].nComplete, tallies[i].nNoConnection, tallies[i].nTimedOutInTransfer,

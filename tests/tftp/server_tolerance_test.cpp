@@ -18,7 +18,7 @@ namespace {
 // 1500 bytes go as DATA 1 and 2 of 512 bytes and DATA 3 of 476, the request being packet 1.
 constexpr unsigned LAST_DATA_PACKET = 4;
 const std::string CONTENTS = PatternBytes(1500, 3);
-const Texts SENT_THREE_TIMES = {"0 WRQ name.bin octet", "0 DATA 1 512",     "0 DATA 2 512",
+const Texts SENT_THREE_TIMES = {"0 WRQ name.bin octet", "0 DATA 1 512",    "0 DATA 2 512",
                                 "0 DATA 3 476",         "5000 DATA 3 476", "10000 DATA 3 476"};
 
 struct CLastAckCase {
@@ -44,8 +44,8 @@ TEST_P(LastAckTest, IsAwaitedForTheFinalWait) {
     if (test.uAckAfterMs == 0) {
         m_server.AddRule({LAST_DATA_PACKET, FakeReply::GoSilent});
     } else {
-        m_server.AddRule({LAST_DATA_PACKET, FakeReply::Answer, {}, FakeSource::TransferPort,
-                          test.uAckAfterMs});
+        m_server.AddRule(
+            {LAST_DATA_PACKET, FakeReply::Answer, {}, FakeSource::TransferPort, test.uAckAfterMs});
         m_server.AddRule({LAST_DATA_PACKET + 1, FakeReply::Drop});
         m_server.AddRule({LAST_DATA_PACKET + 2, FakeReply::Drop});
     }
@@ -79,21 +79,16 @@ using enum TftpReportCode;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LastAckTest,
-    ::testing::Values(CLastAckCase{"AfterEleven", 11000, TFTP_FINAL_WAIT_MS, 0, UploadComplete,
-                                   11000},
-                      CLastAckCase{"AfterTwentyTwo", 22000, TFTP_FINAL_WAIT_MS, 0, UploadComplete,
-                                   22000},
-                      CLastAckCase{"AfterFiftyNine", 59000, TFTP_FINAL_WAIT_MS, 0, UploadComplete,
-                                   59000},
-                      CLastAckCase{"AfterSeventy", 70000, TFTP_FINAL_WAIT_MS, 0,
-                                   LastBlockUnconfirmed, 60000},
-                      CLastAckCase{"Never", 0, TFTP_FINAL_WAIT_MS, 0, LastBlockUnconfirmed, 60000},
-                      CLastAckCase{"NeverWithAShorterWait", 0, 12000, 0, LastBlockUnconfirmed,
-                                   12000},
-                      CLastAckCase{"AfterTwentyTwoWithAShorterWait", 22000, 20000, 0,
-                                   LastBlockUnconfirmed, 20000},
-                      CLastAckCase{"NeverInAWindow", 0, TFTP_FINAL_WAIT_MS, 4,
-                                   LastBlockUnconfirmed, 60000}),
+    ::testing::Values(
+        CLastAckCase{"AfterEleven", 11000, TFTP_FINAL_WAIT_MS, 0, UploadComplete, 11000},
+        CLastAckCase{"AfterTwentyTwo", 22000, TFTP_FINAL_WAIT_MS, 0, UploadComplete, 22000},
+        CLastAckCase{"AfterFiftyNine", 59000, TFTP_FINAL_WAIT_MS, 0, UploadComplete, 59000},
+        CLastAckCase{"AfterSeventy", 70000, TFTP_FINAL_WAIT_MS, 0, LastBlockUnconfirmed, 60000},
+        CLastAckCase{"Never", 0, TFTP_FINAL_WAIT_MS, 0, LastBlockUnconfirmed, 60000},
+        CLastAckCase{"NeverWithAShorterWait", 0, 12000, 0, LastBlockUnconfirmed, 12000},
+        CLastAckCase{"AfterTwentyTwoWithAShorterWait", 22000, 20000, 0, LastBlockUnconfirmed,
+                     20000},
+        CLastAckCase{"NeverInAWindow", 0, TFTP_FINAL_WAIT_MS, 4, LastBlockUnconfirmed, 60000}),
     [](const ::testing::TestParamInfo<CLastAckCase>& info) { return info.param.pszName; });
 
 using ServerToleranceTest = SessionTest;
@@ -116,8 +111,8 @@ TEST_F(ServerToleranceTest, DataInAnswerToAWriteRequestEndsTheUploadAtOnce) {
     EXPECT_EQ(m_owner.Texts(), Texts({"Starting TFTP session\r\n",
                                       "Unexpected DATA packet received from TFTP server.\r\n"}));
     EXPECT_EQ(m_owner.Last().uTimeMs, 0U);
-    EXPECT_EQ(m_server.Transcript(), Texts({"0 WRQ name.bin octet",
-                                            "0 ERROR 4 Write request answered with DATA"}));
+    EXPECT_EQ(m_server.Transcript(),
+              Texts({"0 WRQ name.bin octet", "0 ERROR 4 Write request answered with DATA"}));
     ExpectNothingPending();
 }
 
@@ -148,9 +143,8 @@ TEST_F(ServerToleranceTest, AnswerFromAnotherAddressStandsWhenAllowed) {
     RunToEnd();
     EXPECT_EQ(m_owner.Last().report.eCode, UploadComplete);
     EXPECT_EQ(m_server.Uploaded("name.bin"), CONTENTS);
-    EXPECT_EQ(m_owner.Texts()[1],
-              "Connected to IP 127.0.0.2, socket " + std::to_string(m_server.TransferPort()) +
-                  ".\r\n");
+    EXPECT_EQ(m_owner.Texts()[1], "Connected to IP 127.0.0.2, socket " +
+                                      std::to_string(m_server.TransferPort()) + ".\r\n");
     m_owner.vecReports.clear();
     StartDownload("remote.bin", m_dir.Path().string().c_str());
     RunToEnd();
@@ -163,7 +157,7 @@ TEST_F(ServerToleranceTest, AnswerFromAnotherAddressStandsWhenAllowed) {
 struct CRouteCase {
     const char* pszName;
     std::uint32_t uRouteMtu;
-    std::uint16_t uMaxGranted;      // the largest blksize the server grants
+    std::uint16_t uMaxGranted;     // the largest blksize the server grants
     std::size_t uLargestDatagram;  // what the path lets through to the server; 0: any
     Texts vecRequests;             // the requests the server saw, in order
     Texts vecExtraLines;           // what the owner heard beyond a plain upload's lines
@@ -211,14 +205,30 @@ TEST_P(RouteBlockSizeTest, AsksForWhatTheRouteCarriesAndFallsBackWhenNoBlockGets
 INSTANTIATE_TEST_SUITE_P(
     Cases, RouteBlockSizeTest,
     ::testing::Values(
-        CRouteCase{"Loopback", 65536, 65464, 0,
-                   {"WRQ name.bin octet blksize 65464"}, {"Options: blksize 65464."}},
-        CRouteCase{"Tunnel", 1420, 65464, 0,
-                   {"WRQ name.bin octet blksize 1388"}, {"Options: blksize 1388."}},
-        CRouteCase{"UnknownRoute", 0, 65464, 0,
-                   {"WRQ name.bin octet blksize 1428"}, {"Options: blksize 1428."}},
-        CRouteCase{"ServerGrantsLess", 65536, 8192, 0,
-                   {"WRQ name.bin octet blksize 65464"}, {"Options: blksize 8192."}},
+        CRouteCase{"Loopback",
+                   65536,
+                   65464,
+                   0,
+                   {"WRQ name.bin octet blksize 65464"},
+                   {"Options: blksize 65464."}},
+        CRouteCase{"Tunnel",
+                   1420,
+                   65464,
+                   0,
+                   {"WRQ name.bin octet blksize 1388"},
+                   {"Options: blksize 1388."}},
+        CRouteCase{"UnknownRoute",
+                   0,
+                   65464,
+                   0,
+                   {"WRQ name.bin octet blksize 1428"},
+                   {"Options: blksize 1428."}},
+        CRouteCase{"ServerGrantsLess",
+                   65536,
+                   8192,
+                   0,
+                   {"WRQ name.bin octet blksize 65464"},
+                   {"Options: blksize 8192."}},
         CRouteCase{"LargeBlocksLost",
                    65536,
                    65464,

@@ -54,11 +54,11 @@ private:
 class CFaultySocketApi final : public ISocketApi {
 public:
     bool bFailOpen = false;
-    int nFailSendNumber = 0;  // the nth SendTo fails (1 is the first); 0: none
-    int nFailRecvNumber = 0;  // the nth RecvFrom fails; 0: none
-    int nError = 0;           // the error of those failures
+    int nFailSendNumber = 0;                // the nth SendTo fails (1 is the first); 0: none
+    int nFailRecvNumber = 0;                // the nth RecvFrom fails; 0: none
+    int nError = 0;                         // the error of those failures
     std::optional<std::uint32_t> routeMtu;  // what RouteMtu tells; unset: the system's answer
-    int nOpen = 0;            // sockets open now
+    int nOpen = 0;                          // sockets open now
     int nSends = 0;
     int nRecvs = 0;
 

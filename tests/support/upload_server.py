@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""A TFTP server that takes uploads the way a slow or a small gateway does, for the benchmarks.
+"""A TFTP server that takes uploads the way a slow or a small gateway does.
 
 It takes write requests in octet mode and acknowledges every DATA block at once, except that it
 may hold back the ACK of the last block (the short one) for a while, send it once, and only count
@@ -7,7 +7,8 @@ the client's repeats meanwhile; it may grant the block size asked; and it may dr
 longer than it can take, as a stack with small buffers does. A new request starts over, so that a
 client that asks again gets a fresh transfer. Once bound it prints its port on a line of its own;
 what it receives goes to OUTPUT; when it ends (LINGER seconds after the last ACK, at DEADLINE, or
-at SIGTERM) it writes a report to REPORT as JSON.
+at SIGTERM) it writes a report to REPORT as JSON. The benchmarks and the command line's tests run
+it.
 
 Linux lets a datagram of any size into a socket whose queue is empty, whatever its SO_RCVBUF
 (seen on 6.18), so a small receive buffer alone loses nothing in a lock-step transfer: the server
