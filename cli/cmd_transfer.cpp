@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/commands.h"
@@ -77,7 +78,7 @@ CLI::App* AddTransferCommand(CLI::App& app, const char* pszName, const char* psz
         ->type_name("N")
         ->transform(PortNumber());
     AddTftpOptions(*pCommand, line.options);
-    AddToleranceOptions(*pCommand, line.tolerance);
+    AddToleranceOptions(*pCommand, line.tolerance, std::string_view(pszName) != "get");
     return pCommand;
 }
 

@@ -11,14 +11,15 @@ namespace {
 // One line a command, in the order of the commands.
 std::string UsageLines() {
     const std::string strKinds = KindWords();
-    const std::string strTransfer = "[--port N] [--blksize N] [--windowsize N] [--tsize]";
-    return "usage: voipupgrade-cli put " + strTransfer +
+    const std::string strTransfer = "[--port N] [--blksize N|auto] [--windowsize N] [--tsize]";
+    const std::string strSend = "[--final-wait SECONDS] [--accept-other-address]";
+    return "usage: voipupgrade-cli put " + strTransfer + "\n               " + strSend +
            " HOST FILE\n"
            "       voipupgrade-cli get " +
            strTransfer +
-           " HOST REMOTE DIR\n"
+           "\n               [--accept-other-address] HOST REMOTE DIR\n"
            "       voipupgrade-cli upgrade " +
-           strTransfer + " --type " + strKinds +
+           strTransfer + "\n               " + strSend + " --type " + strKinds +
            "\n"
            "               [--parallel N] [--retries N] [--json] [--hosts FILE] [HOST...] FILE\n"
            "       voipupgrade-cli pack --type " +

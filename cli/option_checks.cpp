@@ -118,7 +118,13 @@ void AddTftpOptions(CLI::App& command, CTftpOptions& options) {
         "plain transfer, and one that refuses them gets the same request again without them.");
 }
 
-void AddToleranceOptions(CLI::App& command, CTftpTolerance& tolerance) {
+void AddToleranceOptions(CLI::App& command, CTftpTolerance& tolerance, bool bSends) {
+    command.add_flag("--accept-other-address", tolerance.bAcceptOtherAddress,
+                     "Take an answer from another address than the server's (a server of "
+                     "several addresses) for the server's, for the rest of that transfer");
+    if (!bSends) {
+        return;
+    }
     command
         .add_option_function<unsigned>(
             "--final-wait",
@@ -128,7 +134,4 @@ void AddToleranceOptions(CLI::App& command, CTftpTolerance& tolerance) {
             "upload ends as unconfirmed")
         ->type_name("SECONDS")
         ->transform(NumberInRange("a final wait in seconds", MIN_FINAL_WAIT_S, MAX_FINAL_WAIT_S));
-    command.add_flag("--accept-other-address", tolerance.bAcceptOtherAddress,
-                     "Take an answer from another address than the server's (a server of "
-                     "several addresses) for the server's, for the rest of that transfer");
 }

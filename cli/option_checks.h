@@ -36,5 +36,6 @@ void AddKindOption(CLI::App& command, std::string& strWord);
 // --blksize N|auto, --windowsize N and --tsize of the commands that transfer a file.
 void AddTftpOptions(CLI::App& command, CTftpOptions& options);
 
-// --final-wait SECONDS and --accept-other-address of the commands that transfer a file.
-void AddToleranceOptions(CLI::App& command, CTftpTolerance& tolerance);
+// --accept-other-address of the commands that transfer a file, and --final-wait SECONDS of those
+// that send one.
+void AddToleranceOptions(CLI::App& command, CTftpTolerance& tolerance, bool bSends);
