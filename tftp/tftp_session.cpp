@@ -161,8 +161,6 @@ void CTftpSession::CancelTransfer() {
     }
 }
 
-// The outcome of the send is not looked at: the transfer ends whether the server hears of it or
-// not.
 // In lock-step, a download's first block is its first DATA, an upload's the ACK of block 1.
 bool CTftpSession::NoBlockAnswered() const {
     return m_nMode == TransferMode::Uploading
@@ -223,6 +221,8 @@ void CTftpSession::AskAgain() {
     }
 }
 
+// The outcome of the send is not looked at: the transfer ends whether the server hears of it or
+// not.
 void CTftpSession::SendErrorTo(const CIpv4Endpoint& to, std::uint16_t nCode, const char* pszText) {
     std::uint8_t packet[TFTP_HEADER_SIZE + 64];
     const std::size_t uTextLen =

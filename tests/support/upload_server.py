@@ -198,6 +198,9 @@ class CServer:
                 self.on_ready(sock, time.monotonic())
 
     def on_ready(self, sock, now):
+        # A request taken from the same ready list may have closed this transfer's socket.
+        if sock is not self.listener and (self.upload is None or sock is not self.upload.socket):
+            return
         received = self.receive(sock)
         if received is None:
             return
