@@ -108,28 +108,45 @@ TEST_P(OutsideServerUpgradeTest, ServerReceivesTheImageThatDecodesToTheFile) {
     fs::remove(received);
 }
 
+struct CHostsFileCase {
+    const char* pszName;
+    std::string strBytes;
+};
+
+// UTF-8 as a script writes it, and UTF-16 little-endian with its mark and "\r\n" as PowerShell 5's
+// "Out-File" and Notepad's "Unicode" write it. One after the other: each fleet sends to the
+// kind's fixed name.
+const CHostsFileCase HOSTS_FILE_CASES[] = {
+    {"UTF-8", "127.0.0.1\n"},
+    {"UTF-16 little-endian", Utf16FileBytes(u"# шлюз\r\n127.0.0.1\r\n", false)},
+};
+
 // A fleet of one read from a hosts file at a UTF-8 path, told in JSON Lines: every line is an
 // object, and the gateway's result tells the whole image delivered.
 TEST_F(OutsideServerTest, FleetFromAHostsFileTellsItsResultInJson) {
     const std::string strSource = m_strLocal + "/коды.hst";
     WriteFileBytes(Utf8Path(strSource), PatternBytes(40000, 6));
-    WriteFileBytes(Utf8Path(m_strLocal + "/шлюзы.txt"), "127.0.0.1\n");
-    const CProcessResult upgrade = Cli("upgrade", {"--json", "--type", "voice-coders", "--hosts",
-                                                   m_strLocal + "/шлюзы.txt", strSource});
-    EXPECT_EQ(upgrade.nExitStatus, 0) << upgrade.strStdout << upgrade.strStderr;
-    std::vector<nlohmann::json> vecResults;
-    std::istringstream lines(upgrade.strStdout);
-    for (std::string strLine; std::getline(lines, strLine);) {
-        const nlohmann::json object = nlohmann::json::parse(strLine);
-        if (object.contains("result")) {
-            vecResults.push_back(object);
+    for (const CHostsFileCase& hostsFile : HOSTS_FILE_CASES) {
+        SCOPED_TRACE(hostsFile.pszName);
+        WriteFileBytes(Utf8Path(m_strLocal + "/шлюзы.txt"), hostsFile.strBytes);
+        const CProcessResult upgrade = Cli(
+            "upgrade",
+            {"--json", "--type", "voice-coders", "--hosts", m_strLocal + "/шлюзы.txt", strSource});
+        EXPECT_EQ(upgrade.nExitStatus, 0) << upgrade.strStdout << upgrade.strStderr;
+        std::vector<nlohmann::json> vecResults;
+        std::istringstream lines(upgrade.strStdout);
+        for (std::string strLine; std::getline(lines, strLine);) {
+            const nlohmann::json object = nlohmann::json::parse(strLine);
+            if (object.contains("result")) {
+                vecResults.push_back(object);
+            }
         }
+        ASSERT_EQ(vecResults.size(), 1U) << upgrade.strStdout;
+        EXPECT_EQ(vecResults[0]["host"], "127.0.0.1");
+        EXPECT_EQ(vecResults[0]["result"], "complete");
+        EXPECT_EQ(vecResults[0]["bytes"], fs::file_size(Utf8Path(m_strLocal + "/коды.~~~")));
+        fs::remove(m_serverFolder / "ACBIN.HST");
     }
-    ASSERT_EQ(vecResults.size(), 1U) << upgrade.strStdout;
-    EXPECT_EQ(vecResults[0]["host"], "127.0.0.1");
-    EXPECT_EQ(vecResults[0]["result"], "complete");
-    EXPECT_EQ(vecResults[0]["bytes"], fs::file_size(Utf8Path(m_strLocal + "/коды.~~~")));
-    fs::remove(m_serverFolder / "ACBIN.HST");
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, OutsideServerUpgradeTest,
