@@ -149,6 +149,83 @@ TEST_F(OutsideServerTest, FleetFromAHostsFileTellsItsResultInJson) {
     }
 }
 
+#ifdef _WIN32
+// The current folder of the test, and so of the programs it starts, for as long as it lives.
+class CCurrentFolder {
+public:
+    explicit CCurrentFolder(const fs::path& folder) : m_previous(fs::current_path()) {
+        fs::current_path(folder);
+    }
+    ~CCurrentFolder() { fs::current_path(m_previous); }
+    CCurrentFolder(const CCurrentFolder&) = delete;
+    CCurrentFolder& operator=(const CCurrentFolder&) = delete;
+
+private:
+    fs::path m_previous;
+};
+
+// A bare drive ("Z:") is the current folder of that drive, never its root. The test's folder is on
+// the drive of the server's folder (under Wine Z:, whose root is the root of the Linux side), and
+// is the current folder while the program runs, so that the drive alone means that folder.
+class OutsideServerDriveTest : public OutsideServerTest {
+protected:
+    void SetUp() override {
+        OutsideServerTest::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        m_strDrive = m_serverFolder.root_name().string();
+        m_onDrive = m_serverFolder / ("drive-" + m_dir.Path().filename().string());
+        ASSERT_TRUE(fs::create_directory(m_onDrive));
+    }
+
+    void TearDown() override {
+        if (!m_onDrive.empty()) {
+            fs::remove_all(m_onDrive);
+        }
+    }
+
+    // Whether a file of that name stood at the root of the drive; it goes again, so that a failed
+    // run leaves none there.
+    bool WasAtTheRoot(const std::string& strName) const {
+        const fs::path atRoot = m_serverFolder.root_path() / strName;
+        return fs::remove(atRoot);
+    }
+
+    std::string m_strDrive;
+    fs::path m_onDrive;
+};
+
+TEST_F(OutsideServerDriveTest, GetIntoABareDriveWritesToItsCurrentFolder) {
+    const std::string strServed = PatternBytes(3000, 4);
+    const std::string strName = RemoteName("get-drive");
+    WriteFileBytes(m_serverFolder / strName, strServed);
+    CProcessResult get;
+    {
+        const CCurrentFolder current(m_onDrive);
+        get = Cli("get", {"127.0.0.1", strName, m_strDrive});
+    }
+    EXPECT_EQ(get.nExitStatus, 0) << get.strStdout << get.strStderr;
+    EXPECT_EQ(ReadFileBytes(m_onDrive / strName), strServed);
+    EXPECT_FALSE(WasAtTheRoot(strName));
+    fs::remove(m_serverFolder / strName);
+}
+
+TEST_F(OutsideServerDriveTest, PutFromABareDriveAsksForTheNameAlone) {
+    const std::string strContent = PatternBytes(3000, 7);
+    const std::string strName = RemoteName("put-drive");
+    WriteFileBytes(m_onDrive / strName, strContent);
+    CProcessResult put;
+    {
+        const CCurrentFolder current(m_onDrive);
+        put = Cli("put", {"127.0.0.1", m_strDrive + strName});
+    }
+    EXPECT_EQ(put.nExitStatus, 0) << put.strStdout << put.strStderr;
+    EXPECT_EQ(ReadFileBytesOnceComplete(m_serverFolder / strName, strContent.size()), strContent);
+    fs::remove(m_serverFolder / strName);
+}
+#endif
+
 INSTANTIATE_TEST_SUITE_P(Kinds, OutsideServerUpgradeTest,
                          testing::Values(CKindCase{"firmware", "GATEFIRM.BIN"},
                                          CKindCase{"h323-stack", "H323.PDL"}),
