@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "cli/terminal_text.h"
+#include "cli/utf16_text.h"
 #include "platform/file.h"
 #include "platform/ipv4_address.h"
 
@@ -90,12 +91,14 @@ bool ParseHostLines(std::string_view strText, std::vector<std::string>* pvecHost
 
 bool ReadHostsFile(const std::string& strPath, std::vector<std::string>* pvecHosts,
                    std::string* pstrError) {
-    std::string strText;
-    if (!ReadWholeFile(strPath, &strText)) {
+    std::string strBytes;
+    if (!ReadWholeFile(strPath, &strBytes)) {
         *pstrError = "cannot read the hosts file " + strPath;
         return false;
     }
-    if (!ParseHostLines(strText, pvecHosts, pstrError)) {
+    std::string strText;
+    if (!TextInUtf8(strBytes, &strText, pstrError) ||
+        !ParseHostLines(strText, pvecHosts, pstrError)) {
         *pstrError = "the hosts file " + strPath + ", " + *pstrError;
         return false;
     }

@@ -18,8 +18,9 @@ std::string HostProblem(std::string_view strHost);
 bool ParseHostLines(std::string_view strText, std::vector<std::string>* pvecHosts,
                     std::string* pstrError);
 
-// The hosts of the file at strPath; false with the reason in *pstrError when it cannot be read or
-// a line of it names no gateway.
+// The hosts of the file at strPath, in UTF-8 or in UTF-16 with its byte-order mark, as Windows'
+// own tools write it; false with the reason in *pstrError when it cannot be read, is malformed
+// UTF-16, or a line of it names no gateway.
 bool ReadHostsFile(const std::string& strPath, std::vector<std::string>* pvecHosts,
                    std::string* pstrError);
 

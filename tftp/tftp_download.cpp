@@ -14,9 +14,7 @@ void CTftpSession::StartDownload(const char* pszHost, const char* pszRemote,
     BeginTransfer(hOwner);
     EnsureCapacity(m_pRecvBuf, m_uRecvCapacity, TFTP_HEADER_SIZE + m_uBlockSize);
     if (pszLocalDir != nullptr) {
-        m_strLocalPath = pszLocalDir;
-        m_strLocalPath += PATH_SEPARATOR;
-        m_strLocalPath += LastPathComponent(pszRemote);
+        m_strLocalPath = JoinPath(pszLocalDir, LastPathComponent(pszRemote));
     } else {
         m_strLocalPath = pszRemote;
     }

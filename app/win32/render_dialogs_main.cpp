@@ -17,6 +17,7 @@
 #include "app/upgrade_dlg.h"
 #include "app/win32/utf8_command_line.h"
 #include "app/win32/win32_dialog.h"
+#include "image/path_name.h"
 #include "platform/win32/wide_text.h"
 
 namespace {
@@ -101,7 +102,7 @@ bool Save(CWin32DialogHost& dialog, int nFocusId, const std::string& strFolder,
     dialog.FocusControl(nFocusId);
     // The focus selects the whole text of an edit box; an operator who clicked into it sees none.
     SendMessageW(dialog.Control(nFocusId), EM_SETSEL, static_cast<WPARAM>(-1), 0);
-    const std::string strPath = strFolder + "\\" + pszName;
+    const std::string strPath = JoinPath(strFolder, pszName);
     if (!SaveWindowPicture(dialog.Window(), WideText(strPath.c_str()))) {
         std::fprintf(stderr, "cannot write %s\n", strPath.c_str());
         return false;

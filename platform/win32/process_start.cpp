@@ -8,16 +8,18 @@
 
 #include <cstdio>
 
+#include "platform/win32/console_settings.h"
 #include "platform/win32/wide_text.h"
 
 // A write to a reader that went away fails on Windows without a signal. The console shows the
-// programs' UTF-8 text as such only when told to, and the output streams are made binary: in
+// programs' UTF-8 text as such only when told to (and is told its own code page again when the
+// program ends), and the output streams are made binary: in
 // text mode the runtime would turn each "\n" into "\r\n", and the engine's reports, which end
 // their lines in "\r\n" themselves, would reach a script with "\r\r\n". The runtime's argv is
 // in the ANSI code page, which holds few of the letters a file's name may have: the arguments are
 // read again from the wide command line, split as the runtime splits it.
 std::vector<std::string> PrepareProcess(int argc, char** argv) {
-    SetConsoleOutputCP(CP_UTF8);
+    ChangeConsoleCodePage(CP_UTF8);
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
     int nCount = 0;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/support/file_bytes.h"
@@ -57,6 +59,10 @@ struct CBadLineCase {
     const char* pszError;
 };
 
+void PrintTo(const CBadLineCase& value, std::ostream* pOut) {
+    *pOut << value.pszName;
+}
+
 // A real file, read as the command reads it: the first line that names no gateway is the whole
 // file's failure, with the file and the line named.
 class HostsFileLineTest : public ::testing::TestWithParam<CBadLineCase> {
@@ -102,6 +108,94 @@ INSTANTIATE_TEST_SUITE_P(
         CBadLineCase{"TrailingDot", "127.0.10.2.",
                      "\"127.0.10.2.\" is neither a name nor an address of four decimal numbers 0 "
                      "to 255"}),
+    [](const ::testing::TestParamInfo<CBadLineCase>& info) { return info.param.pszName; });
+
+std::string LittleEndian(std::u16string_view strText) {
+    return Utf16FileBytes(strText, false);
+}
+
+std::string BigEndian(std::u16string_view strText) {
+    return Utf16FileBytes(strText, true);
+}
+
+struct CEncodedCase {
+    const char* pszName;
+    std::string strBytes;
+    std::vector<std::string> vecHosts;
+};
+
+void PrintTo(const CEncodedCase& value, std::ostream* pOut) {
+    *pOut << value.pszName;
+}
+
+class Utf16HostsFileTest : public ::testing::TestWithParam<CEncodedCase> {
+protected:
+    CTempDir m_folder;
+};
+
+TEST_P(Utf16HostsFileTest, ReadsTheTextItHolds) {
+    const std::string strPath = (m_folder.Path() / "hosts.txt").string();
+    WriteFileBytes(strPath, GetParam().strBytes);
+    std::vector<std::string> vecHosts;
+    std::string strError;
+    EXPECT_TRUE(ReadHostsFile(strPath, &vecHosts, &strError)) << strError;
+    EXPECT_EQ(vecHosts, GetParam().vecHosts);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, Utf16HostsFileTest,
+    ::testing::Values(
+        CEncodedCase{"LittleEndian", LittleEndian(u"10.0.0.1\n10.0.0.2"), {"10.0.0.1", "10.0.0.2"}},
+        CEncodedCase{"BigEndian", BigEndian(u"10.0.0.1\n10.0.0.2\n"), {"10.0.0.1", "10.0.0.2"}},
+        CEncodedCase{"PowerShellRedirect",
+                     LittleEndian(u"10.0.0.1\r\n10.0.0.2\r\n\r\n"),
+                     {"10.0.0.1", "10.0.0.2"}},
+        CEncodedCase{
+            "Comments", LittleEndian(u"# площадка A\r\n10.0.0.1  # стойка 1\r\n"), {"10.0.0.1"}},
+        CEncodedCase{"NamesBeyondAscii",
+                     BigEndian(u"шлюз-1.example\r\npasserelle-é.example\r\n"),
+                     {"шлюз-1.example", "passerelle-é.example"}},
+        CEncodedCase{
+            "SurrogatePair", LittleEndian(u"gw-\U0001F600.example\n"), {"gw-\U0001F600.example"}},
+        CEncodedCase{"OnlyTheMark", LittleEndian(u""), {}},
+        CEncodedCase{"Utf8KeptAsItIs", "\xEF\xBB\xBFшлюз.example\r\n", {"шлюз.example"}}),
+    [](const ::testing::TestParamInfo<CEncodedCase>& info) { return info.param.pszName; });
+
+// Malformed UTF-16 is named like any other bad line; the strict reading of a line applies to the
+// decoded text as to any other.
+class Utf16HostsFileFaultTest : public ::testing::TestWithParam<CBadLineCase> {
+protected:
+    CTempDir m_folder;
+};
+
+TEST_P(Utf16HostsFileFaultTest, NamesTheFileAndTheLine) {
+    const std::string strPath = (m_folder.Path() / "hosts.txt").string();
+    WriteFileBytes(strPath, GetParam().strText);
+    std::vector<std::string> vecHosts;
+    std::string strError;
+
+    EXPECT_FALSE(ReadHostsFile(strPath, &vecHosts, &strError));
+
+    EXPECT_EQ(strError, "the hosts file " + strPath + ", " + GetParam().pszError);
+    EXPECT_TRUE(vecHosts.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, Utf16HostsFileFaultTest,
+    ::testing::Values(
+        CBadLineCase{"HighSurrogateAlone", LittleEndian(u"10.0.0.1\r\ngw\xD83D.example\r\n"),
+                     "line 2: a UTF-16 surrogate without its pair"},
+        CBadLineCase{"LowSurrogateAlone", BigEndian(u"# a\n\n\xDE00gw\n"),
+                     "line 3: a UTF-16 surrogate without its pair"},
+        CBadLineCase{"HighSurrogateAtTheEnd", LittleEndian(u"10.0.0.1\n\xD83D"),
+                     "line 2: a UTF-16 surrogate without its pair"},
+        CBadLineCase{"OddLength", LittleEndian(u"10.0.0.1\r\n10.0.0.2") + "\n",
+                     "line 2: the UTF-16 text ends in half a character (an odd number of bytes)"},
+        CBadLineCase{"TwoAddressesOnALine", LittleEndian(u"10.0.0.1\r\n10.0.0.2 10.0.0.3\r\n"),
+                     "line 2: \"10.0.0.2 10.0.0.3\" has a blank inside; one host a line"},
+        CBadLineCase{"ShortForm", BigEndian(u"127.1\r\n"),
+                     "line 1: \"127.1\" is neither a name nor an address of four decimal numbers "
+                     "0 to 255"}),
     [](const ::testing::TestParamInfo<CBadLineCase>& info) { return info.param.pszName; });
 
 TEST(HostListTest, RepeatsGoWhereTheHostWasFirstNamed) {

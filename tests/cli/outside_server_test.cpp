@@ -108,29 +108,123 @@ TEST_P(OutsideServerUpgradeTest, ServerReceivesTheImageThatDecodesToTheFile) {
     fs::remove(received);
 }
 
+struct CHostsFileCase {
+    const char* pszName;
+    std::string strBytes;
+};
+
+// UTF-8 as a script writes it, and UTF-16 little-endian with its mark and "\r\n" as PowerShell 5's
+// "Out-File" and Notepad's "Unicode" write it. One after the other: each fleet sends to the
+// kind's fixed name.
+const CHostsFileCase HOSTS_FILE_CASES[] = {
+    {"UTF-8", "127.0.0.1\n"},
+    {"UTF-16 little-endian", Utf16FileBytes(u"# шлюз\r\n127.0.0.1\r\n", false)},
+};
+
 // A fleet of one read from a hosts file at a UTF-8 path, told in JSON Lines: every line is an
 // object, and the gateway's result tells the whole image delivered.
 TEST_F(OutsideServerTest, FleetFromAHostsFileTellsItsResultInJson) {
     const std::string strSource = m_strLocal + "/коды.hst";
     WriteFileBytes(Utf8Path(strSource), PatternBytes(40000, 6));
-    WriteFileBytes(Utf8Path(m_strLocal + "/шлюзы.txt"), "127.0.0.1\n");
-    const CProcessResult upgrade = Cli("upgrade", {"--json", "--type", "voice-coders", "--hosts",
-                                                   m_strLocal + "/шлюзы.txt", strSource});
-    EXPECT_EQ(upgrade.nExitStatus, 0) << upgrade.strStdout << upgrade.strStderr;
-    std::vector<nlohmann::json> vecResults;
-    std::istringstream lines(upgrade.strStdout);
-    for (std::string strLine; std::getline(lines, strLine);) {
-        const nlohmann::json object = nlohmann::json::parse(strLine);
-        if (object.contains("result")) {
-            vecResults.push_back(object);
+    for (const CHostsFileCase& hostsFile : HOSTS_FILE_CASES) {
+        SCOPED_TRACE(hostsFile.pszName);
+        WriteFileBytes(Utf8Path(m_strLocal + "/шлюзы.txt"), hostsFile.strBytes);
+        const CProcessResult upgrade = Cli(
+            "upgrade",
+            {"--json", "--type", "voice-coders", "--hosts", m_strLocal + "/шлюзы.txt", strSource});
+        EXPECT_EQ(upgrade.nExitStatus, 0) << upgrade.strStdout << upgrade.strStderr;
+        std::vector<nlohmann::json> vecResults;
+        std::istringstream lines(upgrade.strStdout);
+        for (std::string strLine; std::getline(lines, strLine);) {
+            const nlohmann::json object = nlohmann::json::parse(strLine);
+            if (object.contains("result")) {
+                vecResults.push_back(object);
+            }
+        }
+        ASSERT_EQ(vecResults.size(), 1U) << upgrade.strStdout;
+        EXPECT_EQ(vecResults[0]["host"], "127.0.0.1");
+        EXPECT_EQ(vecResults[0]["result"], "complete");
+        EXPECT_EQ(vecResults[0]["bytes"], fs::file_size(Utf8Path(m_strLocal + "/коды.~~~")));
+        fs::remove(m_serverFolder / "ACBIN.HST");
+    }
+}
+
+#ifdef _WIN32
+// The current folder of the test, and so of the programs it starts, for as long as it lives.
+class CCurrentFolder {
+public:
+    explicit CCurrentFolder(const fs::path& folder) : m_previous(fs::current_path()) {
+        fs::current_path(folder);
+    }
+    ~CCurrentFolder() { fs::current_path(m_previous); }
+    CCurrentFolder(const CCurrentFolder&) = delete;
+    CCurrentFolder& operator=(const CCurrentFolder&) = delete;
+
+private:
+    fs::path m_previous;
+};
+
+// A bare drive ("Z:") is the current folder of that drive, never its root. The test's folder is on
+// the drive of the server's folder (under Wine Z:, whose root is the root of the Linux side), and
+// is the current folder while the program runs, so that the drive alone means that folder.
+class OutsideServerDriveTest : public OutsideServerTest {
+protected:
+    void SetUp() override {
+        OutsideServerTest::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        m_strDrive = m_serverFolder.root_name().string();
+        m_onDrive = m_serverFolder / ("drive-" + m_dir.Path().filename().string());
+        ASSERT_TRUE(fs::create_directory(m_onDrive));
+    }
+
+    void TearDown() override {
+        if (!m_onDrive.empty()) {
+            fs::remove_all(m_onDrive);
         }
     }
-    ASSERT_EQ(vecResults.size(), 1U) << upgrade.strStdout;
-    EXPECT_EQ(vecResults[0]["host"], "127.0.0.1");
-    EXPECT_EQ(vecResults[0]["result"], "complete");
-    EXPECT_EQ(vecResults[0]["bytes"], fs::file_size(Utf8Path(m_strLocal + "/коды.~~~")));
-    fs::remove(m_serverFolder / "ACBIN.HST");
+
+    // Whether a file of that name stood at the root of the drive; it goes again, so that a failed
+    // run leaves none there.
+    bool WasAtTheRoot(const std::string& strName) const {
+        const fs::path atRoot = m_serverFolder.root_path() / strName;
+        return fs::remove(atRoot);
+    }
+
+    std::string m_strDrive;
+    fs::path m_onDrive;
+};
+
+TEST_F(OutsideServerDriveTest, GetIntoABareDriveWritesToItsCurrentFolder) {
+    const std::string strServed = PatternBytes(3000, 4);
+    const std::string strName = RemoteName("get-drive");
+    WriteFileBytes(m_serverFolder / strName, strServed);
+    CProcessResult get;
+    {
+        const CCurrentFolder current(m_onDrive);
+        get = Cli("get", {"127.0.0.1", strName, m_strDrive});
+    }
+    EXPECT_EQ(get.nExitStatus, 0) << get.strStdout << get.strStderr;
+    EXPECT_EQ(ReadFileBytes(m_onDrive / strName), strServed);
+    EXPECT_FALSE(WasAtTheRoot(strName));
+    fs::remove(m_serverFolder / strName);
 }
+
+TEST_F(OutsideServerDriveTest, PutFromABareDriveAsksForTheNameAlone) {
+    const std::string strContent = PatternBytes(3000, 7);
+    const std::string strName = RemoteName("put-drive");
+    WriteFileBytes(m_onDrive / strName, strContent);
+    CProcessResult put;
+    {
+        const CCurrentFolder current(m_onDrive);
+        put = Cli("put", {"127.0.0.1", m_strDrive + strName});
+    }
+    EXPECT_EQ(put.nExitStatus, 0) << put.strStdout << put.strStderr;
+    EXPECT_EQ(ReadFileBytesOnceComplete(m_serverFolder / strName, strContent.size()), strContent);
+    fs::remove(m_serverFolder / strName);
+}
+#endif
 
 INSTANTIATE_TEST_SUITE_P(Kinds, OutsideServerUpgradeTest,
                          testing::Values(CKindCase{"firmware", "GATEFIRM.BIN"},

@@ -1,7 +1,5 @@
 #include "image/upgrade_names.h"
 
-#include "image/path_name.h"
-
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -39,34 +37,6 @@ INSTANTIATE_TEST_SUITE_P(
                     CNameCase{"C:/gw/fw.b", "C:/gw/fw.~~~", "C:/gw/fw.CMP"},
                     CNameCase{"fw.bin", "fw.~~~", "fw.CMP"}, CNameCase{"fw.", "fw.~~~", "fw.CMP"},
                     CNameCase{"/tmp/a.b/", "/tmp/a.b/.~~~", "/tmp/a.b/.CMP"}));
-
-struct CComponentCase {
-    const char* pszPath;
-    const char* pszName;
-};
-
-void PrintTo(const CComponentCase& value, std::ostream* pOut) {
-    *pOut << value.pszPath;
-}
-
-class LastPathComponentTest : public testing::TestWithParam<CComponentCase> {};
-
-TEST_P(LastPathComponentTest, IsWhatFollowsTheLastSeparatorOfThisSystem) {
-    EXPECT_STREQ(LastPathComponent(GetParam().pszPath), GetParam().pszName);
-}
-
-// Windows also separates with its backslash; elsewhere a backslash belongs to the name.
-constexpr CComponentCase COMPONENT_CASES[] = {
-    {"C:/gw/fw.bin", "fw.bin"}, {"fw.bin", "fw.bin"},
-    {"/tmp/gw/", ""},
-#ifdef _WIN32
-    {"C:\\gw.old\\fw", "fw"},   {"C:\\gw/sub\\fw.bin", "fw.bin"},
-#else
-    {"/tmp/gw\\fw.bin", "gw\\fw.bin"},
-#endif
-};
-
-INSTANTIATE_TEST_SUITE_P(Examples, LastPathComponentTest, testing::ValuesIn(COMPONENT_CASES));
 
 TEST(UpgradeNamesSizeTest, RefusesANameThatDoesNotFitAndWritesNothing) {
     const std::string strPath(20, 'x');

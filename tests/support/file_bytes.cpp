@@ -32,3 +32,14 @@ std::string ReadFileBytesOnceComplete(const std::filesystem::path& path, std::si
     }
     return strBytes;
 }
+
+std::string Utf16FileBytes(std::u16string_view strText, bool bBigEndian) {
+    std::string strBytes = bBigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char16_t cUnit : strText) {
+        const char cHigh = static_cast<char>(cUnit >> 8);
+        const char cLow = static_cast<char>(cUnit & 0xFF);
+        strBytes += bBigEndian ? cHigh : cLow;
+        strBytes += bBigEndian ? cLow : cHigh;
+    }
+    return strBytes;
+}

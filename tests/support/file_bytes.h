@@ -15,3 +15,8 @@ std::string ReadFileBytesOnceComplete(const std::filesystem::path& path, std::si
 // uSize bytes of a pattern that differs from one 512-byte block to the next, so that a block sent
 // twice or out of place shows; uStep varies the pattern between tests.
 std::string PatternBytes(std::size_t uSize, unsigned uStep);
+
+// strText as a text file in UTF-16 with its byte-order mark, as Windows' own tools write one:
+// little-endian from PowerShell 5 and Notepad's "Unicode", big-endian from its "Unicode big
+// endian". The units are written as they are, so a surrogate without its pair can be written too.
+std::string Utf16FileBytes(std::u16string_view strText, bool bBigEndian);
