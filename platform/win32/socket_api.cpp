@@ -1,9 +1,10 @@
 #include <winsock2.h>
+// Before the IP Helper's headers, whose interface rows it defines the address types of.
+#include <ws2tcpip.h>
 
 #include <windows.h>
 
 #include <iphlpapi.h>
-#include <netioapi.h>
 
 #include <algorithm>
 #include <cerrno>
