@@ -111,18 +111,17 @@ public:
 
     void Close(SocketHandle hSocket) override { ::closesocket(Native(hSocket)); }
 
-    // The interface that the route to the address leaves by, and that interface's IPv4 MTU.
+    // The interface that the route to the address leaves by, and that interface's MTU. The
+    // interface's own row rather than its IPv4 row, which Wine does not provide.
     std::uint32_t RouteMtu(std::uint32_t uAddress) override {
         sockaddr_in addrTo = ToSockaddr({uAddress, 0});
         DWORD dwInterface = 0;
         if (GetBestInterfaceEx(reinterpret_cast<sockaddr*>(&addrTo), &dwInterface) != NO_ERROR) {
             return 0;
         }
-        MIB_IPINTERFACE_ROW row{};
-        InitializeIpInterfaceEntry(&row);
-        row.Family = AF_INET;
+        MIB_IF_ROW2 row{};
         row.InterfaceIndex = dwInterface;
-        return GetIpInterfaceEntry(&row) == NO_ERROR ? row.NlMtu : 0;
+        return GetIfEntry2(&row) == NO_ERROR ? row.Mtu : 0;
     }
 
     int LastError() const override { return g_nLastError; }

@@ -56,6 +56,12 @@ TEST_F(PosixSocketApiTest, DatagramLongerThanTheBufferIsConsumedAndReportedAsToo
     EXPECT_EQ(from.uAddress, INADDR_LOOPBACK);
 }
 
+// What a block size fitted to the route asks for: the loopback interface carries datagrams far
+// larger than an Ethernet frame.
+TEST_F(PosixSocketApiTest, RouteMtuToLoopbackIsTold) {
+    EXPECT_GE(m_api.RouteMtu(0x7F000001), 1500U);
+}
+
 TEST_F(PosixSocketApiTest, ReceiveWithoutDatagramDoesNotBlock) {
     std::uint8_t buffer[16];
     CIpv4Endpoint from;

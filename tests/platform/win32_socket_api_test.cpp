@@ -56,6 +56,12 @@ TEST_F(Win32SocketApiTest, DatagramLongerThanTheBufferIsConsumedAndReportedAsToo
 
 // The engine waits in its loop, never in a receive, and tells "nothing yet" by EAGAIN or
 // EWOULDBLOCK alone.
+// What a block size fitted to the route asks for. Windows tells no limit for its loopback
+// interface (the largest value) and Wine 1400; either is at least what every IPv4 path carries.
+TEST_F(Win32SocketApiTest, RouteMtuToLoopbackIsTold) {
+    EXPECT_GE(m_api.RouteMtu(0x7F000001), 576U);
+}
+
 TEST_F(Win32SocketApiTest, ReceiveWithoutDatagramDoesNotBlock) {
     std::uint8_t buffer[16];
     CIpv4Endpoint from;

@@ -78,7 +78,7 @@ void CFaultySocketApi::Close(SocketHandle hSocket) {
 }
 
 std::uint32_t CFaultySocketApi::RouteMtu(std::uint32_t uAddress) {
-    return routeMtu.value_or(SystemSocketApi().RouteMtu(uAddress));
+    return routeMtu ? *routeMtu : SystemSocketApi().RouteMtu(uAddress);
 }
 
 SessionTest::SessionTest() : m_server(m_loop, [this] { return m_loop.NowMs(); }) {}
