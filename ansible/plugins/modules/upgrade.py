@@ -12,7 +12,7 @@ short_description: Upgrades a site's VoIP gateways over TFTP with voipupgrade-cl
 description:
   - Runs C(voipupgrade-cli upgrade --json) on the managed host, a jump host inside the site
     whose gateways it upgrades, and returns one result per gateway.
-  - The image is made once from O(file) and sent to every gateway under the name of its kind.
+  - The image is made once from C(file) and sent to every gateway under the name of its kind.
   - TFTP opens a new port for each transfer and does not cross NAT, so the module runs on a host
     of the gateways' own network, never on the controller.
   - In check mode the module makes the image in a temporary folder, inspects it with
@@ -21,13 +21,13 @@ description:
     reports itself (a usage error, a file that cannot be read).
 version_added: 1.0.0
 author:
-  - VOIP Upgrade authors
+  - VOIP Upgrade authors (@voipupgrade)
 options:
   gateways:
     description:
       - The gateways to upgrade, each a dotted IPv4 address or a name.
       - The same gateway named twice is upgraded once.
-      - At least one of O(gateways) and O(hosts_file) is needed.
+      - At least one of C(gateways) and C(hosts_file) is needed.
     type: list
     elements: str
   hosts_file:
@@ -79,7 +79,7 @@ options:
     type: int
   cli:
     description:
-      - The path of C(voipupgrade-cli), or a name looked up on E(PATH).
+      - The path of C(voipupgrade-cli), or a name looked up on C(PATH).
     type: str
     default: voipupgrade-cli
   fail_on:
@@ -97,13 +97,12 @@ attributes:
     description: Makes and inspects the image and resolves the names; sends nothing.
   diff_mode:
     support: none
+    description: A gateway's files cannot be read back to compare.
 notes:
-  - Gateways that did not receive the whole image are listed in RV(failed_gateways), or in
-    RV(unconfirmed) when every block went out but the last was never acknowledged.
+  - Gateways that did not receive the whole image are listed in C(failed_gateways), or in
+    C(unconfirmed) when every block went out but the last was never acknowledged.
   - A whole site can take long; run the task with C(async) and C(poll).
-seealso:
-  - name: voipupgrade-cli(1)
-    description: The manual page of the command line, with every code of a failure.
+  - The manual page voipupgrade-cli(1) on the managed host lists every code of a failure.
 """
 
 EXAMPLES = r"""
@@ -131,7 +130,7 @@ RETURN = r"""
 results:
   description:
     - One result per gateway, as C(voipupgrade-cli upgrade --json) prints it at the end.
-    - V(result) is C(complete), C(failed) or C(unconfirmed); V(code) and V(reason) say why a
+    - C(result) is C(complete), C(failed) or C(unconfirmed); C(code) and C(reason) say why a
       gateway is not complete.
     - Empty in check mode.
   returned: always
