@@ -12,9 +12,8 @@ PYTHON=/usr/bin/python3
 SANITY=$($PYTHON -c 'import ansible_test, os; print(os.path.dirname(ansible_test.__file__))')/_util/controller/sanity
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
-export HOME=$WORK/home ANSIBLE_CONFIG=$WORK/ansible.cfg ANSIBLE_COLLECTIONS_PATH=$WORK/collections
-mkdir "$HOME"
-: >"$ANSIBLE_CONFIG"
+# shellcheck source=tests/ansible/collection.sh
+source "$ROOT/tests/ansible/collection.sh"
 
 fail() {
     echo "ansible sanity FAILED: $*" >&2
@@ -22,10 +21,7 @@ fail() {
 }
 
 echo "== Building and installing the collection"
-(cd "$WORK" && ansible-galaxy collection build "$ROOT/ansible") || fail "ansible-galaxy collection build"
-ansible-galaxy collection install -p "$ANSIBLE_COLLECTIONS_PATH" "$WORK"/voipupgrade-fleet-*.tar.gz ||
-    fail "ansible-galaxy collection install"
-COLLECTION=$ANSIBLE_COLLECTIONS_PATH/ansible_collections/voipupgrade/fleet
+install_collection "$WORK" || fail "the collection did not build and install"
 cd "$COLLECTION"
 mapfile -t MODULES < <(find plugins/modules -name '*.py' | sort)
 mapfile -t PYTHON_FILES < <(find plugins -name '*.py' | sort)

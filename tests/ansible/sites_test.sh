@@ -93,8 +93,11 @@ PrintLastLog no
 PidFile none
 Subsystem sftp internal-sftp
 EOF
-mkdir "$WORK/home" "$WORK/remote-tmp" "$WORK/async" "$WORK/collections"
-cat >"$WORK/ansible.cfg" <<EOF
+# shellcheck source=tests/ansible/collection.sh
+source "$ROOT/tests/ansible/collection.sh"
+install_collection "$WORK" || fail "the collection did not build and install"
+mkdir "$WORK/remote-tmp" "$WORK/async"
+cat >"$ANSIBLE_CONFIG" <<EOF
 [defaults]
 interpreter_python = $PYTHON
 remote_tmp = $WORK/remote-tmp
@@ -107,10 +110,6 @@ forks = 5
 ssh_args = -F /dev/null -o ControlMaster=no -o UserKnownHostsFile=$WORK/known_hosts -o StrictHostKeyChecking=yes -o BatchMode=yes
 pipelining = True
 EOF
-export HOME=$WORK/home ANSIBLE_CONFIG=$WORK/ansible.cfg ANSIBLE_COLLECTIONS_PATH=$WORK/collections
-(cd "$WORK" && ansible-galaxy collection build "$ROOT/ansible" >/dev/null &&
-    ansible-galaxy collection install -p "$ANSIBLE_COLLECTIONS_PATH" voipupgrade-fleet-*.tar.gz >/dev/null) ||
-    fail "the collection did not build and install"
 "$ROOT/scripts/make-sample-firmware.sh" "$WORK/firmware.bin"
 
 # Waits until the sshd PID listens on port 22 of its namespace; false when it ended or took 5 s.

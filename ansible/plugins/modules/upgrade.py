@@ -301,9 +301,9 @@ def summary(results, complete):
     return message
 
 
-def cli_failure(module, outcome, words):
-    module.fail_json(msg=words, results=[], complete=[], failed_gateways=[], unconfirmed=[],
-                     **outcome)
+def cli_failure(module, outcome, words, results=None):
+    module.fail_json(msg=words, results=results or [], complete=[], unconfirmed=[],
+                     failed_gateways=gateways_with(results or [], "failed"), **outcome)
 
 
 def run_upgrade(module, cli):
@@ -312,10 +312,12 @@ def run_upgrade(module, cli):
     outcome = dict(cmd=command, rc=rc, stderr=stderr, stderr_lines=stderr.splitlines())
     results = parse_results(module, stdout) if rc in (0, 1) else []
     if not results:
-        cli_failure(module, outcome, stderr.strip() or "voipupgrade-cli exited with status %d" % rc)
+        words = stderr.strip().splitlines()
+        cli_failure(module, outcome, words[0] if words else "voipupgrade-cli exited with status %d" % rc)
     reason = image_failure(results)
     if reason is not None:
-        cli_failure(module, outcome, "No image of %s to send: %s" % (module.params["file"], reason))
+        cli_failure(module, outcome, "No image of %s to send: %s" % (module.params["file"], reason),
+                    results)
 
     complete = gateways_with(results, "complete")
     unconfirmed = gateways_with(results, "unconfirmed")
@@ -324,7 +326,9 @@ def run_upgrade(module, cli):
     message = summary(results, complete)
     if should_fail(module.params["fail_on"], len(results), len(complete)):
         module.fail_json(msg=message, **report)
-    module.exit_json(msg=message, **report)
+    # Ansible takes a result with a non-zero rc for a failure unless told otherwise, and the
+    # CLI's 1 for a gateway that failed is for fail_on to judge.
+    module.exit_json(msg=message, failed=False, **report)
 
 
 def run_cli(module, command):
