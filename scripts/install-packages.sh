@@ -34,13 +34,17 @@ stage() {
     exit 1
 }
 
-# What the install adds, missing packages and all they depend on, with its download size in MB.
+# What the install adds, missing packages and all they depend on, and what of it is still to be
+# downloaded (apt-get names only the files that its cache lacks).
 planned() {
-    local count size
+    local count bytes
     count=$("${APT[@]}" -s install "${missing[@]}" | grep -c '^Inst ' || true)
-    size=$("${APT[@]}" -qq --print-uris install "${missing[@]}" |
-        awk '{ bytes += $3 } END { printf "%.0f", bytes / 1000000 }')
-    echo "$count packages, $size MB to download"
+    bytes=$("${APT[@]}" -qq --print-uris install "${missing[@]}" | awk '{ sum += $3 } END { print sum + 0 }')
+    if [ "$bytes" -eq 0 ]; then
+        echo "$count packages, already downloaded"
+    else
+        echo "$count packages, $(awk -v bytes="$bytes" 'BEGIN { printf "%.1f", bytes / 1000000 }') MB"
+    fi
 }
 
 echo "Installing ${#missing[@]} missing packages: ${missing[*]}"

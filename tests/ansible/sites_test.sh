@@ -21,6 +21,7 @@ WORK=$(mktemp -d)
 NAMESPACES=()
 MADE_SSHD_FOLDER=
 PACKAGE_BEFORE=
+PLAYBOOK_PID=
 
 fail() {
     echo "ansible sites test FAILED: $*" >&2
@@ -47,6 +48,7 @@ end_namespace() {
 
 cleanup() {
     local namespace
+    [ -z "$PLAYBOOK_PID" ] || kill "$PLAYBOOK_PID" 2>/dev/null || true
     for namespace in "${NAMESPACES[@]}"; do
         end_namespace "$namespace" || true
     done
@@ -168,14 +170,17 @@ for index in "${!SITES[@]}"; do
     start_site "$index" "${SITES[$index]}"
 done
 
-# Runs the playbook into the log NAME.log, and each task's results into NAME.json.
+# Runs the playbook into the log NAME.log, and each task's results into NAME.json. It runs in the
+# background so that a signal to the test ends it at once rather than after the playbook.
 run_playbook() {
     local name=$1
     shift
     ANSIBLE_CALLBACK_PLUGINS=$ROOT/tests/ansible/callback_plugins ANSIBLE_CALLBACKS_ENABLED=task_results \
         VOIPUPGRADE_TASK_RESULTS=$WORK/$name.json timeout 300 ansible-playbook -i "$WORK/inventory.yml" \
         -e voipupgrade_serial=2 -e voipupgrade_max_fail_percentage=50 "$@" \
-        voipupgrade.fleet.upgrade_sites >"$WORK/$name.log" 2>&1
+        voipupgrade.fleet.upgrade_sites >"$WORK/$name.log" 2>&1 &
+    PLAYBOOK_PID=$!
+    wait "$PLAYBOOK_PID"
 }
 
 echo "== The playbook: two sites at a time, site b fails"
