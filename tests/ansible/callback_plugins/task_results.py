@@ -15,10 +15,10 @@ class CallbackModule(CallbackBase):
 
     def __init__(self):
         super().__init__()
-        self.m_mapTasks = {}
+        self._tasks = {}
 
     def _keep(self, result, **outcome):
-        hosts = self.m_mapTasks.setdefault(result._task.name, {})
+        hosts = self._tasks.setdefault(result._task.name, {})
         hosts[result._host.get_name()] = dict(result._result, **outcome)
 
     def v2_runner_on_ok(self, result):
@@ -36,4 +36,4 @@ class CallbackModule(CallbackBase):
     def v2_playbook_on_stats(self, stats):
         recap = {host: stats.summarize(host) for host in sorted(stats.processed)}
         with open(os.environ["VOIPUPGRADE_TASK_RESULTS"], "w", encoding="utf-8") as stream:
-            json.dump({"tasks": self.m_mapTasks, "stats": recap}, stream, indent=1, default=str)
+            json.dump({"tasks": self._tasks, "stats": recap}, stream, indent=1, default=str)
