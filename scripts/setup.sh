@@ -22,7 +22,7 @@ PACKAGES=(
     tftp-hpa busybox curl hyperfine ncompress gzip time strace
     xvfb xauth scdoc
     atftp libwrap0 libpcre2-8-0
-    ansible-core openssh-server python3-apt python3-voluptuous yamllint pycodestyle pylint
+    iproute2 ansible-core openssh-server python3-apt python3-voluptuous yamllint pycodestyle pylint
 )
 DEMO_TARGETS=(voipupgrade voipupgrade-client voipupgrade-cli)
 

@@ -100,7 +100,8 @@ attributes:
     description: A gateway's files cannot be read back to compare.
 notes:
   - Gateways that did not receive the whole image are listed in C(failed_gateways), or in
-    C(unconfirmed) when every block went out but the last was never acknowledged.
+    C(unconfirmed) when every block went out but the last was never acknowledged. Such a
+    gateway may hold the image, so it makes the task changed; for C(fail_on) it is not complete.
   - A whole site can take long; run the task with C(async) and C(poll).
   - The manual page voipupgrade-cli(1) on the managed host lists every code of a failure.
 """
