@@ -259,7 +259,7 @@ def upgrade_command(cli, params):
     return command + ["--"] + (params["gateways"] or []) + [params["file"]]
 
 
-def parse_results(module, stdout):
+def parse_results(module, stdout, outcome):
     results = []
     for line in stdout.splitlines():
         if not line.strip():
@@ -267,7 +267,7 @@ def parse_results(module, stdout):
         try:
             record = json.loads(line)
         except ValueError:
-            module.fail_json(msg="voipupgrade-cli printed a line that is not JSON: %s" % line)
+            module.fail_json(msg="voipupgrade-cli printed a line that is not JSON: %s" % line, **outcome)
         if "result" in record:
             results.append(record)
     return results
@@ -311,7 +311,7 @@ def run_upgrade(module, cli):
     command = upgrade_command(cli, module.params)
     rc, stdout, stderr = module.run_command(command)
     outcome = dict(cmd=command, rc=rc, stderr=stderr, stderr_lines=stderr.splitlines())
-    results = parse_results(module, stdout) if rc in (0, 1) else []
+    results = parse_results(module, stdout, outcome) if rc in (0, 1) else []
     if not results:
         words = stderr.strip().splitlines()
         cli_failure(module, outcome, words[0] if words else "voipupgrade-cli exited with status %d" % rc)
