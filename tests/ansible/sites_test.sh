@@ -17,10 +17,8 @@ LIVE_GATEWAYS=(127.0.0.11 127.0.0.12)
 DEAD_GATEWAY=127.0.0.13
 # A /30 of the benchmarking range for each site, varied by process so that two runs never meet.
 NET=198.18.$(($$ % 250))
-WORK=$(mktemp -d)
 NAMESPACES=()
 MADE_SSHD_FOLDER=
-PACKAGE_BEFORE=
 PLAYBOOK_PID=
 
 fail() {
@@ -30,6 +28,10 @@ fail() {
 
 package_version() {
     { dpkg-query -W -f='${Status} ${Version}' voipupgrade 2>/dev/null || true; } | sed -n 's/^install ok installed //p'
+}
+
+remove_package() {
+    DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq voipupgrade >/dev/null
 }
 
 # Every process of a namespace is the test's own: the sshd, its sessions, the servers, the CLI.
@@ -52,23 +54,20 @@ cleanup() {
     for namespace in "${NAMESPACES[@]}"; do
         end_namespace "$namespace" || true
     done
-    if [ -z "$PACKAGE_BEFORE" ] && [ -n "$(package_version)" ]; then
-        DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq voipupgrade >/dev/null || true
-    fi
+    [ -z "$(package_version)" ] || remove_package || true
     [ -z "$MADE_SSHD_FOLDER" ] || rmdir /run/sshd || true
     rm -rf "$WORK"
 }
-trap cleanup EXIT
-trap 'exit 1' INT TERM HUP
-
 [ "$(id -u)" -eq 0 ] || fail "needs root (network namespaces, sshd, apt-get)"
 [ -f "$DEB" ] || fail "no package at $1"
-PACKAGE_BEFORE=$(package_version)
-if [ -n "$PACKAGE_BEFORE" ]; then
-    echo "voipupgrade $PACKAGE_BEFORE is installed: removing it, so that the role installs this package"
-    DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq voipupgrade >/dev/null
-    PACKAGE_BEFORE=
+# As the package check does: the machine is left without the package, as the role found it.
+if [ -n "$(package_version)" ]; then
+    echo "voipupgrade $(package_version) is installed: removing it, so that the role installs this package"
+    remove_package
 fi
+WORK=$(mktemp -d)
+trap cleanup EXIT
+trap 'exit 1' INT TERM HUP
 # sshd's privilege separation needs this folder; the machine's own sshd is never started here.
 if [ ! -d /run/sshd ]; then
     mkdir -m 0755 /run/sshd
