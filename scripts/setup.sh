@@ -15,7 +15,7 @@ DEMO_PACKAGES=(
     build-essential cmake ninja-build pkg-config libcli11-dev nlohmann-json3-dev
     qt6-base-dev libgl-dev fonts-dejavu-core tftpd-hpa python3
 )
-# The tests, the benchmarks and the rest of the tools around them.
+# The tests, the benchmarks, and the programs they run or compare with.
 PACKAGES=(
     "${DEMO_PACKAGES[@]}"
     clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev

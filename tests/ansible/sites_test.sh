@@ -34,7 +34,7 @@ remove_package() {
     DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq voipupgrade >/dev/null
 }
 
-# Every process of a namespace is the test's own: the sshd, its sessions, the servers, the CLI.
+# Every process of a namespace is the test's own: the sshd and its connections, the servers, the CLI.
 end_namespace() {
     local namespace=$1 tries pids
     for signal in TERM KILL; do
