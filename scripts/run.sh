@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The main job. Installs what is missing and builds, then:
+# The main job. Installs what the demo needs and builds its three programs alone (in build-demo/,
+# Release, without tests or benchmarks; scripts/test.sh builds everything in build/), then:
 #   scripts/run.sh GATEWAY_IP   opens the upgrade dialog aimed at that gateway;
 #   scripts/run.sh              runs a demo that needs no gateway: in.tftpd on loopback stands in
 #                               for one, the upgrade dialog is aimed at it (or, with no display,
@@ -8,8 +9,8 @@
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-BUILD=$ROOT/build
-"$ROOT/scripts/setup.sh" "$BUILD"
+BUILD=$ROOT/build-demo
+"$ROOT/scripts/setup.sh" --demo "$BUILD"
 APP=$BUILD/app/voipupgrade
 CLI=$BUILD/cli/voipupgrade-cli
 

@@ -2,8 +2,9 @@
 # Installs what is needed, builds, and runs every test twice: once in a normal build with GCC and
 # once under AddressSanitizer and UndefinedBehaviorSanitizer built with Clang, so that both
 # compilers stay warning-clean (warnings are errors here). Then builds the Debian package, installs it,
-# checks it and removes it, cross-builds the Windows programs and runs their tests under Wine, and
-# fuzzes.
+# checks it and removes it, runs the Ansible collection's playbook over three sites (network
+# namespaces) with that package, cross-builds the Windows programs and runs their tests under
+# Wine, and fuzzes.
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -21,6 +22,8 @@ echo "== Tests (AddressSanitizer + UndefinedBehaviorSanitizer)"
 ctest --test-dir "$ROOT/build-asan" --output-on-failure -j 2
 echo "== Debian package: build, install, check, remove"
 "$ROOT/scripts/package-check.sh"
+echo "== Ansible: the playbook over three sites, each a network namespace with sshd and gateways"
+"$ROOT/tests/ansible/sites_test.sh" "$("$ROOT/scripts/package.sh" | tail -n 1)"
 echo "== Windows: cross build with mingw-w64, tests under Wine"
 "$ROOT/scripts/windows.sh"
 "$ROOT/scripts/fuzz.sh" 60

@@ -4,7 +4,9 @@
 #                                  starts in.tftpd of tftpd-hpa (ADDRESS defaults to 127.0.0.1, PORT
 #                                  to a free one) and returns once it is bound, with its port in
 #                                  TFTPD_PORT and its process in TFTPD_PID; the array TFTPD_EXTRA,
-#                                  when set, holds more options for it (-T 6000000, say)
+#                                  when set, holds more options for it (-T 6000000, say), and
+#                                  TFTPD_NETNS, when set, names the network namespace it runs in
+#                                  (give it a PORT then: a free one is looked for outside)
 #   stop_tftpd                     stops it
 #   start_atftpd FOLDER [ADDRESS]  the same with atftpd, which grants windowsize (unpacked by
 #                                  scripts/fetch-atftpd.sh); ATFTPD_PORT, ATFTPD_PID
@@ -23,18 +25,18 @@ s.bind((sys.argv[1], 0))
 print(s.getsockname()[1])' "$1"
 }
 
-# true once a UDP socket of this machine is bound to the port.
+# true once a UDP socket is bound to the port in the network namespace of the process PID.
 udp_port_bound() {
     local hex
     hex=$(printf ':%04X ' "$1")
-    grep -qi "$hex" /proc/net/udp
+    grep -qi "$hex" "/proc/$2/net/udp"
 }
 
 # Waits until the server PID has bound PORT; false when it ended or did not bind in 5 s.
 wait_bound() {
     local port=$1 pid=$2 tries
     for ((tries = 0; tries < 500; tries++)); do
-        udp_port_bound "$port" && return 0
+        udp_port_bound "$port" "$pid" && return 0
         kill -0 "$pid" 2>/dev/null || return 1
         sleep 0.01
     done
@@ -48,9 +50,10 @@ stop_server() {
 }
 
 start_tftpd() {
-    local folder=$1 address=${2:-127.0.0.1}
+    local folder=$1 address=${2:-127.0.0.1} run=("${TFTPD_SUDO[@]}")
+    [ -n "${TFTPD_NETNS:-}" ] && run+=(ip netns exec "$TFTPD_NETNS")
     TFTPD_PORT=${3:-$(free_udp_port "$address")}
-    "${TFTPD_SUDO[@]}" /usr/sbin/in.tftpd -L -c -s -p -u root ${TFTPD_EXTRA[@]+"${TFTPD_EXTRA[@]}"} \
+    ${run[@]+"${run[@]}"} /usr/sbin/in.tftpd -L -c -s -p -u root ${TFTPD_EXTRA[@]+"${TFTPD_EXTRA[@]}"} \
         -a "$address:$TFTPD_PORT" "$folder" &
     TFTPD_PID=$!
     wait_bound "$TFTPD_PORT" "$TFTPD_PID" && return 0
