@@ -116,9 +116,10 @@ protected:
 };
 
 // A fleet of one with --json takes a retry: the first attempt is refused, and the pack comes
-// before the retry. The retry sends the image the upgrade made, not the pack's. Windows may refuse
-// the pack the name of an image that the upgrade holds open, which the pack then reports as its
-// failure; the gateway receives the upgrade's image either way.
+// before the retry. The retry sends the image the upgrade made, not the pack's. Windows refuses
+// the pack the name of an image that the upgrade holds open (Wine does), which the pack then
+// reports as its failure, leaving no file of its own; the gateway receives the upgrade's image
+// either way.
 TEST_F(ImageNameTakenTest, RetryAfterAPackSendsTheImageTheUpgradeMade) {
     CServedGateway gateway;
     ASSERT_TRUE(gateway.Server().Start("127.0.0.1", 0));
@@ -149,6 +150,7 @@ TEST_F(ImageNameTakenTest, RetryAfterAPackSendsTheImageTheUpgradeMade) {
     EXPECT_EQ(WhichImage(ReadFileBytes(m_local / "rel42.~~~"), strMade),
               pack.nExitStatus == 0 ? PACKED_IMAGE : MADE_IMAGE)
         << pack.strStdout << pack.strStderr;
+    EXPECT_EQ(m_local.Names(), std::vector<std::string>({"rel42.bin", "rel42.hst", "rel42.~~~"}));
 }
 
 // POSIX only: in.tftpd runs on the Linux side, and Wine cannot tell servers on several loopback
