@@ -60,9 +60,10 @@ class CWin32FileApi final : public IFileApi {
 public:
     // Opened by the system's own call, which shares the file for a rename: the runtime's open
     // does not, and a download renames its new file while it writes it, as a preparation does
-    // the image it holds. Binary, or the runtime would turn "\n" into "\r\n" and stop reading at
-    // 0x1A; not inherited, as a started program must hold none of the files. CREATE_NEW makes a
-    // written file always a new one.
+    // the image it holds. A new file is the program's own, written by no other program while it
+    // is open: an image held for sending stays the bytes that were made. Binary, or the runtime
+    // would turn "\n" into "\r\n" and stop reading at 0x1A; not inherited, as a started program
+    // must hold none of the files. CREATE_NEW makes a written file always a new one.
     int Open(const char* pszPath, FileOpenMode eMode) override {
         const std::wstring strPath = WidePath(pszPath);
         if (strPath.empty()) {
@@ -70,10 +71,11 @@ public:
             return -1;
         }
         const bool bRead = eMode == FileOpenMode::Read;
-        const HANDLE hHandle =
-            CreateFileW(strPath.c_str(), bRead ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE,
-                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                        bRead ? OPEN_EXISTING : CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        const DWORD dwShare = bRead ? FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE
+                                    : FILE_SHARE_READ | FILE_SHARE_DELETE;
+        const HANDLE hHandle = CreateFileW(
+            strPath.c_str(), bRead ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE, dwShare, nullptr,
+            bRead ? OPEN_EXISTING : CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (hHandle == INVALID_HANDLE_VALUE) {
             errno = ErrnoOfSystemError(GetLastError());
             errno = OpenFailure(pszPath);

@@ -17,7 +17,11 @@
 #include "tests/support/file_bytes.h"
 #include "tests/support/held_file_at.h"
 #include "tests/support/temp_dir.h"
-#ifndef _WIN32
+#ifdef _WIN32
+#include <fstream>
+
+#include "platform/new_stream.h"
+#else
 #include "tests/support/file_size_limit.h"
 #endif
 
@@ -227,6 +231,23 @@ TEST(HeldFileTest, ReaderOutlivesTheHold) {
     EXPECT_EQ(file.Size(), 70000);
     EXPECT_EQ(ReadInBlocks(file), strContents);
 }
+
+// Windows only: POSIX has no way to keep another program from writing into a file in place. Under
+// Windows nobody writes into a held image, while everybody may read it.
+#ifdef _WIN32
+TEST(HeldFileTest, IsReadByOthersButWrittenByNone) {
+    CTempDir dir;
+    const std::string strPath = dir.File("image.bin");
+    std::FILE* pStream = CreateNewStream(strPath.c_str());
+    ASSERT_NE(pStream, nullptr);
+    ASSERT_GE(std::fputs("the image as made", pStream), 0);
+    const CHeldFile held(DuplicateStreamFile(pStream), strPath);
+    ASSERT_EQ(std::fclose(pStream), 0);
+    ASSERT_TRUE(held.IsHeld());
+    EXPECT_FALSE(std::fstream(strPath, std::ios::in | std::ios::out | std::ios::binary).is_open());
+    EXPECT_EQ(ReadFileBytes(strPath), "the image as made");
+}
+#endif
 
 struct CHeldFaultCase {
     const char* pszName;
