@@ -24,6 +24,7 @@
 
 #include "fleet/fleet_runner.h"
 #include "platform/poll_event_loop.h"
+#include "tests/support/held_file_at.h"
 #include "tests/support/udp_bind.h"
 
 namespace {
@@ -214,7 +215,8 @@ int MeasureFleet(std::size_t uGateways, const std::string& strImage) {
     const std::size_t uBaseMalloc = MallocBytes();
     uPeakBytes = uBaseNew;
     {
-        CFleetRunner runner(loop, output, {strImage, "GATEFIRM.BIN", uPort, uGateways, 0, {}});
+        CFleetRunner runner(loop, output,
+                            {HeldFileAt(strImage), "GATEFIRM.BIN", uPort, uGateways, 0, {}});
         runner.Start(vecHosts);
         loop.RunUntil([&runner] { return runner.IsFinished(); });
     }
@@ -248,7 +250,7 @@ int main(int argc, char** argv) {
         }
     }
     const std::string strImage = MakeImage();
-    std::printf("image of %zu bytes, read from disk by every session\n", IMAGE_SIZE);
+    std::printf("image of %zu bytes, held open and read by every session\n", IMAGE_SIZE);
     std::printf("%9s  %14s  %12s  %17s  %15s  %13s\n", "gateways", "new peak KiB", "KiB/gateway",
                 "malloc peak KiB", "KiB/gateway", "max RSS KiB");
     std::fflush(stdout);

@@ -70,13 +70,13 @@ std::vector<CGatewayResult> Upgrade(const std::vector<std::string>& vecHosts,
     });
     CProgressLine progress(stderr);
     CFleetReporter reporter(output, &progress);
-    const CPreparedUpgrade prepared = PrepareFleetImage(
-        strFile, eType, tftpOptions.LargestBlockSize(), reporter, CInterruptWatch::Heard);
+    CPreparedUpgrade prepared = PrepareFleetImage(strFile, eType, tftpOptions.LargestBlockSize(),
+                                                  reporter, CInterruptWatch::Heard);
     if (!prepared.IsReady()) {
         return UnpreparedFleet(vecHosts, prepared);
     }
     CFleetRunner runner(loop, reporter,
-                        {prepared.strImagePath, prepared.pszRemoteName, uServerPort,
+                        {std::move(prepared.image), prepared.pszRemoteName, uServerPort,
                          ParallelWithinDescriptorLimit(options.uParallel), options.nRetries,
                          tftpOptions, progress.IsShown() ? PROGRESS_REDRAW_MS : 0, tolerance});
     pRunner = &runner;

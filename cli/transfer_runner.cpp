@@ -40,7 +40,7 @@ int CTransferRunner::Upload(const char* pszHost, const char* pszPath, UpgradeFil
         return EXIT_FAILED;
     }
     m_uStartMs = m_loop.NowMs();
-    m_session.StartSend(pszHost, prepared.strImagePath.c_str(), prepared.pszRemoteName, this);
+    m_session.StartSend(pszHost, prepared.image, prepared.pszRemoteName, this);
     return RunToEnd();
 }
 
@@ -48,11 +48,13 @@ int CTransferRunner::Upload(const char* pszHost, const char* pszPath, UpgradeFil
 // firmware is compressed is heard: the preparation stops, its files go, and the exit status is
 // that of a failure.
 CPreparedUpgrade CTransferRunner::Prepare(const char* pszPath, UpgradeFileType eType) {
-    const CPreparedUpgrade prepared =
+    CPreparedUpgrade prepared =
         PrepareUpgrade(pszPath, eType, SystemFileApi(), TftpMaxFileSize(m_uLargestBlockSize),
                        CInterruptWatch::Heard);
-    return prepared.IsReady() && CInterruptWatch::Heard() ? InterruptedPreparation(pszPath)
-                                                          : prepared;
+    if (prepared.IsReady() && CInterruptWatch::Heard()) {
+        return InterruptedPreparation(pszPath);
+    }
+    return prepared;
 }
 
 int CTransferRunner::Download(const char* pszHost, const char* pszRemote, const char* pszLocalDir) {

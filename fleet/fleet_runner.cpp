@@ -201,8 +201,8 @@ void CFleetRunner::StartAttempt(CSlot& slot, std::size_t uGateway) {
     slot.uGateway = uGateway;
     slot.bBusy = true;
     ++m_uRunning;
-    slot.Session().StartSend(gateway.strAddress.c_str(), m_plan.strImagePath.c_str(),
-                             m_plan.strRemoteName.c_str(), &slot);
+    slot.Session().StartSend(gateway.strAddress.c_str(), m_plan.image, m_plan.strRemoteName.c_str(),
+                             &slot);
 }
 
 void CFleetRunner::OnSlotReport(CSlot& slot, const CTftpReport& report) {

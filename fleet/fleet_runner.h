@@ -12,13 +12,14 @@
 #include "fleet/gateway_result.h"
 #include "fleet/host_resolver.h"
 #include "platform/event_loop.h"
+#include "platform/held_file.h"
 #include "tftp/tftp_options.h"
 #include "tftp/tftp_report.h"
 #include "tftp/tftp_tolerance.h"
 
 // What every gateway of a fleet receives, and how.
 struct CFleetPlan {
-    std::string strImagePath;  // the prepared image, read from disk by every session
+    CHeldFile image;  // the prepared image as it was made, which every session reads
     std::string strRemoteName;
     std::uint16_t uServerPort = 69;
     std::size_t uParallel = 16;     // transfers at once, at least 1

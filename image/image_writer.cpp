@@ -86,7 +86,7 @@ int WriteImage(std::FILE* pSource, std::FILE* pImage, const CUpgradeKind& kind,
 }  // namespace
 
 int WriteImageFile(const char* sourcePath, const char* imagePath, UpgradeFileType type,
-                   const FirmwareLeadIn& leadIn, const CancelCheck& fnCancelled) {
+                   const FirmwareLeadIn& leadIn, const CancelCheck& fnCancelled, CHeldFile* pHeld) {
     const CUpgradeKind* pKind = FindUpgradeKind(type);
     if (pKind == nullptr) {
         return -1;
@@ -101,10 +101,10 @@ int WriteImageFile(const char* sourcePath, const char* imagePath, UpgradeFileTyp
     const int nResult = WriteImage(pSource, pImage, *pKind, leadIn, date, fnCancelled);
     std::fclose(pSource);
     // Buffered bytes reach the disk only at the close, so a full disk may show there.
-    return nResult == 0 && image.Commit() ? 0 : -1;
+    return nResult == 0 && image.Commit(pHeld) ? 0 : -1;
 }
 
 int WriteImageFile(const char* sourcePath, const char* imagePath, UpgradeFileType type,
-                   const CancelCheck& fnCancelled) {
-    return WriteImageFile(sourcePath, imagePath, type, FirmwareLeadIn{}, fnCancelled);
+                   const CancelCheck& fnCancelled, CHeldFile* pHeld) {
+    return WriteImageFile(sourcePath, imagePath, type, FirmwareLeadIn{}, fnCancelled, pHeld);
 }

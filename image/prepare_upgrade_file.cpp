@@ -20,7 +20,8 @@ constexpr std::size_t UPGRADE_NAME_SIZE = FILENAME_MAX;
 // One preparation: the names derived from the operator's path, and its way of giving up.
 class CUpgradePreparation {
 public:
-    explicit CUpgradePreparation(const CancelCheck& fnCancelled) : m_fnCancelled(fnCancelled) {}
+    CUpgradePreparation(const CancelCheck& fnCancelled, CHeldFile* pImage)
+        : m_fnCancelled(fnCancelled), m_pImage(pImage) {}
 
     bool DeriveNames(const char* pszPath);
     const std::string& SourcePath() const { return m_strSourcePath; }
@@ -33,6 +34,7 @@ private:
     bool ReserveCompressedName();
 
     const CancelCheck& m_fnCancelled;
+    CHeldFile* m_pImage;
     std::string m_strSourcePath;
     std::string m_strImagePath;
     std::string m_strCompressedPath;
@@ -84,22 +86,23 @@ bool CUpgradePreparation::WriteCompressed(UpgradeFileType eType) {
         RemoveFile(pszCompressed);
         return false;
     }
-    const int nResult = WriteImageFile(pszCompressed, m_strImagePath.c_str(), eType,
-                                       ReadFirmwareLeadIn(m_strSourcePath.c_str()), m_fnCancelled);
+    const int nResult =
+        WriteImageFile(pszCompressed, m_strImagePath.c_str(), eType,
+                       ReadFirmwareLeadIn(m_strSourcePath.c_str()), m_fnCancelled, m_pImage);
     RemoveFile(pszCompressed);
     return nResult == 0;
 }
 
 bool CUpgradePreparation::WritePlain(UpgradeFileType eType) {
-    return WriteImageFile(m_strSourcePath.c_str(), m_strImagePath.c_str(), eType, m_fnCancelled) ==
-           0;
+    return WriteImageFile(m_strSourcePath.c_str(), m_strImagePath.c_str(), eType, m_fnCancelled,
+                          m_pImage) == 0;
 }
 
 }  // namespace
 
 std::string PrepareUpgradeFile(const char* pszPath, UpgradeFileType eType,
-                               const CancelCheck& fnCancelled) {
-    CUpgradePreparation preparation(fnCancelled);
+                               const CancelCheck& fnCancelled, CHeldFile* pImage) {
+    CUpgradePreparation preparation(fnCancelled, pImage);
     // Writing the image over the operator's own file would empty it before reading it.
     if (!preparation.DeriveNames(pszPath) || preparation.ImagePath() == preparation.SourcePath()) {
         return {};

@@ -2,9 +2,11 @@
 
 #include <cerrno>
 #include <string>
+#include <utility>
 
 #include "image/new_file.h"
 #include "platform/file_moves.h"
+#include "platform/new_stream.h"
 
 CReplacingFile::CReplacingFile(const char* pszFinalPath) : m_strFinalPath(pszFinalPath) {}
 
@@ -28,14 +30,28 @@ bool CReplacingFile::Close() {
     return !m_bCloseFailed;
 }
 
-bool CReplacingFile::Commit() {
-    if (m_strNewPath.empty() || !Close() ||
+bool CReplacingFile::Commit(CHeldFile* pHeld) {
+    CHeldFile held;
+    if ((pHeld != nullptr && !Hold(&held)) || m_strNewPath.empty() || !Close() ||
         !MoveFileOver(m_strNewPath.c_str(), m_strFinalPath.c_str())) {
         Discard();
         return false;
     }
     m_strNewPath.clear();
+    if (pHeld != nullptr) {
+        *pHeld = std::move(held);
+    }
     return true;
+}
+
+// Only the stream that wrote the new file can give a descriptor of it that is sure to be its own.
+bool CReplacingFile::Hold(CHeldFile* pHeld) const {
+    if (m_pFile == nullptr) {
+        errno = EBADF;
+        return false;
+    }
+    *pHeld = CHeldFile(DuplicateStreamFile(m_pFile), m_strFinalPath);
+    return pHeld->IsHeld();
 }
 
 // Keeps the errno of the failure that led here.

@@ -34,6 +34,18 @@ bool CFile::Open(const char* pszPath, Mode eMode) {
     return true;
 }
 
+bool CFile::Open(const CHeldFile& held) {
+    Close();
+    const int hFile = m_files.Duplicate(held.Descriptor());
+    if (hFile < 0) {
+        m_nError = errno;
+        return false;
+    }
+    m_hFile = hFile;
+    m_bByPosition = true;
+    return true;
+}
+
 bool CFile::IsRegularFile(int hFile) {
     CFileStatus status;
     if (m_files.Stat(hFile, status) != 0) {
@@ -74,7 +86,7 @@ bool CFile::FillReadBuffer() {
     m_uReadEnd = 0;
     m_nReadBufOffset = m_nFileOffset;
     for (;;) {
-        const std::int64_t nRead = m_files.Read(m_hFile, m_pReadBuf.get(), READ_AHEAD);
+        const std::int64_t nRead = ReadChunk();
         if (nRead >= 0) {
             m_uReadEnd = static_cast<std::size_t>(nRead);
             m_nFileOffset += nRead;
@@ -87,13 +99,21 @@ bool CFile::FillReadBuffer() {
     }
 }
 
+std::int64_t CFile::ReadChunk() {
+    if (m_bByPosition) {
+        return m_files.ReadAt(m_hFile, m_pReadBuf.get(), READ_AHEAD, m_nFileOffset);
+    }
+    return m_files.Read(m_hFile, m_pReadBuf.get(), READ_AHEAD);
+}
+
+// A file read by position has no position of the system's to move.
 bool CFile::Seek(std::int64_t nOffset) {
     if (nOffset >= m_nReadBufOffset &&
         nOffset <= m_nReadBufOffset + static_cast<std::int64_t>(m_uReadEnd)) {
         m_uReadPos = static_cast<std::size_t>(nOffset - m_nReadBufOffset);
         return true;
     }
-    if (m_files.Seek(m_hFile, nOffset) < 0) {
+    if (!m_bByPosition && m_files.Seek(m_hFile, nOffset) < 0) {
         m_nError = errno;
         return false;
     }
@@ -139,6 +159,7 @@ bool CFile::Close() {
         }
         m_hFile = -1;
     }
+    m_bByPosition = false;
     m_uReadPos = 0;
     m_uReadEnd = 0;
     m_nReadBufOffset = 0;

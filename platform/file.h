@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/file_api.h"
+#include "platform/held_file.h"
 
 // The error of a file that exists but is not a regular file (a pipe, a device, a socket). Beyond
 // every errno value.
@@ -27,6 +28,10 @@ public:
 
     // false on failure, with Error() telling why.
     bool Open(const char* pszPath, Mode eMode);
+    // Reads held from its start, through a descriptor of its own that reads by position: the
+    // duplicate shares its position with every other descriptor of the file, which other readers
+    // move as they please.
+    bool Open(const CHeldFile& held);
 
     // The bytes read, 0 at the end of the file, -1 on failure. Reads ahead in large chunks, so
     // that reading a file in small blocks costs a system call per chunk, not per block.
@@ -53,10 +58,12 @@ public:
 
 private:
     bool FillReadBuffer();
+    std::int64_t ReadChunk();
     bool IsRegularFile(int hFile);
 
     IFileApi& m_files;
     int m_hFile = -1;
+    bool m_bByPosition = false;  // opened on a held file
     int m_nError = 0;
     std::unique_ptr<char[]> m_pReadBuf;
     std::size_t m_uReadPos = 0;

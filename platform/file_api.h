@@ -7,7 +7,8 @@
 
 enum class FileOpenMode : std::uint8_t {
     Read,       // an existing file, from its start
-    CreateNew,  // created; fails with EEXIST where anything of that name stands, a link too
+    CreateNew,  // created, for reading back as well; fails with EEXIST where anything of that
+                // name stands, a link too
 };
 
 // What the system tells of an open file.
@@ -26,10 +27,16 @@ public:
     // A descriptor of the file; opening never waits for the other end of a named pipe.
     virtual int Open(const char* pszPath, FileOpenMode eMode) = 0;
     virtual std::int64_t Read(int hFile, void* pBuffer, std::size_t uCount) = 0;
+    // Reads at nOffset from the start, whatever the descriptor's position, which its duplicates
+    // share: so that many readers of one file each read from where they stand.
+    virtual std::int64_t ReadAt(int hFile, void* pBuffer, std::size_t uCount,
+                                std::int64_t nOffset) = 0;
     virtual std::int64_t Write(int hFile, const void* pData, std::size_t uCount) = 0;
     // Moves to nOffset from the start; the new offset.
     virtual std::int64_t Seek(int hFile, std::int64_t nOffset) = 0;
     virtual int Stat(int hFile, CFileStatus& status) = 0;
+    // A new descriptor of the file that hFile is open on, not inherited by a started program.
+    virtual int Duplicate(int hFile) = 0;
     virtual int Close(int hFile) = 0;
 };
 

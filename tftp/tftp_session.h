@@ -69,6 +69,11 @@ public:
     // Sends pszPath unchanged to pszHost (dotted IPv4) under pszRemote.
     void StartSend(const char* pszHost, const char* pszPath, const char* pszRemote,
                    ITftpOwner* hOwner);
+    // Sends the held file, as it was made, to pszHost under pszRemote; the reports name it by its
+    // path. The session reads a descriptor of its own, so that any number of sessions send one
+    // image at once and the holder may let it go once this returns.
+    void StartSend(const char* pszHost, const CHeldFile& image, const char* pszRemote,
+                   ITftpOwner* hOwner);
 
     // Fetches pszRemote from pszHost into pszLocalDir, under the last component of pszRemote; with
     // a null pszLocalDir the local path is pszRemote itself. The blocks are written to a new file
@@ -135,10 +140,12 @@ private:
     static void RetransmitTimerProc(TimerId uTimerId, std::uintptr_t dwUser);
     static void ProgressTimerProc(TimerId uTimerId, std::uintptr_t dwUser);
 
-    void SendFile(const char* pszHost, const char* pszPath, const char* pszRemote);
+    // pImage, when given, is the file to send, and pszPath its name; else the file at pszPath.
+    void SendFile(const char* pszHost, const char* pszPath, const CHeldFile* pImage,
+                  const char* pszRemote);
     void ReportTooLargeToSend();
     void ReportUnreadable(const CFile& file);
-    bool OpenFileToSend(const char* pszPath);
+    bool OpenFileToSend(const char* pszPath, const CHeldFile* pImage);
     void OnAckPacket();
     void StartSending(const CTftpGrant& grant);
     bool SendWindow();

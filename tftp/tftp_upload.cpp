@@ -22,18 +22,25 @@ void CTftpSession::StartUpload(const char* pszHost, const char* pszPath, Upgrade
         Report(prepared.failure);
         return;
     }
-    SendFile(pszHost, prepared.strImagePath.c_str(), prepared.pszRemoteName);
+    SendFile(pszHost, prepared.image.Path().c_str(), &prepared.image, prepared.pszRemoteName);
 }
 
 void CTftpSession::StartSend(const char* pszHost, const char* pszPath, const char* pszRemote,
                              ITftpOwner* hOwner) {
     BeginTransfer(hOwner);
-    SendFile(pszHost, pszPath, pszRemote);
+    SendFile(pszHost, pszPath, nullptr, pszRemote);
 }
 
-void CTftpSession::SendFile(const char* pszHost, const char* pszPath, const char* pszRemote) {
+void CTftpSession::StartSend(const char* pszHost, const CHeldFile& image, const char* pszRemote,
+                             ITftpOwner* hOwner) {
+    BeginTransfer(hOwner);
+    SendFile(pszHost, image.Path().c_str(), &image, pszRemote);
+}
+
+void CTftpSession::SendFile(const char* pszHost, const char* pszPath, const CHeldFile* pImage,
+                            const char* pszRemote) {
     EnsureCapacity(m_pSendBuf, m_uSendCapacity, TFTP_HEADER_SIZE + m_uBlockSize);
-    if (!OpenFileToSend(pszPath) || !OpenSocket(pszHost) ||
+    if (!OpenFileToSend(pszPath, pImage) || !OpenSocket(pszHost) ||
         !SendRequest(static_cast<std::uint16_t>(TftpOpcode::Wrq), pszRemote)) {
         return;
     }
@@ -53,10 +60,12 @@ void CTftpSession::ReportUnreadable(const CFile& file) {
 
 // The size is checked before anything goes on the network: a file that needs more blocks than
 // a block number can count would otherwise wrap to block 0 in the middle of the transfer.
-bool CTftpSession::OpenFileToSend(const char* pszPath) {
+bool CTftpSession::OpenFileToSend(const char* pszPath, const CHeldFile* pImage) {
     m_strLocalPath = pszPath;
     auto pFile = std::make_unique<CFile>(m_files);
-    if (!pFile->Open(pszPath, CFile::Mode::Read)) {
+    const bool bOpened =
+        pImage != nullptr ? pFile->Open(*pImage) : pFile->Open(pszPath, CFile::Mode::Read);
+    if (!bOpened) {
         NoteOpenFailure(pFile->Error());
         Report(TftpReportCode::FileNotOpened, pszPath, pFile->ErrorText());
         return false;

@@ -28,16 +28,16 @@ CPreparedUpgrade PrepareUpgrade(const char* pszPath, UpgradeFileType eType, IFil
                                        static_cast<std::uint64_t>(nMaxSize));
         return prepared;
     }
-    const std::string strImage =
-        pKind != nullptr ? PrepareUpgradeFile(pszPath, eType, fnCancelled) : std::string();
-    if (strImage.empty() && IsCancelled(fnCancelled)) {
+    if (pKind != nullptr) {
+        PrepareUpgradeFile(pszPath, eType, fnCancelled, &prepared.image);
+    }
+    if (!prepared.IsReady() && IsCancelled(fnCancelled)) {
         return InterruptedPreparation(pszPath);
     }
-    if (strImage.empty()) {
+    if (!prepared.IsReady()) {
         prepared.failure = CTftpReport(TftpReportCode::ImageNotMade, pszPath);
         return prepared;
     }
-    prepared.strImagePath = strImage;
     prepared.pszRemoteName = pKind->pszRemoteName;
     return prepared;
 }

@@ -1,22 +1,25 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 #include "image/cancel_check.h"
 #include "image/upgrade_file_type.h"
 #include "platform/file_api.h"
+#include "platform/held_file.h"
 #include "tftp/tftp_report.h"
 
-// The upgrade image of an operator's file, made ready to send: where it is and the name that the
-// gateway takes it under; or, when it cannot be sent, the final report that says why.
+// The upgrade image of an operator's file, made ready to send: the image itself, held open since
+// it was written, and the name that the gateway takes it under; or, when it cannot be sent, the
+// final report that says why. What is sent is always what was made here: the image's path is
+// shared by every file of that name (fw.bin and fw.hst both give fw.~~~), and anyone may put
+// another image there meanwhile.
 struct CPreparedUpgrade {
-    std::string strImagePath;  // empty when there is nothing to send
+    CHeldFile image;  // not held when there is nothing to send
     const char* pszRemoteName = nullptr;
     CTftpReport failure;
     bool bInterrupted = false;  // fnCancelled stopped the preparation
 
-    bool IsReady() const { return !strImagePath.empty(); }
+    bool IsReady() const { return image.IsHeld(); }
 };
 
 // Writes the image of pszPath beside it. The gateway tells the kind of upgrade by the name alone,

@@ -19,11 +19,15 @@ public:
     // files that are kept, it changes nothing. O_EXCL makes a written file always a new one: never
     // one that a link stands for, nor one known under another name too.
     int Open(const char* pszPath, FileOpenMode eMode) override {
-        const int nFlags = eMode == FileOpenMode::Read ? O_RDONLY : O_WRONLY | O_CREAT | O_EXCL;
+        const int nFlags = eMode == FileOpenMode::Read ? O_RDONLY : O_RDWR | O_CREAT | O_EXCL;
         return ::open(pszPath, nFlags | O_NONBLOCK | O_CLOEXEC, 0666);
     }
     std::int64_t Read(int hFile, void* pBuffer, std::size_t uCount) override {
         return ::read(hFile, pBuffer, uCount);
+    }
+    std::int64_t ReadAt(int hFile, void* pBuffer, std::size_t uCount,
+                        std::int64_t nOffset) override {
+        return ::pread(hFile, pBuffer, uCount, static_cast<off_t>(nOffset));
     }
     std::int64_t Write(int hFile, const void* pData, std::size_t uCount) override {
         return ::write(hFile, pData, uCount);
@@ -39,6 +43,7 @@ public:
         status = {KindOfMode(info.st_mode), info.st_size};
         return 0;
     }
+    int Duplicate(int hFile) override { return ::fcntl(hFile, F_DUPFD_CLOEXEC, 0); }
     int Close(int hFile) override { return ::close(hFile); }
 };
 

@@ -1,20 +1,25 @@
 #include "platform/new_stream.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 
+#include "platform/file_api.h"
+
 std::FILE* CreateNewStream(const char* pszPath) {
-    const int hFile = ::open(pszPath, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int hFile = SystemFileApi().Open(pszPath, FileOpenMode::CreateNew);
     if (hFile < 0) {
         return nullptr;
     }
-    std::FILE* pFile = ::fdopen(hFile, "wb");
+    std::FILE* pFile = ::fdopen(hFile, "w+b");
     if (pFile == nullptr) {
         const int nError = errno;
         ::close(hFile);
         errno = nError;
     }
     return pFile;
+}
+
+int DuplicateStreamFile(std::FILE* pStream) {
+    return SystemFileApi().Duplicate(::fileno(pStream));
 }

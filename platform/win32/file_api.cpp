@@ -34,16 +34,34 @@ int OpenFailure(const char* pszPath) {
     return nError == EACCES && KindOfPath(pszPath) == PathKind::Directory ? EISDIR : nError;
 }
 
+// The runtime's descriptor of hHandle, which it then owns; -1 with the handle closed when the
+// runtime has no descriptor left.
+int DescriptorOf(HANDLE hHandle, int nAccess) {
+    const int hFile =
+        ::_open_osfhandle(reinterpret_cast<std::intptr_t>(hHandle), nAccess | _O_BINARY);
+    if (hFile < 0) {
+        CloseHandle(hHandle);
+        errno = EMFILE;
+    }
+    return hFile;
+}
+
+HANDLE HandleOf(int hFile) {
+    return reinterpret_cast<HANDLE>(::_get_osfhandle(hFile));
+}
+
 // A device takes a create as an open of itself: nothing new was made, because something stood
 // at that name.
 bool IsDiskFile(int hFile) {
-    return GetFileType(reinterpret_cast<HANDLE>(::_get_osfhandle(hFile))) == FILE_TYPE_DISK;
+    return GetFileType(HandleOf(hFile)) == FILE_TYPE_DISK;
 }
 
 class CWin32FileApi final : public IFileApi {
 public:
     // Opened by the system's own call, which shares the file for a rename: the runtime's open
-    // does not, and a download renames its new file while it writes it. Binary, or the runtime
+    // does not, and a download renames its new file while it writes it, as a preparation does
+    // the image it holds. A new file is the program's own, written by no other program while it
+    // is open: an image held for sending stays the bytes that were made. Binary, or the runtime
     // would turn "\n" into "\r\n" and stop reading at 0x1A; not inherited, as a started program
     // must hold none of the files. CREATE_NEW makes a written file always a new one.
     int Open(const char* pszPath, FileOpenMode eMode) override {
@@ -53,20 +71,18 @@ public:
             return -1;
         }
         const bool bRead = eMode == FileOpenMode::Read;
-        const HANDLE hHandle =
-            CreateFileW(strPath.c_str(), bRead ? GENERIC_READ : GENERIC_WRITE,
-                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                        bRead ? OPEN_EXISTING : CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        const DWORD dwShare = bRead ? FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE
+                                    : FILE_SHARE_READ | FILE_SHARE_DELETE;
+        const HANDLE hHandle = CreateFileW(
+            strPath.c_str(), bRead ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE, dwShare, nullptr,
+            bRead ? OPEN_EXISTING : CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (hHandle == INVALID_HANDLE_VALUE) {
             errno = ErrnoOfSystemError(GetLastError());
             errno = OpenFailure(pszPath);
             return -1;
         }
-        const int hFile = ::_open_osfhandle(reinterpret_cast<std::intptr_t>(hHandle),
-                                            (bRead ? _O_RDONLY : _O_WRONLY) | _O_BINARY);
+        const int hFile = DescriptorOf(hHandle, bRead ? _O_RDONLY : _O_RDWR);
         if (hFile < 0) {
-            CloseHandle(hHandle);
-            errno = EMFILE;
             return -1;
         }
         if (eMode == FileOpenMode::CreateNew && !IsDiskFile(hFile)) {
@@ -78,6 +94,23 @@ public:
     }
     std::int64_t Read(int hFile, void* pBuffer, std::size_t uCount) override {
         return ::_read(hFile, pBuffer, Chunk(uCount));
+    }
+    // The offset of an OVERLAPPED read applies to a handle opened for waiting reads too.
+    std::int64_t ReadAt(int hFile, void* pBuffer, std::size_t uCount,
+                        std::int64_t nOffset) override {
+        OVERLAPPED at{};
+        at.Offset = static_cast<DWORD>(nOffset);
+        at.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(nOffset) >> 32);
+        DWORD dwRead = 0;
+        if (ReadFile(HandleOf(hFile), pBuffer, Chunk(uCount), &dwRead, &at)) {
+            return dwRead;
+        }
+        const DWORD dwError = GetLastError();
+        if (dwError == ERROR_HANDLE_EOF) {
+            return 0;
+        }
+        errno = ErrnoOfSystemError(dwError);
+        return -1;
     }
     std::int64_t Write(int hFile, const void* pData, std::size_t uCount) override {
         return ::_write(hFile, pData, Chunk(uCount));
@@ -92,6 +125,16 @@ public:
         }
         status = {KindOfMode(info.st_mode), info.st_size};
         return 0;
+    }
+    int Duplicate(int hFile) override {
+        HANDLE hCopy = nullptr;
+        const HANDLE hProcess = GetCurrentProcess();
+        if (!DuplicateHandle(hProcess, HandleOf(hFile), hProcess, &hCopy, 0, FALSE,
+                             DUPLICATE_SAME_ACCESS)) {
+            errno = ErrnoOfSystemError(GetLastError());
+            return -1;
+        }
+        return DescriptorOf(hCopy, _O_RDONLY);
     }
     int Close(int hFile) override { return ::_close(hFile); }
 };

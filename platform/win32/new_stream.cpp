@@ -1,33 +1,28 @@
 #include "platform/new_stream.h"
 
-#include <fcntl.h>
 #include <io.h>
-#include <sys/stat.h>
 
 #include <cerrno>
-#include <string>
 
-#include "platform/win32/wide_text.h"
+#include "platform/file_api.h"
 
-// The C library's "x" mode means nothing to Microsoft's runtime, which would open an existing file
-// and cut it short: _O_EXCL is what creates only a new one.
+// Created by the file calls, which share the file for a rename and make only a new one: the
+// runtime's own open shares it for neither its rename while it is held, nor another program's
+// replacing of its name.
 std::FILE* CreateNewStream(const char* pszPath) {
-    const std::wstring strPath = WidePath(pszPath);
-    if (strPath.empty()) {
-        errno = EINVAL;
-        return nullptr;
-    }
-    const int hFile =
-        ::_wopen(strPath.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
-                 _S_IREAD | _S_IWRITE);
+    const int hFile = SystemFileApi().Open(pszPath, FileOpenMode::CreateNew);
     if (hFile < 0) {
         return nullptr;
     }
-    std::FILE* pFile = ::_fdopen(hFile, "wb");
+    std::FILE* pFile = ::_fdopen(hFile, "w+b");
     if (pFile == nullptr) {
         const int nError = errno;
         ::_close(hFile);
         errno = nError;
     }
     return pFile;
+}
+
+int DuplicateStreamFile(std::FILE* pStream) {
+    return SystemFileApi().Duplicate(::_fileno(pStream));
 }

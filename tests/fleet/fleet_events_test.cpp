@@ -12,6 +12,7 @@
 #include "platform/poll_event_loop.h"
 #include "tests/support/fake_tftp_server.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/held_file_at.h"
 #include "tests/support/servers_at_one_port.h"
 #include "tests/support/temp_dir.h"
 #include "tftp/report_text.h"
@@ -75,7 +76,7 @@ protected:
     }
 
     CFleetPlan Plan(std::size_t uParallel) const {
-        return {(m_dir / "fw.~~~").string(),
+        return {HeldFileAt(m_dir / "fw.~~~"),
                 REMOTE_NAME,
                 m_vecServers.front()->Port(),
                 uParallel,

@@ -19,6 +19,7 @@
 #include "platform/poll_event_loop.h"
 #include "tests/support/fake_tftp_server.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/held_file_at.h"
 #include "tests/support/servers_at_one_port.h"
 #include "tests/support/temp_dir.h"
 
@@ -166,7 +167,7 @@ protected:
     std::vector<CGatewayResult> Run(std::size_t uParallel, unsigned nRetries) {
         CFleetRunner runner(
             m_loop, m_output,
-            {(m_dir / "fw.~~~").string(), REMOTE_NAME, m_uPort, uParallel, nRetries, {}});
+            {HeldFileAt(m_dir / "fw.~~~"), REMOTE_NAME, m_uPort, uParallel, nRetries, {}});
         m_output.pRunner = &runner;
         std::vector<CGatewayResult> vecResults = RunToEnd(runner);
         m_output.Summary(vecResults);
@@ -374,7 +375,7 @@ TEST_F(FleetRunnerTest, InterruptionEndsEveryTransferAndLeavesEveryGatewayAResul
     StartGateways({Gateway::Completes, Gateway::NeverAnswers, Gateway::NeverAnswers,
                    Gateway::NeverAnswers, Gateway::NeverAnswers});
     CFleetRunner runner(m_loop, m_output,
-                        {(m_dir / "fw.~~~").string(), REMOTE_NAME, m_uPort, 2, 3, {}});
+                        {HeldFileAt(m_dir / "fw.~~~"), REMOTE_NAME, m_uPort, 2, 3, {}});
     m_output.pRunner = &runner;
     const TimerId uTimer = m_loop.SetTimer(
         2000, TimerKind::OneShot,

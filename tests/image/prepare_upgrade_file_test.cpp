@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "image/image_inspector.h"
+#include "platform/file.h"
 #include "tests/image/image_test_clock.h"
 #include "tests/image/image_test_data.h"
 #include "tests/image/image_test_files.h"
@@ -95,9 +96,44 @@ TEST_F(PrepareUpgradeFileTest, ExistingImageIsReplaced) {
     EXPECT_EQ(ReadBytes(strImage).size(), 515U);
 }
 
+// Many files share one image name: rel42.bin and rel42.hst both give rel42.~~~. The image held
+// for the first is still what the first preparation wrote once the second has put its own at the
+// name. Windows may refuse a new file the name of one that is open, a refusal that the second
+// preparation reports as its failure; the held image is the same either way.
+TEST_F(PrepareUpgradeFileTest, HeldImageStaysTheOneMadeWhenAnotherTakesItsName) {
+    for (UpgradeFileType eType : {UpgradeFileType::Firmware, UpgradeFileType::H323Stack}) {
+        CTempDir dir;
+        WriteBytes(dir.File("rel42.bin"), MakeSample(SampleKind::Mixed, 90000, 12));
+        WriteBytes(dir.File("rel42.hst"), MakeSample(SampleKind::Text, 3000, 13));
+        CHeldFile held;
+        const std::string strImage =
+            PrepareUpgradeFile(dir.File("rel42.bin").c_str(), eType, {}, &held);
+        ASSERT_EQ(strImage, dir.File("rel42.~~~"));
+        ASSERT_TRUE(held.IsHeld());
+        EXPECT_EQ(held.Path(), strImage);
+        const Bytes made = ReadBytes(strImage);
+
+        const bool bReplaced = PrepareUpgradeFile(dir.File("rel42.hst").c_str(),
+                                                  UpgradeFileType::VoiceCoders) == strImage;
+#ifndef _WIN32
+        EXPECT_TRUE(bReplaced);
+#endif
+        EXPECT_EQ(ReadBytes(strImage) != made, bReplaced);
+        CFile file;
+        ASSERT_TRUE(file.Open(held));
+        Bytes read(made.size() + 1);
+        EXPECT_EQ(file.Read(read.data(), read.size()), static_cast<long>(made.size()));
+        read.pop_back();
+        EXPECT_EQ(read, made);
+    }
+}
+
+// Nothing is held when no image was made.
 TEST_F(PrepareUpgradeFileTest, MissingSourceCreatesNothing) {
     for (UpgradeFileType eType : {UpgradeFileType::Firmware, UpgradeFileType::VoiceCoders}) {
-        EXPECT_EQ(PrepareUpgradeFile(m_dir.File("missing.bin").c_str(), eType), "");
+        CHeldFile held;
+        EXPECT_EQ(PrepareUpgradeFile(m_dir.File("missing.bin").c_str(), eType, {}, &held), "");
+        EXPECT_FALSE(held.IsHeld());
         EXPECT_TRUE(m_dir.Names().empty());
     }
 }

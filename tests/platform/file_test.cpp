@@ -15,8 +15,13 @@
 
 #include "tests/support/faulty_file_api.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/held_file_at.h"
 #include "tests/support/temp_dir.h"
-#ifndef _WIN32
+#ifdef _WIN32
+#include <fstream>
+
+#include "platform/new_stream.h"
+#else
 #include "tests/support/file_size_limit.h"
 #endif
 
@@ -168,6 +173,116 @@ TEST(FileTest, SeekFailureIsReportedWithItsCause) {
     EXPECT_FALSE(file.Seek(90000));
     EXPECT_EQ(file.Error(), EIO);
 }
+
+// The readers of one held image are the sessions of a fleet: each reads from where it stands
+// whatever the others do, going back a few blocks included, still a chunk of read-ahead per
+// system call, and none of them moves a position of the system's that the others would share.
+TEST(HeldFileTest, ReadersEachReadFromWhereTheyStand) {
+    CTempDir dir;
+    const std::string strContents = PatternBytes(200000, 5);
+    WriteFileBytes(dir / "image.bin", strContents);
+    const CHeldFile held = HeldFileAt(dir / "image.bin");
+    ASSERT_TRUE(held.IsHeld());
+    CFaultyFileApi files;
+    CFile first(files);
+    CFile second(files);
+    ASSERT_TRUE(first.Open(held));
+    ASSERT_TRUE(second.Open(held));
+    ASSERT_TRUE(second.Seek(150000));
+    std::string strFirst;
+    std::string strSecond = strContents.substr(0, 150000);
+    char buffer[512];
+    long nRead = 0;
+    bool bSecondAtEnd = false;
+    for (int nBlock = 0; (nRead = first.Read(buffer, sizeof buffer)) > 0; ++nBlock) {
+        strFirst.append(buffer, static_cast<std::size_t>(nRead));
+        if (nBlock == 200) {
+            // A window sent again from three blocks back.
+            ASSERT_TRUE(first.Seek(198 * 512));
+            strFirst.resize(198 * 512);
+        }
+        if (!bSecondAtEnd) {
+            const long nSecond = second.Read(buffer, sizeof buffer);
+            ASSERT_GE(nSecond, 0);
+            strSecond.append(buffer, static_cast<std::size_t>(nSecond));
+            bSecondAtEnd = nSecond == 0;
+        }
+    }
+    EXPECT_EQ(nRead, 0);
+    EXPECT_EQ(strFirst, strContents);
+    EXPECT_EQ(strSecond, strContents);
+    EXPECT_EQ(files.nSeeks, 0);
+    // Five chunks of 64 KiB in all (four of the whole file, one of its last 50000 bytes) and the
+    // reads that find the end: nowhere near one for each of the 490 blocks.
+    EXPECT_LT(files.nReads, 10);
+}
+
+// A reader of a held file takes a descriptor of its own: once every reader has one, the holder
+// may let go and the readers go on.
+TEST(HeldFileTest, ReaderOutlivesTheHold) {
+    CTempDir dir;
+    const std::string strContents = PatternBytes(70000, 2);
+    WriteFileBytes(dir / "image.bin", strContents);
+    CFile file;
+    {
+        const CHeldFile held = HeldFileAt(dir / "image.bin");
+        ASSERT_TRUE(file.Open(held));
+    }
+    EXPECT_EQ(file.Size(), 70000);
+    EXPECT_EQ(ReadInBlocks(file), strContents);
+}
+
+// Windows only: POSIX has no way to keep another program from writing into a file in place. Under
+// Windows nobody writes into a held image, while everybody may read it.
+#ifdef _WIN32
+TEST(HeldFileTest, IsReadByOthersButWrittenByNone) {
+    CTempDir dir;
+    const std::string strPath = dir.File("image.bin");
+    std::FILE* pStream = CreateNewStream(strPath.c_str());
+    ASSERT_NE(pStream, nullptr);
+    ASSERT_GE(std::fputs("the image as made", pStream), 0);
+    const CHeldFile held(DuplicateStreamFile(pStream), strPath);
+    ASSERT_EQ(std::fclose(pStream), 0);
+    ASSERT_TRUE(held.IsHeld());
+    EXPECT_FALSE(std::fstream(strPath, std::ios::in | std::ios::out | std::ios::binary).is_open());
+    EXPECT_EQ(ReadFileBytes(strPath), "the image as made");
+}
+#endif
+
+struct CHeldFaultCase {
+    const char* pszName;
+    int CFaultyFileApi::*pnFailNumber;
+    int nError;
+};
+
+void PrintTo(const CHeldFaultCase& test, std::ostream* pStream) {
+    *pStream << test.pszName;
+}
+
+class HeldFileFaultTest : public ::testing::TestWithParam<CHeldFaultCase> {};
+
+// Faults of the seam reach a reader of a held file as those of any other: a descriptor that cannot
+// be had fails the open, a read by position that fails fails the read, each with its cause.
+TEST_P(HeldFileFaultTest, IsReportedWithItsCause) {
+    const CHeldFaultCase& test = GetParam();
+    CTempDir dir;
+    WriteFileBytes(dir / "image.bin", std::string(100000, 'h'));
+    const CHeldFile held = HeldFileAt(dir / "image.bin");
+    CFaultyFileApi files;
+    files.*test.pnFailNumber = 1;
+    files.nError = test.nError;
+    CFile file(files);
+    std::vector<char> buffer(512);
+    EXPECT_FALSE(file.Open(held) && file.Read(buffer.data(), buffer.size()) >= 0);
+    EXPECT_EQ(file.Error(), test.nError);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, HeldFileFaultTest,
+    ::testing::Values(CHeldFaultCase{"NoDescriptorLeft", &CFaultyFileApi::nFailDuplicateNumber,
+                                     EMFILE},
+                      CHeldFaultCase{"ReadFails", &CFaultyFileApi::nFailReadNumber, EIO}),
+    [](const ::testing::TestParamInfo<CHeldFaultCase>& info) { return info.param.pszName; });
 
 // POSIX only: the limit is one of a POSIX process.
 #ifndef _WIN32

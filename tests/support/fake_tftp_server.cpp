@@ -188,6 +188,9 @@ void CFakeTftpServer::Receive(SocketHandle hSocket, bool bListen) {
         return;
     }
     const std::string strPacket(m_vecReceiveBuffer.data(), static_cast<std::size_t>(nReceived));
+    if (bListen && m_fnRequestHook) {
+        m_fnRequestHook();
+    }
     m_vecPackets.push_back({m_fnNowMs(), strPacket, from.uPort, bListen});
     const unsigned nPacket = static_cast<unsigned>(m_vecPackets.size());
     const auto itRule =

@@ -116,6 +116,9 @@ public:
     // of an upload's last block is resent too, since the client cannot tell its loss from the loss
     // of that block; the ACK of a download's last block leaves nothing to resend.
     void SetRetransmission(std::uint32_t uAfterMs, unsigned nTimes);
+    // Runs as each request arrives, before anything is done with it: a test acts there at the
+    // moment a client's transfer has begun, and the client waits for the answer meanwhile.
+    void SetRequestHook(std::function<void()> fnHook) { m_fnRequestHook = std::move(fnHook); }
 
     const std::vector<CFakePacket>& Packets() const { return m_vecPackets; }
     // DescribeTftpPacket of each packet received, with its loop time in front: "5000 DATA 1 512".
@@ -182,6 +185,7 @@ private:
     bool m_bSilent = false;
     FakeOptionPolicy m_eOptionPolicy = FakeOptionPolicy::Grant;
     std::uint16_t m_uMaxBlockSize = 65464;
+    std::function<void()> m_fnRequestHook;
 
     // The transfer under way.
     bool m_bUpload = false;

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "image/prepare_upgrade_file.h"
 #include "tests/support/file_bytes.h"
 #include "tests/tftp/session_fixture.h"
 
@@ -50,6 +51,36 @@ TEST_P(PackagedUploadTest, SendsTheImageUnderTheNameOfItsKind) {
     EXPECT_EQ(m_owner.Last().eOutcome, TftpOutcome::Succeeded);
     EXPECT_EQ(m_pSession->BytesExpected(), static_cast<std::int64_t>(strImage.size()));
     ExpectNothingPending();
+}
+
+// Many files share one image name: a pack of rel42.hst puts its image where that of rel42.bin
+// was. One that comes between the making and the sending changes nothing of what goes out: the
+// image sent is the one just made, held since, never opened again by its name. Windows may refuse
+// the other image the name of one held open, which the pack reports as its failure.
+TEST_P(PackagedUploadTest, SendsTheImageItMadeThoughAnotherTakesItsNameBeforeTheSending) {
+    const CKindCase& test = GetParam();
+    WriteFileBytes(m_dir / "rel42.bin", PatternBytes(6000, 4));
+    WriteFileBytes(m_dir / "rel42.hst", PatternBytes(3000, 9));
+    std::string strMade;
+    bool bReplaced = false;
+    m_files.fnBeforeTaking = [&] {
+        if (strMade.empty() && std::filesystem::exists(m_dir / "rel42.~~~")) {
+            strMade = ReadFileBytes(m_dir / "rel42.~~~");
+            bReplaced =
+                !PrepareUpgradeFile(LocalPath("rel42.hst").c_str(), UpgradeFileType::VoiceCoders)
+                     .empty();
+        }
+    };
+    StartPackaged("rel42.bin", test.eType);
+    RunToEnd();
+
+    ASSERT_FALSE(strMade.empty());
+    EXPECT_EQ(m_server.Uploaded(test.pszRemote), strMade);
+    EXPECT_EQ(m_owner.Last().eOutcome, TftpOutcome::Succeeded);
+#ifndef _WIN32
+    EXPECT_TRUE(bReplaced);
+#endif
+    EXPECT_EQ(ReadFileBytes(m_dir / "rel42.~~~") != strMade, bReplaced);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/support/file_bytes.h"
+#include "tests/support/held_file_at.h"
 #include "tests/tftp/session_fixture.h"
 
 namespace {
@@ -233,6 +234,81 @@ TEST_F(UploadTest, ReadErrorAfterBlock128EndsTheUpload) {
     EXPECT_EQ(m_owner.Last().eOutcome, TftpOutcome::Failed);
     ExpectNothingPending();
 }
+
+class HeldImageUploadTest : public SessionTest {
+protected:
+    // Writes strContents as an image and holds it; then another file takes its name, where the
+    // system lets it.
+    CHeldFile HoldImage(const std::string& strContents) {
+        WriteFileBytes(m_dir / "fw.~~~", strContents);
+        CHeldFile image = HeldFileAt(m_dir / "fw.~~~");
+        WriteFileBytes(m_dir / "other.~~~", std::string(strContents.size(), 'o'));
+        std::error_code error;
+        std::filesystem::rename(m_dir / "other.~~~", m_dir / "fw.~~~", error);
+        return image;
+    }
+};
+
+// A window whose first block is lost across a chunk of read-ahead goes again from the bytes held,
+// read by position: blocks of 512 in windows of 3 put blocks 127 to 129 into one window around
+// the first 64 KiB, and the gap at 127 sends the window again from before the chunk in memory.
+TEST_F(HeldImageUploadTest, WindowGoesAgainFromTheHeldBytes) {
+    const std::string strImage = PatternBytes(70000, 6);
+    const CHeldFile image = HoldImage(strImage);
+    m_server.AddRule({128, FakeReply::Drop});
+    m_pSession->SetOptions({0, 3, false});
+    m_pSession->StartSend("127.0.0.1", image, "GATEFIRM.BIN", &m_owner);
+    RunToEnd();
+    EXPECT_EQ(m_server.Uploaded("GATEFIRM.BIN"), strImage);
+    EXPECT_EQ(m_owner.Last().strText, UploadComplete(strImage.size()));
+    EXPECT_EQ(m_files.nSeeks, 0);
+    ExpectNothingPending();
+}
+
+struct CHeldFaultCase {
+    const char* pszName;
+    int CFaultyFileApi::*pnFailNumber;
+    int nFailNumber;
+    int nError;
+    std::size_t uPacketsSent;  // the request and the blocks
+    const char* pszFinal;      // the final report with "PATH" for the image's path
+    bool bLackedDescriptor;
+};
+
+void PrintTo(const CHeldFaultCase& test, std::ostream* pStream) {
+    *pStream << test.pszName;
+}
+
+class HeldImageFaultTest : public HeldImageUploadTest,
+                           public ::testing::WithParamInterface<CHeldFaultCase> {};
+
+// A held image that cannot be read ends the upload as a file does, under the image's path; one
+// for which no descriptor is left is a failure that the end of another transfer mends.
+TEST_P(HeldImageFaultTest, EndsTheUploadNamingTheImage) {
+    const CHeldFaultCase& test = GetParam();
+    const CHeldFile image = HoldImage(PatternBytes(200000, 7));
+    m_files.*test.pnFailNumber = test.nFailNumber;
+    m_files.nError = test.nError;
+    m_pSession->StartSend("127.0.0.1", image, "GATEFIRM.BIN", &m_owner);
+    RunToEnd();
+    std::string strFinal = test.pszFinal;
+    strFinal.replace(strFinal.find("PATH"), 4, image.Path());
+    EXPECT_EQ(m_owner.Last().strText, strFinal);
+    EXPECT_EQ(m_owner.Last().eOutcome, TftpOutcome::Failed);
+    EXPECT_EQ(m_pSession->LackedDescriptor(), test.bLackedDescriptor);
+    EXPECT_EQ(m_server.Transcript().size(), test.uPacketsSent);
+    ExpectNothingPending();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, HeldImageFaultTest,
+    ::testing::Values(CHeldFaultCase{"NoDescriptorLeft", &CFaultyFileApi::nFailDuplicateNumber, 1,
+                                     EMFILE, 0,
+                                     "Unable to open file PATH: Too many open files.\r\n", true},
+                      CHeldFaultCase{"SecondReadFails", &CFaultyFileApi::nFailReadNumber, 2, EIO,
+                                     129, "\r\nUnable to read file PATH: Input/output error.\r\n",
+                                     false}),
+    [](const ::testing::TestParamInfo<CHeldFaultCase>& info) { return info.param.pszName; });
 
 // 65535 blocks carry at most 65534 full ones and a short last one.
 TEST_F(UploadTest, FileTooLargeForBlockNumbersIsRefusedBeforeTheRequest) {
