@@ -24,7 +24,6 @@ namespace {
 // The most --parallel takes; the process's limit of open descriptors may lower it further.
 constexpr unsigned MOST_PARALLEL = 1000;
 constexpr unsigned MOST_RETRIES = 100;
-constexpr std::uint32_t PROGRESS_REDRAW_MS = 250;
 
 std::unique_ptr<IFleetOutput> MakeOutput(bool bJson) {
     if (bJson) {

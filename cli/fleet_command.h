@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "fleet/fleet_runner.h"
 #include "image/upgrade_file_type.h"
 #include "tftp/tftp_options.h"
 #include "tftp/tftp_tolerance.h"
@@ -17,7 +18,7 @@ struct CFleetOptions {
     // another host wherever options stand among them.
     std::vector<std::string> vecOperands;
     std::string strHostsFile;
-    std::size_t uParallel = 16;
+    std::size_t uParallel = FLEET_DEFAULT_PARALLEL;
     unsigned nRetries = 0;
     bool bJson = false;
 };

@@ -3,6 +3,10 @@
 #include <cstdint>
 #include <cstdio>
 
+// How often a live progress line is drawn again: often enough to look live, seldom enough that
+// drawing it costs nothing beside the transfer.
+inline constexpr std::uint32_t PROGRESS_REDRAW_MS = 250;
+
 // A live progress line on a terminal: bytes so far, the share of the whole when it is known, and
 // the rate. When the reports go to the same terminal it is drawn behind the cursor and the cursor
 // is put back, so the reports (and the row of progress dots) read exactly as they would without it.

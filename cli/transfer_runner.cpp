@@ -8,12 +8,6 @@
 #include "platform/terminal.h"
 #include "tftp/report_text.h"
 
-namespace {
-
-constexpr std::uint32_t PROGRESS_REDRAW_MS = 250;
-
-}  // namespace
-
 CTransferRunner::CTransferRunner(std::uint16_t uServerPort, const CTftpOptions& options,
                                  const CTftpTolerance& tolerance)
     : m_session(m_loop),

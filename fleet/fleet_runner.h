@@ -14,17 +14,22 @@
 #include "platform/event_loop.h"
 #include "platform/held_file.h"
 #include "tftp/tftp_options.h"
+#include "tftp/tftp_protocol.h"
 #include "tftp/tftp_report.h"
 #include "tftp/tftp_tolerance.h"
+
+// Transfers at once unless the front end says otherwise: enough to keep a site's uplink busy, few
+// enough for the descriptors and the gateways' TFTP servers of a small site.
+inline constexpr std::size_t FLEET_DEFAULT_PARALLEL = 16;
 
 // What every gateway of a fleet receives, and how.
 struct CFleetPlan {
     CHeldFile image;  // the prepared image as it was made, which every session reads
     std::string strRemoteName;
-    std::uint16_t uServerPort = 69;
-    std::size_t uParallel = 16;     // transfers at once, at least 1
-    unsigned nRetries = 0;          // further attempts of a gateway that failed
-    CTftpOptions options;           // asked of every gateway's server
+    std::uint16_t uServerPort = TFTP_SERVER_PORT;
+    std::size_t uParallel = FLEET_DEFAULT_PARALLEL;  // transfers at once, at least 1
+    unsigned nRetries = 0;                           // further attempts of a gateway that failed
+    CTftpOptions options;                            // asked of every gateway's server
     std::uint32_t uProgressMs = 0;  // how often the observer hears where the fleet stands; 0: never
     CTftpTolerance tolerance = {};  // what every gateway's server may do beyond the protocol
 };

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "image/byte_order.h"
+
 // The part of TFTP (RFC 1350) that the engine speaks: octet mode, 512-byte blocks; the option
 // extensions only where a transfer asks for them (tftp_options.h).
 
@@ -56,9 +58,8 @@ inline constexpr std::int32_t TFTP_MAX_RETRIES = 3;
 
 // Every number in a packet is big-endian.
 inline std::uint16_t GetTftpWord(const std::uint8_t* pBytes) {
-    return static_cast<std::uint16_t>(pBytes[0] << 8 | pBytes[1]);
+    return LoadBigEndian16(pBytes);
 }
 inline void PutTftpWord(std::uint8_t* pBytes, std::uint16_t uValue) {
-    pBytes[0] = static_cast<std::uint8_t>(uValue >> 8);
-    pBytes[1] = static_cast<std::uint8_t>(uValue & 0xFF);
+    StoreBigEndian16(pBytes, uValue);
 }
