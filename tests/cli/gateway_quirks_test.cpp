@@ -76,35 +76,46 @@ protected:
     CTempDir m_dir;
 };
 
+struct CLastAckCase {
+    const char* pszName;
+    const char* pszAckDelay;  // seconds after the last block first arrived
+    const char* pszFinalWait;
+    int nExitStatus;
+    const char* pszLastLine;
+};
+
+void PrintTo(const CLastAckCase& test, std::ostream* pStream) {
+    *pStream << test.pszName;
+}
+
+class LastAckTest : public GatewayQuirksTest, public ::testing::WithParamInterface<CLastAckCase> {};
+
 // Many gateways write their flash before they acknowledge the last block. One whose ACK comes
 // within the final wait has taken the file; one whose ACK never comes within it is unconfirmed, a
-// failure of its own, and is never sent the image a second time.
-TEST_F(GatewayQuirksTest, LastAckWithinTheFinalWaitCompletesThePut) {
+// failure of its own, and is never sent the image a second time. Either way the gateway holds
+// every byte.
+TEST_P(LastAckTest, EndsThePutAsTheFinalWaitSays) {
+    const CLastAckCase& test = GetParam();
     CLateGateway gateway;
-    ASSERT_TRUE(gateway.Start(m_dir.Path(), "7"));
+    ASSERT_TRUE(gateway.Start(m_dir.Path(), test.pszAckDelay));
     const std::string strContents = PatternBytes(3000, 5);
     WriteFileBytes(m_dir / "fw.bin", strContents);
-    const CProcessResult put = Cli(
-        {"put", "--port", gateway.Port(), "--final-wait", "30", "127.0.0.1", m_dir.File("fw.bin")});
-    EXPECT_EQ(put.nExitStatus, 0) << put.strStdout << put.strStderr;
-    EXPECT_EQ(LastLine(put.strStdout), "File upload complete. Bytes sent: 3000");
+    const CProcessResult put = Cli({"put", "--port", gateway.Port(), "--final-wait",
+                                    test.pszFinalWait, "127.0.0.1", m_dir.File("fw.bin")});
+    EXPECT_EQ(put.nExitStatus, test.nExitStatus) << put.strStdout << put.strStderr;
+    EXPECT_EQ(LastLine(put.strStdout), test.pszLastLine);
     EXPECT_TRUE(gateway.Received() == strContents);
     EXPECT_EQ(gateway.Report()["requests"], 1);
 }
 
-TEST_F(GatewayQuirksTest, LastAckAfterTheFinalWaitLeavesThePutUnconfirmed) {
-    CLateGateway gateway;
-    ASSERT_TRUE(gateway.Start(m_dir.Path(), "80"));
-    const std::string strContents = PatternBytes(3000, 5);
-    WriteFileBytes(m_dir / "fw.bin", strContents);
-    const CProcessResult put = Cli(
-        {"put", "--port", gateway.Port(), "--final-wait", "6", "127.0.0.1", m_dir.File("fw.bin")});
-    EXPECT_EQ(put.nExitStatus, 1);
-    EXPECT_EQ(LastLine(put.strStdout),
-              "Every block went out (3000 bytes), but the gateway never acknowledged the last "
-              "one: the upload is unconfirmed.");
-    EXPECT_TRUE(gateway.Received() == strContents);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LastAckTest,
+    ::testing::Values(CLastAckCase{"WithinTheFinalWait", "7", "30", 0,
+                                   "File upload complete. Bytes sent: 3000"},
+                      CLastAckCase{"AfterTheFinalWait", "80", "6", 1,
+                                   "Every block went out (3000 bytes), but the gateway never "
+                                   "acknowledged the last one: the upload is unconfirmed."}),
+    [](const ::testing::TestParamInfo<CLastAckCase>& info) { return info.param.pszName; });
 
 TEST_F(GatewayQuirksTest, UnconfirmedUpgradeIsNeverRetried) {
     CLateGateway gateway;
