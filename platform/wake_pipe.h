@@ -8,6 +8,9 @@
 // so that a loop that waits on descriptors wakes up. Its ends are socket handles, so that a
 // platform whose loops wait on sockets alone can make it of a pair of sockets. The bytes carry
 // nothing; a full pipe drops one, since a single unread byte wakes the loop as well as many.
+//
+// Its ends are kept the same way on every system (wake_pipe.cpp); each platform's file makes them,
+// closes one, and writes and reads them with its system's calls.
 class CWakePipe {
 public:
     CWakePipe() = default;
@@ -30,6 +33,8 @@ public:
     void Drain() const;
 
 private:
+    static void CloseEnd(SocketHandle hEnd);
+
     SocketHandle m_hRead = INVALID_SOCKET_HANDLE;
     SocketHandle m_hWrite = INVALID_SOCKET_HANDLE;
 };

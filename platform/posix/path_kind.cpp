@@ -4,19 +4,18 @@
 
 #include <cerrno>
 
-PathKind KindOfPath(const char* pszPath, int* pnError) {
+#include "platform/path_look.h"
+
+static_assert(S_IFMT == MODE_TYPE_BITS && S_IFREG == MODE_REGULAR_FILE &&
+              S_IFDIR == MODE_DIRECTORY);
+
+int LookAtPath(const char* pszPath, PathKind& eKind) {
     struct stat info {};
-    const int nError = stat(pszPath, &info) != 0 ? errno : 0;
-    if (pnError != nullptr) {
-        *pnError = nError == ENOENT ? 0 : nError;
+    if (stat(pszPath, &info) != 0) {
+        return errno;
     }
-    if (nError != 0) {
-        return nError == ENOENT ? PathKind::Missing : PathKind::Unreadable;
-    }
-    if (S_ISREG(info.st_mode)) {
-        return PathKind::RegularFile;
-    }
-    return S_ISDIR(info.st_mode) ? PathKind::Directory : PathKind::Other;
+    eKind = KindOfMode(info.st_mode);
+    return 0;
 }
 
 bool IsSameFile(const char* pszFirst, const char* pszSecond) {

@@ -6,16 +6,12 @@
 #include <cerrno>
 
 #include "platform/socket_api.h"
+#include "platform/socket_last_error.h"
 
 namespace {
 
-// The code of the last failure on this thread, kept apart from errno so that a call made in
-// between cannot change it.
-thread_local int g_nLastError = 0;
-
 long Failed() {
-    g_nLastError = errno;
-    return -1;
+    return SocketFailed(errno);
 }
 
 // A route is chosen by address alone; connect(2) still wants a port.
@@ -42,7 +38,7 @@ public:
     SocketHandle Open() override {
         const int hSocket = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
         if (hSocket < 0) {
-            g_nLastError = errno;
+            Failed();
             return INVALID_SOCKET_HANDLE;
         }
         return hSocket;
@@ -69,8 +65,7 @@ public:
         }
         from = FromSockaddr(addrFrom);
         if (static_cast<std::size_t>(nReceived) > uCapacity) {
-            g_nLastError = EMSGSIZE;
-            return -1;
+            return SocketFailed(EMSGSIZE);
         }
         return nReceived;
     }
@@ -93,7 +88,7 @@ public:
         return bKnown && nMtu > 0 ? static_cast<std::uint32_t>(nMtu) : 0;
     }
 
-    int LastError() const override { return g_nLastError; }
+    int LastError() const override { return LastSocketError(); }
 };
 
 }  // namespace

@@ -8,28 +8,19 @@ CSocketPoll::CSocketPoll() = default;
 
 CSocketPoll::~CSocketPoll() = default;
 
-void CSocketPoll::Reserve(std::size_t uCount) {
-    m_vecFds.reserve(uCount);
-}
-
-void CSocketPoll::Clear() {
-    m_vecFds.clear();
-}
-
-void CSocketPoll::Add(SocketHandle hSocket) {
-    m_vecFds.push_back({static_cast<int>(hSocket), POLLIN, 0});
-}
-
 int CSocketPoll::Wait(int nTimeoutMs, int& nError) {
-    const int nReady = ::poll(m_vecFds.data(), m_vecFds.size(), nTimeoutMs);
-    nError = nReady < 0 ? errno : 0;
-    return nReady;
-}
-
-CSocketPoll::Readiness CSocketPoll::ReadinessOf(std::size_t uIndex) const {
-    const short nEvents = m_vecFds[uIndex].revents;
-    if ((nEvents & POLLNVAL) != 0) {
-        return Readiness::Invalid;
+    m_vecFds.clear();
+    for (const SocketHandle hSocket : m_vecSockets) {
+        m_vecFds.push_back({static_cast<int>(hSocket), POLLIN, 0});
     }
-    return nEvents == 0 ? Readiness::Quiet : Readiness::Ready;
+    const int nReady = ::poll(m_vecFds.data(), m_vecFds.size(), nTimeoutMs);
+    if (nReady < 0) {
+        nError = errno;
+        return -1;
+    }
+    nError = 0;
+    for (std::size_t i = 0; i < m_vecFds.size(); ++i) {
+        m_vecFound[i] = ReadinessOfEvents(m_vecFds[i].revents, POLLNVAL);
+    }
+    return nReady;
 }

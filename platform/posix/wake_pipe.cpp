@@ -5,10 +5,6 @@
 
 #include <cerrno>
 
-CWakePipe::~CWakePipe() {
-    Close();
-}
-
 bool CWakePipe::Open(std::error_code& error) {
     int pipeEnds[2];
     if (pipe2(pipeEnds, O_NONBLOCK | O_CLOEXEC) != 0) {
@@ -20,14 +16,8 @@ bool CWakePipe::Open(std::error_code& error) {
     return true;
 }
 
-void CWakePipe::Close() {
-    if (m_hRead == INVALID_SOCKET_HANDLE) {
-        return;
-    }
-    close(static_cast<int>(m_hRead));
-    close(static_cast<int>(m_hWrite));
-    m_hRead = INVALID_SOCKET_HANDLE;
-    m_hWrite = INVALID_SOCKET_HANDLE;
+void CWakePipe::CloseEnd(SocketHandle hEnd) {
+    close(static_cast<int>(hEnd));
 }
 
 void CWakePipe::Signal() const {

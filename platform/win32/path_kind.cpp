@@ -2,9 +2,9 @@
 
 #include <windows.h>
 
-#include <cerrno>
 #include <optional>
 
+#include "platform/path_look.h"
 #include "platform/win32/system_error.h"
 #include "platform/win32/wide_text.h"
 
@@ -44,18 +44,8 @@ private:
     DWORD m_dwError;
 };
 
-}  // namespace
-
-PathKind KindOfPath(const char* pszPath, int* pnError) {
-    const CPathHandle path(pszPath);
-    const int nError = path.IsOpen() ? 0 : ErrnoOfSystemError(path.Error());
-    if (pnError != nullptr) {
-        *pnError = nError == ENOENT ? 0 : nError;
-    }
-    if (nError != 0) {
-        return nError == ENOENT ? PathKind::Missing : PathKind::Unreadable;
-    }
-    // A device (NUL, CON) or a pipe has no file information of a disk.
+// A device (NUL, CON) or a pipe has no file information of a disk.
+PathKind KindOfOpenPath(const CPathHandle& path) {
     if (GetFileType(path.Handle()) != FILE_TYPE_DISK) {
         return PathKind::Other;
     }
@@ -65,6 +55,17 @@ PathKind KindOfPath(const char* pszPath, int* pnError) {
     }
     return (info->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? PathKind::Directory
                                                                     : PathKind::RegularFile;
+}
+
+}  // namespace
+
+int LookAtPath(const char* pszPath, PathKind& eKind) {
+    const CPathHandle path(pszPath);
+    if (!path.IsOpen()) {
+        return ErrnoOfSystemError(path.Error());
+    }
+    eKind = KindOfOpenPath(path);
+    return 0;
 }
 
 bool IsSameFile(const char* pszFirst, const char* pszSecond) {

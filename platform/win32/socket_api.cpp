@@ -11,6 +11,7 @@
 #include <climits>
 
 #include "platform/socket_api.h"
+#include "platform/socket_last_error.h"
 #include "platform/win32/system_error.h"
 #include "platform/win32/winsock_start.h"
 
@@ -21,13 +22,8 @@ namespace {
 // lack it.
 constexpr DWORD SIO_UDP_CONNRESET_OFF = _WSAIOW(IOC_VENDOR, 12);
 
-// The code of the last failure on this thread, kept apart from WSAGetLastError so that a call made
-// in between cannot change it.
-thread_local int g_nLastError = 0;
-
 long Failed() {
-    g_nLastError = ErrnoOfSystemError(static_cast<unsigned long>(WSAGetLastError()));
-    return -1;
+    return SocketFailed(ErrnoOfSystemError(static_cast<unsigned long>(WSAGetLastError())));
 }
 
 SOCKET Native(SocketHandle hSocket) {
@@ -65,7 +61,7 @@ class CWin32SocketApi final : public ISocketApi {
 public:
     SocketHandle Open() override {
         if (!StartWinsock()) {
-            g_nLastError = ENETDOWN;
+            SocketFailed(ENETDOWN);
             return INVALID_SOCKET_HANDLE;
         }
         const SOCKET hSocket = ::socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
@@ -100,7 +96,7 @@ public:
                        reinterpret_cast<sockaddr*>(&addrFrom), &nAddrLen);
         if (nReceived == SOCKET_ERROR) {
             const long nFailed = Failed();
-            if (g_nLastError == EMSGSIZE) {
+            if (LastSocketError() == EMSGSIZE) {
                 from = FromSockaddr(addrFrom);
             }
             return nFailed;
@@ -124,7 +120,7 @@ public:
         return GetIfEntry2(&row) == NO_ERROR ? row.Mtu : 0;
     }
 
-    int LastError() const override { return g_nLastError; }
+    int LastError() const override { return LastSocketError(); }
 };
 
 }  // namespace

@@ -10,25 +10,17 @@ CSocketPoll::CSocketPoll() = default;
 
 CSocketPoll::~CSocketPoll() = default;
 
-void CSocketPoll::Reserve(std::size_t uCount) {
-    m_vecFds.reserve(uCount);
-}
-
-void CSocketPoll::Clear() {
-    m_vecFds.clear();
-}
-
-void CSocketPoll::Add(SocketHandle hSocket) {
-    m_vecFds.push_back({static_cast<SOCKET>(hSocket), POLLIN, 0});
-}
-
 // WSAPoll refuses an empty set, where poll(2) only waits; a loop with timers and no socket sleeps
 // instead.
 int CSocketPoll::Wait(int nTimeoutMs, int& nError) {
     nError = 0;
-    if (m_vecFds.empty()) {
+    if (m_vecSockets.empty()) {
         Sleep(nTimeoutMs < 0 ? INFINITE : static_cast<DWORD>(nTimeoutMs));
         return 0;
+    }
+    m_vecFds.clear();
+    for (const SocketHandle hSocket : m_vecSockets) {
+        m_vecFds.push_back({static_cast<SOCKET>(hSocket), POLLIN, 0});
     }
     const int nReady =
         WSAPoll(m_vecFds.data(), static_cast<ULONG>(m_vecFds.size()), static_cast<INT>(nTimeoutMs));
@@ -36,13 +28,8 @@ int CSocketPoll::Wait(int nTimeoutMs, int& nError) {
         nError = ErrnoOfSystemError(static_cast<unsigned long>(WSAGetLastError()));
         return -1;
     }
-    return nReady;
-}
-
-CSocketPoll::Readiness CSocketPoll::ReadinessOf(std::size_t uIndex) const {
-    const short nEvents = m_vecFds[uIndex].revents;
-    if ((nEvents & POLLNVAL) != 0) {
-        return Readiness::Invalid;
+    for (std::size_t i = 0; i < m_vecFds.size(); ++i) {
+        m_vecFound[i] = ReadinessOfEvents(m_vecFds[i].revents, POLLNVAL);
     }
-    return nEvents == 0 ? Readiness::Quiet : Readiness::Ready;
+    return nReady;
 }

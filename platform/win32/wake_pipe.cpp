@@ -34,10 +34,6 @@ bool Pair(SOCKET hRead, SOCKET hWrite) {
 
 }  // namespace
 
-CWakePipe::~CWakePipe() {
-    Close();
-}
-
 // Windows waits on sockets alone, so the pipe is a pair of UDP sockets on loopback, both
 // non-blocking and not inherited like every socket of the programs.
 bool CWakePipe::Open(std::error_code& error) {
@@ -58,15 +54,8 @@ bool CWakePipe::Open(std::error_code& error) {
     return true;
 }
 
-void CWakePipe::Close() {
-    if (m_hRead != INVALID_SOCKET_HANDLE) {
-        closesocket(static_cast<SOCKET>(m_hRead));
-    }
-    if (m_hWrite != INVALID_SOCKET_HANDLE) {
-        closesocket(static_cast<SOCKET>(m_hWrite));
-    }
-    m_hRead = INVALID_SOCKET_HANDLE;
-    m_hWrite = INVALID_SOCKET_HANDLE;
+void CWakePipe::CloseEnd(SocketHandle hEnd) {
+    closesocket(static_cast<SOCKET>(hEnd));
 }
 
 void CWakePipe::Signal() const {
