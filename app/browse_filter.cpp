@@ -7,7 +7,7 @@ std::vector<CBrowseFilterEntry> ParseBrowseFilter(const char* pszFilter) {
     std::string_view strRest(pszFilter);
     while (true) {
         const std::size_t nDescriptionEnd = strRest.find('|');
-        if (nDescriptionEnd == std::string_view::npos) {
+        if (nDescriptionEnd == std::string_view::npos || nDescriptionEnd == 0) {
             return vecEntries;
         }
         const std::size_t nPatternEnd = strRest.find('|', nDescriptionEnd + 1);

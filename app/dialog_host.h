@@ -21,7 +21,9 @@ inline constexpr int NO_CONTROL = 0;
 // implement them.
 class IDialogHost {
 public:
-    // The text of an edit box or a static text, in the program's 8-bit encoding.
+    // The text of an edit box or a static text. Text goes both ways in UTF-8, as every text of
+    // the program is (templates, strings, paths), and comes back byte for byte as it was set; a
+    // multi-line edit box keeps its "\r\n" line ends.
     virtual void SetControlText(int nId, const std::string& strText) = 0;
     virtual std::string ControlText(int nId) const = 0;
 
@@ -33,9 +35,9 @@ public:
     virtual void EnableControl(int nId, bool bEnable) = 0;
     virtual void FocusControl(int nId) = 0;
 
-    // Appends pszText, which brings its own "\r\n" line ends, at the end of the multi-line edit
-    // box nId wherever its caret stands and whatever is selected in it, then scrolls the box one
-    // line further down.
+    // Appends pszText, in UTF-8 and with its own "\r\n" line ends, at the end of the multi-line
+    // edit box nId wherever its caret stands and whatever is selected in it, then scrolls the box
+    // one line further down. ControlText reads the whole text back.
     virtual void AppendStatusText(int nId, const char* pszText) = 0;
 
     // Between the two, work runs on the window's thread without coming back to its event loop:
@@ -43,9 +45,9 @@ public:
     virtual void BeginWaitCursor() = 0;
     virtual void EndWaitCursor() = 0;
 
-    // Runs the modal open-file dialog with pszFilter ("description|pattern|" for each entry). A
-    // typed name of a file that does not exist is accepted. The full path of the chosen file, or
-    // nothing when the operator cancelled.
+    // Runs the modal open-file dialog with pszFilter ("description|pattern|" for each entry, as
+    // ParseBrowseFilter reads it). A typed name of a file that does not exist is accepted. The
+    // full path of the chosen file in UTF-8, or nothing when the operator cancelled.
     virtual std::optional<std::string> BrowseForFile(const char* pszFilter) = 0;
 
     // The window's icon, big and small, from the icon resource nIconId.

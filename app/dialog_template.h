@@ -4,7 +4,8 @@
 #include <span>
 
 // A dialog kept as data, the way a resource script describes it: positions and sizes in dialog
-// units, controls in template order, which is also their creation and tab order.
+// units, controls in template order, which is also their creation and tab order, and every text
+// (caption, font name, the controls' texts) in UTF-8.
 
 enum class ControlKind : std::uint8_t {
     GroupBox,

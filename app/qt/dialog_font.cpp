@@ -10,7 +10,7 @@ constexpr const char* ALPHABET = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrst
 }  // namespace
 
 QFont DialogFont(const CDialogTemplate& dialog) {
-    const QString strFamily = QString::fromLatin1(dialog.m_pszFontName);
+    const QString strFamily = QString::fromUtf8(dialog.m_pszFontName);
     if (QFontDatabase::hasFamily(strFamily)) {
         return QFont(strFamily, dialog.m_nPointSize);
     }

@@ -9,12 +9,12 @@
 
 CQtAddressDlg::CQtAddressDlg(QWidget* pParent)
     : CQtDialogHost(pParent, Qt::WindowFlags()), CAddressDlg(static_cast<CQtDialogHost&>(*this)) {
-    setWindowTitle(QString::fromLatin1(ADDRESS_PROMPT_CAPTION));
+    setWindowTitle(QString::fromUtf8(ADDRESS_PROMPT_CAPTION));
     auto* pEdit = new QLineEdit(this);
-    pEdit->setPlaceholderText(QString::fromLatin1(ADDRESS_PROMPT_EXAMPLE));
+    pEdit->setPlaceholderText(QString::fromUtf8(ADDRESS_PROMPT_EXAMPLE));
     auto* pButtons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     auto* pLayout = new QFormLayout(this);
-    pLayout->addRow(QString::fromLatin1(ADDRESS_PROMPT_LABEL), pEdit);
+    pLayout->addRow(QString::fromUtf8(ADDRESS_PROMPT_LABEL), pEdit);
     pLayout->addRow(pButtons);
     AddControl(IDC_GATEWAY_ADDRESS, pEdit);
     AddControl(ID_OK, pButtons->button(QDialogButtonBox::Ok));

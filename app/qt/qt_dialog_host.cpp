@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QLabel>
@@ -42,26 +43,44 @@ void CQtDialogHost::Dispatch(int nId, DialogEvent eEvent) {
 void CQtDialogHost::SetControlText(int nId, const std::string& strText) {
     QWidget* pWidget = Control(nId);
     if (auto* pEdit = qobject_cast<QLineEdit*>(pWidget)) {
-        pEdit->setText(QString::fromLocal8Bit(strText));
+        pEdit->setText(QString::fromStdString(strText));
     } else if (auto* pLabel = qobject_cast<QLabel*>(pWidget)) {
-        pLabel->setText(QString::fromLocal8Bit(strText));
+        pLabel->setText(QString::fromStdString(strText));
+    } else if (auto* pBox = qobject_cast<QPlainTextEdit*>(pWidget)) {
+        SetStatusText(*pBox, strText);
     }
 }
 
 std::string CQtDialogHost::ControlText(int nId) const {
     QWidget* pWidget = Control(nId);
     if (auto* pEdit = qobject_cast<QLineEdit*>(pWidget)) {
-        return pEdit->text().toLocal8Bit().toStdString();
+        return pEdit->text().toStdString();
     }
     if (auto* pLabel = qobject_cast<QLabel*>(pWidget)) {
-        return pLabel->text().toLocal8Bit().toStdString();
+        return pLabel->text().toStdString();
+    }
+    if (auto* pBox = qobject_cast<QPlainTextEdit*>(pWidget)) {
+        return StatusText(*pBox);
     }
     return {};
 }
 
+// A button of an exclusive group would clear the others with its check and refuse to be cleared
+// itself; the group stands aside meanwhile, so that only the button named changes, as in a classic
+// dialog box. Clicks still exclude each other.
 void CQtDialogHost::CheckControl(int nId, bool bCheck) {
-    if (auto* pButton = qobject_cast<QAbstractButton*>(Control(nId))) {
-        pButton->setChecked(bCheck);
+    auto* pButton = qobject_cast<QAbstractButton*>(Control(nId));
+    if (pButton == nullptr) {
+        return;
+    }
+    QButtonGroup* pGroup = pButton->group();
+    const bool bExclusive = pGroup != nullptr && pGroup->exclusive();
+    if (bExclusive) {
+        pGroup->setExclusive(false);
+    }
+    pButton->setChecked(bCheck);
+    if (bExclusive) {
+        pGroup->setExclusive(true);
     }
 }
 
@@ -105,7 +124,7 @@ std::optional<std::string> CQtDialogHost::BrowseForFile(const char* pszFilter) {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
     }
-    return dialog.selectedFiles().constFirst().toLocal8Bit().toStdString();
+    return dialog.selectedFiles().constFirst().toStdString();
 }
 
 // The window icon stands for both of the classic big and small icons, and for the picture of the

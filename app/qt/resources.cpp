@@ -21,5 +21,5 @@ QIcon LoadIconResource(int nId) {
 }
 
 QString LoadStringResource(int nId) {
-    return QString::fromLatin1(LoadStringText(nId));
+    return QString::fromUtf8(LoadStringText(nId));
 }

@@ -21,7 +21,7 @@ bool HasStyle(const CControlTemplate& control, std::uint32_t uStyle) {
 }
 
 QPlainTextEdit* CreateMultiLineEdit(const CControlTemplate& control, QWidget* pParent) {
-    auto* pEdit = new QPlainTextEdit(QString::fromLatin1(control.m_pszText), pParent);
+    auto* pEdit = new QPlainTextEdit(QString::fromUtf8(control.m_pszText), pParent);
     pEdit->setReadOnly(HasStyle(control, STYLE_READONLY));
     // A read-only edit box still shows its caret and lets the operator move it and select.
     if (HasStyle(control, STYLE_READONLY)) {
@@ -41,7 +41,7 @@ QPlainTextEdit* CreateMultiLineEdit(const CControlTemplate& control, QWidget* pP
 }
 
 QLineEdit* CreateLineEdit(const CControlTemplate& control, QWidget* pParent) {
-    auto* pEdit = new QLineEdit(QString::fromLatin1(control.m_pszText), pParent);
+    auto* pEdit = new QLineEdit(QString::fromUtf8(control.m_pszText), pParent);
     pEdit->setReadOnly(HasStyle(control, STYLE_READONLY));
     pEdit->setFrame(HasStyle(control, STYLE_BORDER));
     return pEdit;
@@ -51,7 +51,7 @@ QLabel* CreateStatic(const CControlTemplate& control, QWidget* pParent) {
     auto* pLabel = new QLabel(pParent);
     pLabel->setTextFormat(Qt::PlainText);
     pLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    pLabel->setText(QString::fromLatin1(control.m_pszText));
+    pLabel->setText(QString::fromUtf8(control.m_pszText));
     return pLabel;
 }
 
@@ -59,7 +59,7 @@ QLabel* CreateStatic(const CControlTemplate& control, QWidget* pParent) {
 // click through. Its frame runs through the middle of its title, where the template's layout
 // expects it; drawn below the title, it would cut through the first row of controls.
 QGroupBox* CreateGroupBox(const CControlTemplate& control, QWidget* pParent) {
-    auto* pGroup = new QGroupBox(QString::fromLatin1(control.m_pszText), pParent);
+    auto* pGroup = new QGroupBox(QString::fromUtf8(control.m_pszText), pParent);
     pGroup->setAttribute(Qt::WA_TransparentForMouseEvents);
     pGroup->setStyleSheet(QStringLiteral(
         "QGroupBox { border: 1px solid palette(mid); margin-top: 0.5em; }"
@@ -89,7 +89,7 @@ CTemplateDialog::CTemplateDialog(const CDialogTemplate& dialog, QWidget* pParent
     : CQtDialogHost(pParent, WindowFlagsOf(dialog)), m_template(dialog) {
     setFont(DialogFont(dialog));
     m_units = BaseUnitsOf(font());
-    setWindowTitle(QString::fromLatin1(dialog.m_pszCaption));
+    setWindowTitle(QString::fromUtf8(dialog.m_pszCaption));
     setFixedSize(DialogUnitsToPixelsX(dialog.m_nWidth, m_units),
                  DialogUnitsToPixelsY(dialog.m_nHeight, m_units));
     CreateControls();
@@ -148,15 +148,15 @@ QWidget* CTemplateDialog::CreateControl(const CControlTemplate& control) {
             }
             return CreateLineEdit(control, this);
         case ControlKind::PushButton: {
-            auto* pButton = new QPushButton(QString::fromLatin1(control.m_pszText), this);
+            auto* pButton = new QPushButton(QString::fromUtf8(control.m_pszText), this);
             // Enter presses the focused button; it never falls to another one.
             pButton->setAutoDefault(false);
             return pButton;
         }
         case ControlKind::AutoRadioButton:
-            return new QRadioButton(QString::fromLatin1(control.m_pszText), this);
+            return new QRadioButton(QString::fromUtf8(control.m_pszText), this);
         case ControlKind::AutoCheckBox:
-            return new QCheckBox(QString::fromLatin1(control.m_pszText), this);
+            return new QCheckBox(QString::fromUtf8(control.m_pszText), this);
     }
     return nullptr;
 }

@@ -24,6 +24,10 @@ TEST(BrowseFilterTest, EachEntryIsADescriptionAndItsPattern) {
         {"Images|*.png|All files (*)|*|", {{"Images", "*.png"}, {"All files (*)", "*"}}},
         {"last|*.x", {{"last", "*.x"}}},
         {"pair|*.a|alone", {{"pair", "*.a"}}},
+        {"Bin files (*.bin)|*.bin|All files (*.*)|*.*||",
+         {{"Bin files (*.bin)", "*.bin"}, {"All files (*.*)", "*.*"}}},
+        {"first|*.a||after the end|*.b|", {{"first", "*.a"}}},
+        {"|*.a|", {}},
         {"", {}},
     };
     for (const auto& [pszFilter, entries] : CASES) {

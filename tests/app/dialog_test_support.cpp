@@ -96,6 +96,25 @@ void ChooseInFileDialog(QWidget* pModal, const std::string& strPath) {
     EXPECT_FALSE(pFileDialog->isVisible());
 }
 
+QString TextOf(const QWidget* pWidget) {
+    if (const auto* pGroup = qobject_cast<const QGroupBox*>(pWidget)) {
+        return pGroup->title();
+    }
+    if (const auto* pLabel = qobject_cast<const QLabel*>(pWidget)) {
+        return pLabel->text();
+    }
+    if (const auto* pButton = qobject_cast<const QAbstractButton*>(pWidget)) {
+        return pButton->text();
+    }
+    if (const auto* pEdit = qobject_cast<const QLineEdit*>(pWidget)) {
+        return pEdit->text();
+    }
+    if (const auto* pBox = qobject_cast<const QPlainTextEdit*>(pWidget)) {
+        return pBox->toPlainText();
+    }
+    return {};
+}
+
 namespace {
 
 bool IsOfKind(const QWidget* pWidget, ControlKind eKind, std::uint32_t uStyle) {
@@ -120,25 +139,6 @@ bool IsOfKind(const QWidget* pWidget, ControlKind eKind, std::uint32_t uStyle) {
     return false;
 }
 
-QString TextOf(const QWidget* pWidget) {
-    if (const auto* pGroup = qobject_cast<const QGroupBox*>(pWidget)) {
-        return pGroup->title();
-    }
-    if (const auto* pLabel = qobject_cast<const QLabel*>(pWidget)) {
-        return pLabel->text();
-    }
-    if (const auto* pButton = qobject_cast<const QAbstractButton*>(pWidget)) {
-        return pButton->text();
-    }
-    if (const auto* pEdit = qobject_cast<const QLineEdit*>(pWidget)) {
-        return pEdit->text();
-    }
-    if (const auto* pBox = qobject_cast<const QPlainTextEdit*>(pWidget)) {
-        return pBox->toPlainText();
-    }
-    return {};
-}
-
 // A control with an ID by its ID; one without (a group box or a label) by its kind and text,
 // which are unique among those in both templates.
 const QWidget* FindControl(const CTemplateDialog& dialog,
@@ -149,7 +149,7 @@ const QWidget* FindControl(const CTemplateDialog& dialog,
     }
     for (const QWidget* pChild : vecChildren) {
         if (IsOfKind(pChild, control.m_eKind, control.m_uStyle) &&
-            TextOf(pChild) == QString::fromLatin1(control.m_pszText)) {
+            TextOf(pChild) == QString::fromUtf8(control.m_pszText)) {
             return pChild;
         }
     }
@@ -162,7 +162,7 @@ void ExpectBuiltFromTemplate(const CTemplateDialog& dialog, const CDialogTemplat
     const CDialogBaseUnits& units = dialog.BaseUnits();
     EXPECT_GT(units.m_nBaseX, 0);
     EXPECT_GT(units.m_nBaseY, 0);
-    EXPECT_EQ(dialog.windowTitle(), QString::fromLatin1(dialogTemplate.m_pszCaption));
+    EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8(dialogTemplate.m_pszCaption));
     EXPECT_EQ(dialog.size(), QSize(DialogUnitsToPixelsX(dialogTemplate.m_nWidth, units),
                                    DialogUnitsToPixelsY(dialogTemplate.m_nHeight, units)));
 
@@ -186,7 +186,7 @@ void ExpectBuiltFromTemplate(const CTemplateDialog& dialog, const CDialogTemplat
             EXPECT_EQ(pWidget->objectName(), QString::number(control.m_nId));
         }
         if (control.m_nId != 1005) {
-            EXPECT_EQ(TextOf(pWidget), QString::fromLatin1(control.m_pszText));
+            EXPECT_EQ(TextOf(pWidget), QString::fromUtf8(control.m_pszText));
         }
         EXPECT_EQ(pWidget->geometry(), QRect(DialogUnitsToPixelsX(control.m_nX, units),
                                              DialogUnitsToPixelsY(control.m_nY, units),

@@ -51,6 +51,9 @@ QLineEdit* LineEditOf(const CTemplateDialog& dialog, int nId);
 QPlainTextEdit* StatusBoxOf(const CTemplateDialog& dialog, int nId);
 QAbstractButton* ButtonOf(const CTemplateDialog& dialog, int nId);
 
+// The text that a control shows: a group box's title, a label's, a button's or an edit box's.
+QString TextOf(const QWidget* pWidget);
+
 // Shows the dialog and waits until it is the active window.
 bool ShowAndActivate(CTemplateDialog& dialog);
 
