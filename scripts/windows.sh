@@ -86,8 +86,11 @@ cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" \
     -DCLI11_DIR="$PREFIX/share/cmake/CLI11" -Dnlohmann_json_DIR="$PREFIX/share/cmake/nlohmann_json" \
     -DGTest_DIR="$PREFIX/lib/cmake/GTest" "${launcher[@]}" >/dev/null
 cmake --build "$BUILD" -j "$JOBS"
-# A test that hangs under Wine fails at the bound instead of holding the run up.
-ctest --test-dir "$BUILD" -j "$JOBS" --output-on-failure --timeout 120
+# A test that hangs under Wine fails at the bound instead of holding the run up. Under a loaded
+# machine Wine has now and then ended an LZW test's process at its start, before the test printed
+# anything, a case that then passed alone every time: a failed test runs once more, and one that
+# fails twice fails the stage.
+ctest --test-dir "$BUILD" -j "$JOBS" --output-on-failure --timeout 120 --repeat until-pass:2
 # The installer and the ZIP, the installer tried out under Wine; its path is the last line.
 (cd "$BUILD" && cpack >/dev/null)
 "$ROOT/scripts/windows-package-check.sh" "$BUILD"
