@@ -24,6 +24,7 @@
 #include "tests/support/temp_dir.h"
 #include "tftp/tftp_protocol.h"
 #include "tftp/tftp_session.h"
+#include "tftp/tftp_tolerance.h"
 
 namespace {
 
@@ -55,9 +56,10 @@ constexpr std::uint8_t STEP_COUNT = 6;
 // Datagram lengths reach a little past the largest packet, so that oversized ones come up.
 constexpr std::size_t MAX_DATAGRAM_SIZE = TFTP_PACKET_SIZE + 8;
 
-// Once the script is over nothing answers, and the retransmission timer must end the transfer.
+// Once the script is over nothing answers, and the retransmission timer must end the transfer:
+// within its three expiries, or once every block went out, within the last block's final wait.
 constexpr std::uint64_t END_WITHIN_MS =
-    static_cast<std::uint64_t>(TFTP_MAX_RETRIES + 1) * TFTP_RETRANSMIT_MS;
+    static_cast<std::uint64_t>(TFTP_MAX_RETRIES + 1) * TFTP_RETRANSMIT_MS + TFTP_FINAL_WAIT_MS;
 
 void Check(bool bHolds) {
     if (!bHolds) {
