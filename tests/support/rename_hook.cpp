@@ -3,7 +3,7 @@
 // its turn, as another program's file would at that very moment. The replacement is used up by
 // its rename, so it comes once.
 //
-// <cstdio> stays out: its declaration of rename(3) carries an exception specification that this
+// <cstdio> stays out: glibc declares rename(3) there as throwing nothing (noexcept), which this
 // definition of the same function would contradict.
 
 #include <dlfcn.h>
