@@ -66,6 +66,19 @@ trap 'exit 1' INT TERM
 
 # Two namespaces joined by a veth pair of VETH_MTU, each end with its 127/8 address; in.tftpd
 # listens at the server's end.
+# Waits up to 5 s for the command after PID and NAME to succeed, while PID still runs.
+wait_for_start() {
+    local pid=$1 name=$2 tries
+    shift 2
+    for ((tries = 0; tries < 500; tries++)); do
+        "$@" && return 0
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.01
+    done
+    echo "$name did not start" >&2
+    return 1
+}
+
 make_veth_link() {
     ip netns add "$NS_CLIENT"
     ip netns add "$NS_SERVER"
@@ -80,15 +93,10 @@ make_veth_link() {
     ip netns exec "$NS_SERVER" /usr/sbin/in.tftpd -L -c -s -p -u root \
         -a "$VETH_SERVER:$VETH_PORT" "$SERVED" &
     NS_TFTPD_PID=$!
-    local hex tries
+    local hex
     hex=$(printf ':%04X ' "$VETH_PORT")
-    for ((tries = 0; tries < 500; tries++)); do
-        ip netns exec "$NS_SERVER" grep -qi "$hex" /proc/net/udp && return 0
-        kill -0 "$NS_TFTPD_PID" 2>/dev/null || break
-        sleep 0.01
-    done
-    echo "in.tftpd did not start in $NS_SERVER" >&2
-    return 1
+    wait_for_start "$NS_TFTPD_PID" "in.tftpd in $NS_SERVER" \
+        ip netns exec "$NS_SERVER" grep -qi "$hex" /proc/net/udp
 }
 
 # The small gateway, freshly started for each run so that its file is that run's alone.
@@ -97,14 +105,7 @@ start_small_gateway() {
         --max-datagram "$SMALL_DATAGRAM" --linger 1 --deadline "$((WATCHDOG_S + 10))" \
         >"$WORK/small.port" &
     SMALL_PID=$!
-    local tries
-    for ((tries = 0; tries < 500; tries++)); do
-        [ -s "$WORK/small.port" ] && return 0
-        kill -0 "$SMALL_PID" 2>/dev/null || break
-        sleep 0.01
-    done
-    echo "the small gateway did not start" >&2
-    return 1
+    wait_for_start "$SMALL_PID" "the small gateway" test -s "$WORK/small.port"
 }
 
 # Datagrams reassembled so far in the server's namespace.

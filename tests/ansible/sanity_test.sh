@@ -38,6 +38,8 @@ ansible-test sanity --color no --python-interpreter "$PYTHON" --python 3.11 \
 echo "== validate-modules"
 # The ignore file of ansible-test names what this collection is exempt from, and why.
 mapfile -t IGNORED < <(sed -n 's/^\([^ ]*\) validate-modules:\([^ ]*\).*/\1 \2/p' tests/sanity/ignore-2.14.txt)
+# Its option that checks each module's argument definitions against its documentation is the tool's
+# own name, as ansible-test passes it.
 PYTHONPATH=$ANSIBLE_COLLECTIONS_PATH $PYTHON "$SANITY/validate-modules/validate.py" --format json \
     --arg-spec --collection ansible_collections/voipupgrade/fleet --collection-version 1.0.0 \
     "${MODULES[@]}" >"$WORK/validate.json" || [ $? -eq 3 ]
