@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include "platform/bsd_socket_address.h"
 #include "platform/socket_api.h"
 #include "platform/socket_last_error.h"
 
@@ -19,18 +20,6 @@ constexpr std::uint16_t ANY_REMOTE_PORT = 9;
 
 int Descriptor(SocketHandle hSocket) {
     return static_cast<int>(hSocket);
-}
-
-sockaddr_in ToSockaddr(const CIpv4Endpoint& endpoint) {
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(endpoint.uPort);
-    addr.sin_addr.s_addr = htonl(endpoint.uAddress);
-    return addr;
-}
-
-CIpv4Endpoint FromSockaddr(const sockaddr_in& addr) {
-    return {ntohl(addr.sin_addr.s_addr), ntohs(addr.sin_port)};
 }
 
 class CPosixSocketApi final : public ISocketApi {

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <climits>
 
+#include "platform/bsd_socket_address.h"
 #include "platform/socket_api.h"
 #include "platform/socket_last_error.h"
 #include "platform/win32/system_error.h"
@@ -28,18 +29,6 @@ long Failed() {
 
 SOCKET Native(SocketHandle hSocket) {
     return static_cast<SOCKET>(hSocket);
-}
-
-sockaddr_in ToSockaddr(const CIpv4Endpoint& endpoint) {
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(endpoint.uPort);
-    addr.sin_addr.s_addr = htonl(endpoint.uAddress);
-    return addr;
-}
-
-CIpv4Endpoint FromSockaddr(const sockaddr_in& addr) {
-    return {ntohl(addr.sin_addr.s_addr), ntohs(addr.sin_port)};
 }
 
 // Non-blocking, not inherited by a started program, and deaf to ICMP errors.
