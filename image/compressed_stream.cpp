@@ -6,7 +6,7 @@
 #include "image/byte_order.h"
 #include "image/file_pair.h"
 #include "image/lzw_compress.h"
-#include "image/replacing_file.h"
+#include "platform/replacing_file.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ struct CStreamBlocks {
     CLzwDictionary dictionary;
 };
 
-bool WriteBlock(CStreamBlocks* pBlocks, std::FILE* dest, std::uint16_t nLength) {
+bool WriteBlock(CStreamBlocks* pBlocks, CFile& dest, std::uint16_t nLength) {
     const std::uint16_t nPacked =
         LzwCompress(&pBlocks->dictionary, pBlocks->rawBlock.data(), nLength,
                     pBlocks->packedBlock.data(), PACKED_BLOCK_SIZE);
@@ -30,13 +30,12 @@ bool WriteBlock(CStreamBlocks* pBlocks, std::FILE* dest, std::uint16_t nLength) 
     const auto blockLength = static_cast<std::int16_t>(nPacked != 0 ? nPacked : -nLength);
     std::uint8_t field[STREAM_LENGTH_FIELD_SIZE];
     StoreBigEndian16(field, static_cast<std::uint16_t>(blockLength));
-    return std::fwrite(field, 1, sizeof field, dest) == sizeof field &&
-           std::fwrite(pData, 1, nDataLength, dest) == nDataLength;
+    return dest.Write(field, sizeof field) && dest.Write(pData, nDataLength);
 }
 
 }  // namespace
 
-int CompressStream(std::FILE* source, std::FILE* dest, const CancelCheck& fnCancelled) {
+int CompressStream(std::FILE* source, CFile& dest, const CancelCheck& fnCancelled) {
     CStreamBlocks blocks;
     for (;;) {
         if (IsCancelled(fnCancelled)) {
@@ -55,12 +54,11 @@ int CompressStream(std::FILE* source, std::FILE* dest, const CancelCheck& fnCanc
 int CompressFile(const char* sourcePath, const char* destPath, const CancelCheck& fnCancelled) {
     CReplacingFile stream(destPath);
     std::FILE* source = nullptr;
-    std::FILE* dest = nullptr;
-    if (!OpenFilePair(sourcePath, &stream, &source, &dest)) {
+    if (!OpenFilePair(sourcePath, &stream, &source)) {
         return -1;
     }
-    const int nResult = CompressStream(source, dest, fnCancelled);
+    const int nResult = CompressStream(source, stream.File(), fnCancelled);
     std::fclose(source);
-    // Buffered bytes reach the disk only at the close, so a full disk may show there.
+    // A file system may tell of a write error only at the close.
     return nResult == 0 && stream.Commit() ? 0 : -1;
 }

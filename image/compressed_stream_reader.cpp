@@ -9,7 +9,7 @@ namespace {
 
 class CStreamReader {
 public:
-    CStreamReader(std::FILE* pSource, std::uint64_t nStreamLength, std::FILE* pSink,
+    CStreamReader(std::FILE* pSource, std::uint64_t nStreamLength, CFile* pSink,
                   CStreamSummary* pSummary)
         : m_pSource(pSource), m_nLeft(nStreamLength), m_pSink(pSink), m_pSummary(pSummary) {}
 
@@ -74,7 +74,7 @@ private:
         if (eStatus != StreamDecodeStatus::Done) {
             return eStatus;
         }
-        if (m_pSink != nullptr && std::fwrite(pDecoded, 1, *pnDecoded, m_pSink) != *pnDecoded) {
+        if (m_pSink != nullptr && !m_pSink->Write(pDecoded, *pnDecoded)) {
             return StreamDecodeStatus::WriteError;
         }
         return StreamDecodeStatus::Done;
@@ -97,7 +97,7 @@ private:
 
     std::FILE* m_pSource;
     std::uint64_t m_nLeft;
-    std::FILE* m_pSink;
+    CFile* m_pSink;
     CStreamSummary* m_pSummary;
     CLzwBlockDecoder m_decoder;
     std::uint8_t m_stored[STREAM_BLOCK_SIZE];
@@ -131,7 +131,7 @@ const char* DescribeStreamDecodeStatus(StreamDecodeStatus eStatus) {
 }
 
 StreamDecodeStatus DecodeCompressedStream(std::FILE* pSource, std::uint64_t nStreamLength,
-                                          std::FILE* pSink, CStreamSummary* pSummary) {
+                                          CFile* pSink, CStreamSummary* pSummary) {
     *pSummary = CStreamSummary{};
     CStreamReader reader(pSource, nStreamLength, pSink, pSummary);
     return reader.Run();

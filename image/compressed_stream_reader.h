@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "image/lzw_block_decoder.h"
+#include "platform/file.h"
 
 // Why a compressed stream could not be read back; Done when it could.
 enum class StreamDecodeStatus : std::uint8_t {
@@ -31,4 +32,4 @@ struct CStreamSummary {
 // Reads nStreamLength bytes of compressed stream from pSource and writes what they stand for to
 // pSink (nullptr: only decode). Reads no byte beyond nStreamLength and stops at the first fault.
 StreamDecodeStatus DecodeCompressedStream(std::FILE* pSource, std::uint64_t nStreamLength,
-                                          std::FILE* pSink, CStreamSummary* pSummary);
+                                          CFile* pSink, CStreamSummary* pSummary);

@@ -13,10 +13,3 @@ const char* DescribeUnopenableKind(PathKind eKind) {
     }
     return "";
 }
-
-// A path that cannot be looked at is no file to keep: creating the new one there tells why.
-bool MayReplaceFileAt(const char* pszPath) {
-    const PathKind eKind = KindOfPath(pszPath);
-    return eKind == PathKind::Missing || eKind == PathKind::RegularFile ||
-           eKind == PathKind::Unreadable;
-}

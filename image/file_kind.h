@@ -2,12 +2,9 @@
 
 #include "platform/path_kind.h"
 
-// The packaging opens only regular files and replaces only regular files: a folder is no file to
-// read, and opening a named pipe would wait for its other end for good.
+// The packaging opens only regular files: a folder is no file to read, and opening a named pipe
+// would wait for its other end for good.
 
 // Why a file of that kind is not opened: "Is a directory" or "Not a regular file"; empty for the
 // other kinds.
 const char* DescribeUnopenableKind(PathKind eKind);
-
-// true when a new file may be put at pszPath: nothing is there, or a regular file.
-bool MayReplaceFileAt(const char* pszPath);

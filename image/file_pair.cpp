@@ -1,6 +1,7 @@
 #include "image/file_pair.h"
 
-#include "image/file_kind.h"
+#include "platform/file_checks.h"
+#include "platform/path_kind.h"
 #include "platform/read_stream.h"
 
 namespace {
@@ -10,24 +11,20 @@ constexpr std::size_t FILE_BUFFER_SIZE = 65536;
 
 }  // namespace
 
-bool OpenFilePair(const char* pszSource, CReplacingFile* pReplacing, std::FILE** ppSource,
-                  std::FILE** ppDest) {
+bool OpenFilePair(const char* pszSource, CReplacingFile* pReplacing, std::FILE** ppSource) {
     if (KindOfPath(pszSource) != PathKind::RegularFile ||
-        !MayReplaceFileAt(pReplacing->FinalPath().c_str())) {
+        ReplacementRefusal(pReplacing->FinalPath().c_str()) != nullptr) {
         return false;
     }
     std::FILE* pSource = OpenReadStream(pszSource);
     if (pSource == nullptr) {
         return false;
     }
-    std::FILE* pDest = pReplacing->Create();
-    if (pDest == nullptr) {
+    if (!pReplacing->Create()) {
         std::fclose(pSource);
         return false;
     }
     std::setvbuf(pSource, nullptr, _IOFBF, FILE_BUFFER_SIZE);
-    std::setvbuf(pDest, nullptr, _IOFBF, FILE_BUFFER_SIZE);
     *ppSource = pSource;
-    *ppDest = pDest;
     return true;
 }

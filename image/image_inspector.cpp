@@ -7,10 +7,11 @@
 
 #include "image/file_kind.h"
 #include "image/image_crc.h"
-#include "image/replacing_file.h"
 #include "image/upgrade_kinds.h"
+#include "platform/file_checks.h"
 #include "platform/printf_format.h"
 #include "platform/read_stream.h"
+#include "platform/replacing_file.h"
 
 namespace {
 
@@ -127,7 +128,7 @@ private:
     }
 
     // Decodes a compressed body, or copies a plain one, into pSink when there is one.
-    void CheckContent(std::FILE* pSink) {
+    void CheckContent(CFile* pSink) {
         if (m_pKind == nullptr || std::fseek(m_pImage, IMAGE_HEADER_SIZE, SEEK_SET) != 0) {
             return;
         }
@@ -138,7 +139,7 @@ private:
         }
     }
 
-    void DecodeCompressedBody(std::FILE* pSink) {
+    void DecodeCompressedBody(CFile* pSink) {
         m_pInspection->bStreamDecoded = true;
         m_pInspection->eStreamStatus = DecodeCompressedStream(
             m_pImage, m_pInspection->nActualBodyLength, pSink, &m_pInspection->stream);
@@ -154,11 +155,11 @@ private:
         }
     }
 
-    void CopyBody(std::FILE* pSink) {
+    void CopyBody(CFile* pSink) {
         std::uint8_t buffer[INSPECT_BUFFER_SIZE];
         std::size_t nRead = 0;
         while ((nRead = std::fread(buffer, 1, sizeof buffer, m_pImage)) > 0) {
-            if (std::fwrite(buffer, 1, nRead, pSink) != nRead) {
+            if (!pSink->Write(buffer, nRead)) {
                 Problem("cannot write %s", m_pszExtractPath);
                 return;
             }
@@ -171,14 +172,15 @@ private:
     void Extract() {
         const char* pszRefusal = ExtractRefusal();
         CReplacingFile sink(m_pszExtractPath);
-        std::FILE* pSink = pszRefusal == nullptr ? sink.Create() : nullptr;
-        if (pSink == nullptr) {
-            Problem("cannot create %s: %s", m_pszExtractPath,
-                    pszRefusal != nullptr ? pszRefusal : std::strerror(errno));
+        if (pszRefusal == nullptr && !sink.Create()) {
+            pszRefusal = sink.File().ErrorText();
+        }
+        if (pszRefusal != nullptr) {
+            Problem("cannot create %s: %s", m_pszExtractPath, pszRefusal);
             CheckContent(nullptr);
             return;
         }
-        CheckContent(pSink);
+        CheckContent(&sink.File());
         if (!sink.Close()) {
             Problem("cannot write %s", m_pszExtractPath);
         }
@@ -187,16 +189,14 @@ private:
         }
     }
 
-    // Only a regular file is replaced, and never the image itself under any of its names.
+    // Only what any file of the programs may replace is, and never the image itself under any of
+    // its names.
     const char* ExtractRefusal() const {
-        const PathKind eKind = KindOfPath(m_pszExtractPath);
-        if (eKind == PathKind::Directory || eKind == PathKind::Other) {
-            return DescribeUnopenableKind(eKind);
-        }
-        if (eKind == PathKind::RegularFile && IsSameFile(m_pszImagePath, m_pszExtractPath)) {
+        const char* pszRefusal = ReplacementRefusal(m_pszExtractPath);
+        if (pszRefusal == nullptr && IsSameFile(m_pszImagePath, m_pszExtractPath)) {
             return "it is the image itself";
         }
-        return nullptr;
+        return pszRefusal;
     }
 
     const char* m_pszExtractPath;

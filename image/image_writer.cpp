@@ -10,8 +10,8 @@
 #include "image/image_clock.h"
 #include "image/image_crc.h"
 #include "image/image_header.h"
-#include "image/replacing_file.h"
 #include "image/upgrade_kinds.h"
+#include "platform/replacing_file.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ struct CBodyCopy {
 constexpr CBodyCopy FAILED_COPY{-1, 0};
 
 // Copies the source behind the header while running the CRC.
-CBodyCopy CopyBody(std::FILE* pSource, std::FILE* pImage, const CancelCheck& fnCancelled) {
+CBodyCopy CopyBody(std::FILE* pSource, CFile& image, const CancelCheck& fnCancelled) {
     std::uint8_t copyBuffer[COPY_BUFFER_SIZE];
     CBodyCopy copy{0, CRC_INITIAL};
     for (;;) {
@@ -38,7 +38,7 @@ CBodyCopy CopyBody(std::FILE* pSource, std::FILE* pImage, const CancelCheck& fnC
             return std::ferror(pSource) != 0 ? FAILED_COPY : copy;
         }
         copy.nCrc = UpdateCrc(copy.nCrc, copyBuffer, nRead);
-        if (std::fwrite(copyBuffer, 1, nRead, pImage) != nRead) {
+        if (!image.Write(copyBuffer, nRead)) {
             return FAILED_COPY;
         }
         copy.nLength += static_cast<long long>(nRead);
@@ -69,18 +69,18 @@ ImageHeader BuildHeader(const CUpgradeKind& kind, const CBodyCopy& body,
     return header;
 }
 
-int WriteImage(std::FILE* pSource, std::FILE* pImage, const CUpgradeKind& kind,
+int WriteImage(std::FILE* pSource, CFile& image, const CUpgradeKind& kind,
                const FirmwareLeadIn& leadIn, const std::tm& date, const CancelCheck& fnCancelled) {
-    if (std::fseek(pImage, IMAGE_HEADER_SIZE, SEEK_SET) != 0) {
+    if (!image.Seek(IMAGE_HEADER_SIZE)) {
         return -1;
     }
-    const CBodyCopy body = CopyBody(pSource, pImage, fnCancelled);
-    if (body.nLength < 0 || std::fseek(pImage, 0, SEEK_SET) != 0) {
+    const CBodyCopy body = CopyBody(pSource, image, fnCancelled);
+    if (body.nLength < 0 || !image.Seek(0)) {
         return -1;
     }
     std::uint8_t headerBytes[IMAGE_HEADER_SIZE];
     EncodeImageHeader(BuildHeader(kind, body, leadIn, date), headerBytes);
-    return std::fwrite(headerBytes, 1, IMAGE_HEADER_SIZE, pImage) == IMAGE_HEADER_SIZE ? 0 : -1;
+    return image.Write(headerBytes, IMAGE_HEADER_SIZE) ? 0 : -1;
 }
 
 }  // namespace
@@ -94,13 +94,12 @@ int WriteImageFile(const char* sourcePath, const char* imagePath, UpgradeFileTyp
     const std::tm date = ReadImageClock();
     CReplacingFile image(imagePath);
     std::FILE* pSource = nullptr;
-    std::FILE* pImage = nullptr;
-    if (!OpenFilePair(sourcePath, &image, &pSource, &pImage)) {
+    if (!OpenFilePair(sourcePath, &image, &pSource)) {
         return -1;
     }
-    const int nResult = WriteImage(pSource, pImage, *pKind, leadIn, date, fnCancelled);
+    const int nResult = WriteImage(pSource, image.File(), *pKind, leadIn, date, fnCancelled);
     std::fclose(pSource);
-    // Buffered bytes reach the disk only at the close, so a full disk may show there.
+    // A file system may tell of a write error only at the close.
     return nResult == 0 && image.Commit(pHeld) ? 0 : -1;
 }
 

@@ -4,13 +4,13 @@
 #include <cstring>
 
 #include "image/compressed_stream.h"
-#include "image/file_kind.h"
 #include "image/firmware_lead_in.h"
 #include "image/image_writer.h"
-#include "image/new_file.h"
 #include "image/upgrade_kinds.h"
 #include "image/upgrade_names.h"
 #include "platform/file_moves.h"
+#include "platform/new_file.h"
+#include "platform/path_kind.h"
 
 namespace {
 
@@ -64,11 +64,11 @@ bool CUpgradePreparation::DeriveNames(const char* pszPath) {
 // a link put in its place meanwhile is replaced, never written through.
 bool CUpgradePreparation::ReserveCompressedName() {
     std::string strCreated;
-    std::FILE* pFile = CreateNewFile(m_strCompressedPath, &strCreated);
-    if (pFile == nullptr) {
+    CFile file;
+    if (!CreateNewFile(file, m_strCompressedPath, &strCreated)) {
         return false;
     }
-    std::fclose(pFile);
+    file.Close();
     if (strCreated.size() >= UPGRADE_NAME_SIZE) {
         RemoveFile(strCreated.c_str());
         return false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -137,8 +138,22 @@ bool CFile::Write(const void* pData, std::size_t uCount) {
             return false;
         }
         uDone += static_cast<std::size_t>(nWritten);
+        m_nFileOffset += nWritten;
     }
+    // Nothing read ahead stands for the file's bytes any more; a Seek to where the writes left
+    // off needs no system call.
+    m_nReadBufOffset = m_nFileOffset;
+    m_uReadPos = 0;
+    m_uReadEnd = 0;
     return true;
+}
+
+CHeldFile CFile::Hold(std::string strName) {
+    const int hCopy = m_files.Duplicate(m_hFile);
+    if (hCopy < 0) {
+        m_nError = errno;
+    }
+    return CHeldFile(hCopy, std::move(strName));
 }
 
 std::int64_t CFile::Size() {

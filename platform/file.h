@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "platform/file_api.h"
 #include "platform/held_file.h"
@@ -37,16 +38,21 @@ public:
     // that reading a file in small blocks costs a system call per chunk, not per block.
     long Read(void* pBuffer, std::size_t uCount);
 
-    // Moves the next Read to nOffset from the start of a file opened for reading; false on
-    // failure. A position still inside the bytes read ahead costs no system call, so that a
-    // sender that goes back a few blocks reads them again cheaply.
+    // Moves the next Read, or the next Write, to nOffset from the start; false on failure. A
+    // position still inside the bytes read ahead costs no system call, so that a sender that goes
+    // back a few blocks reads them again cheaply.
     bool Seek(std::int64_t nOffset);
 
-    // true when every byte was written.
+    // true when every byte was written. A file is either read or written: a write goes where the
+    // last write or Seek left off.
     bool Write(const void* pData, std::size_t uCount);
 
     // The size of the open file in bytes, -1 on failure.
     std::int64_t Size();
+
+    // The open file held under strName, by a descriptor of its own that reads it whatever comes
+    // to stand at any of its names; not held, with Error() telling why, when none could be had.
+    CHeldFile Hold(std::string strName);
 
     // false when the system reports an error that it delayed until the close.
     bool Close();

@@ -10,7 +10,9 @@ bool CanReadFile(const char* pszPath);
 // true when anything of that name exists, a folder or a file.
 bool PathExists(const char* pszPath);
 
-// nullptr when a download or an extraction may put a file at pszPath: nothing of that name exists,
-// or a regular file does. Otherwise why not ("Is a directory", "Not a regular file"), so that a
-// folder, a pipe or a device is never replaced.
+// The one rule of what a file that the programs write may replace (a download, an image, a
+// compressed stream, an extraction): nullptr when nothing of that name exists, or a regular file
+// does. Otherwise why not ("Is a directory", "Not a regular file", or why the path cannot be
+// looked at), so that a folder, a pipe or a device is never replaced, nor what cannot be told
+// from one.
 const char* ReplacementRefusal(const char* pszPath);

@@ -2,10 +2,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "image/new_file.h"
 #include "image/path_name.h"
 #include "platform/file_checks.h"
 #include "platform/file_moves.h"
+#include "platform/replacing_file.h"
 #include "tftp/tftp_protocol.h"
 #include "tftp/tftp_session.h"
 
@@ -71,11 +71,12 @@ void CTftpSession::OnDataPacket() {
         return;
     }
     CancelRetransmitTimer();
-    if (!m_pFile->Write(m_pRecvBuf.get() + TFTP_HEADER_SIZE, uDataLen)) {
-        const bool bFull = m_pFile->Error() == ENOSPC;
+    CFile& file = m_pReceived->File();
+    if (!file.Write(m_pRecvBuf.get() + TFTP_HEADER_SIZE, uDataLen)) {
+        const bool bFull = file.Error() == ENOSPC;
         FailDownload(bFull ? TFTP_ERROR_DISK_FULL : TFTP_ERROR_UNDEFINED,
                      bFull ? "Disk full" : "Unable to write the file",
-                     TftpReportCode::FileNotWritten, m_strLocalPath, m_pFile->ErrorText());
+                     TftpReportCode::FileNotWritten, m_strLocalPath, file.ErrorText());
         return;
     }
     m_uBytesTransferred += uDataLen;
@@ -126,31 +127,26 @@ void CTftpSession::FailDownload(std::uint16_t nError, const char* pszError, Tftp
     Report(eCode, name, reason, uValue, uLimit);
 }
 
-// The blocks go to a new file of the download's own, created beside the local path under a free
-// name, exclusively, so that no link standing there is ever written through. Only that file ever
-// takes a name: the local path's once the last block has come, NAME.part when the download fails
-// (KeepPartialFile). Two downloads of one name into one folder thus never move each other's
-// bytes, and a failed download never harms the file of that name. What an earlier download kept
-// in NAME.part is outdone from the first block on, as the new file would replace it anyway.
+// The blocks go to a new file of the download's own (CReplacingFile), created beside the local
+// path as NAME.part.tmp or under a free name after it, exclusively, so that no link standing there
+// is ever written through. Only that file ever takes a name: the local path's once the last block
+// has come, NAME.part when the download fails (KeepPartialFile). Two downloads of one name into one
+// folder thus never move each other's bytes, and a failed download never harms the file of that
+// name. What an earlier download kept in NAME.part is outdone from the first block on, as the new
+// file would replace it anyway.
 bool CTftpSession::CreateLocalFile() {
     const std::string strPartial = PartialPath();
     if (!MayPutFileAt(m_strLocalPath) || !MayPutFileAt(strPartial)) {
         return false;
     }
     RemoveFile(strPartial.c_str());
-    auto pFile = std::make_unique<CFile>(m_files);
-    std::string strNew;
-    const bool bCreated = CreateUnderFreeName(
-        strPartial + TEMPORARY_SUFFIX, &strNew, [&pFile](const std::string& strName) {
-            return pFile->Open(strName.c_str(), CFile::Mode::CreateNew);
-        });
-    if (!bCreated) {
+    auto pReceived = std::make_unique<CReplacingFile>(m_strLocalPath, m_files);
+    if (!pReceived->Create(strPartial)) {
         FailDownload(TFTP_ERROR_UNDEFINED, "Unable to create the file",
-                     TftpReportCode::FileNotCreated, strPartial, pFile->ErrorText());
+                     TftpReportCode::FileNotCreated, strPartial, pReceived->File().ErrorText());
         return false;
     }
-    m_pFile = std::move(pFile);
-    m_strNewLocalPath = strNew;
+    m_pReceived = std::move(pReceived);
     return true;
 }
 
@@ -166,18 +162,17 @@ bool CTftpSession::MayPutFileAt(const std::string& strPath) {
 }
 
 void CTftpSession::FinishDownload(std::uint16_t nLastBlock, std::size_t uLastLen) {
-    if (!m_pFile->Close()) {
-        Report(TftpReportCode::FileNotWritten, m_strLocalPath, m_pFile->ErrorText());
+    if (!m_pReceived->Close()) {
+        Report(TftpReportCode::FileNotWritten, m_strLocalPath, m_pReceived->File().ErrorText());
         return;
     }
     if (!HasAnnouncedSize()) {
         return;
     }
-    if (!MoveFileOver(m_strNewLocalPath.c_str(), m_strLocalPath.c_str())) {
+    if (!m_pReceived->Commit()) {
         Report(TftpReportCode::FileNotCreated, m_strLocalPath, std::strerror(errno));
         return;
     }
-    m_strNewLocalPath.clear();
     Report(TftpReportCode::DownloadComplete, {}, {},
            static_cast<std::uint64_t>(nLastBlock - 1) * m_uBlockSize + uLastLen);
 }
@@ -213,12 +208,10 @@ bool CTftpSession::HasAnnouncedSize() {
 // one; where even that fails, it keeps the free name it was written under, so that nothing
 // received is lost.
 void CTftpSession::KeepPartialFile() {
-    if (m_strNewLocalPath.empty()) {
-        return;
+    if (m_pReceived) {
+        m_pReceived->KeepAs(PartialPath());
+        m_pReceived.reset();
     }
-    m_pFile.reset();
-    MoveFileOver(m_strNewLocalPath.c_str(), PartialPath().c_str());
-    m_strNewLocalPath.clear();
 }
 
 std::string CTftpSession::PartialPath() const {

@@ -10,6 +10,7 @@
 #include "platform/event_loop.h"
 #include "platform/file.h"
 #include "platform/ipv4_endpoint.h"
+#include "platform/replacing_file.h"
 #include "platform/socket_api.h"
 #include "tftp/tftp_option_negotiation.h"
 #include "tftp/tftp_options.h"
@@ -238,8 +239,8 @@ private:
     };
     CUploadState m_upload;
     CDownloadState m_download;
-    // The download's own file, which receives the blocks; empty once it took a name.
-    std::string m_strNewLocalPath;
+    // The download's own file, which receives the blocks until it takes a name.
+    std::unique_ptr<CReplacingFile> m_pReceived;
     bool m_bLackedDescriptor = false;
     // The sender's port of the datagram in m_pRecvBuf.
     std::uint16_t m_uRecvPort = 0;

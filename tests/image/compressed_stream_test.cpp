@@ -18,6 +18,7 @@
 #include "image/compressed_stream_reader.h"
 #include "tests/image/image_test_data.h"
 #include "tests/image/image_test_files.h"
+#include "tests/support/faulty_file_api.h"
 #ifndef _WIN32
 #include "tests/support/file_size_limit.h"
 #endif
@@ -57,17 +58,21 @@ StreamDecodeStatus DecodeBytes(const Bytes& stream, Bytes* pDecoded, CStreamSumm
                                std::size_t nLimit) {
     const CTempDir dir;
     const auto pSource = OpenScratch(dir, "source");
-    const auto pSink = OpenScratch(dir, "sink");
+    CFile sink;
+    if (!sink.Open(dir.File("sink").c_str(), CFile::Mode::CreateNew)) {
+        throw std::runtime_error("cannot create " + dir.File("sink"));
+    }
     if (!stream.empty()) {
         std::fwrite(stream.data(), 1, stream.size(), pSource.get());
     }
     std::rewind(pSource.get());
     const StreamDecodeStatus eStatus =
-        DecodeCompressedStream(pSource.get(), nLimit, pSink.get(), pSummary);
-    pDecoded->assign(static_cast<std::size_t>(std::ftell(pSink.get())), 0);
-    std::rewind(pSink.get());
+        DecodeCompressedStream(pSource.get(), nLimit, &sink, pSummary);
+    pDecoded->assign(static_cast<std::size_t>(sink.Size()), 0);
+    sink.Seek(0);
     if (!pDecoded->empty()) {
-        EXPECT_EQ(std::fread(pDecoded->data(), 1, pDecoded->size(), pSink.get()), pDecoded->size());
+        EXPECT_EQ(sink.Read(pDecoded->data(), pDecoded->size()),
+                  static_cast<long>(pDecoded->size()));
     }
     return eStatus;
 }
@@ -188,11 +193,12 @@ TEST_F(CompressedStreamTest, FailedWriteIsReportedAndRemovesTheStream) {
     EXPECT_EQ(CompressFile(m_dir.File("source").c_str(), m_dir.File("device").c_str()), -1);
 
     std::FILE* pSource = std::fopen(m_dir.File("source").c_str(), "rb");
-    std::FILE* pFull = std::fopen("/dev/full", "wb");
-    ASSERT_NE(pFull, nullptr);
-    std::setvbuf(pFull, nullptr, _IONBF, 0);
-    EXPECT_EQ(CompressStream(pSource, pFull), -1);
-    std::fclose(pFull);
+    CFaultyFileApi files;
+    files.nFailWriteNumber = 1;
+    files.nError = ENOSPC;
+    CFile full(files);
+    ASSERT_TRUE(full.Open(m_dir.File("full").c_str(), CFile::Mode::CreateNew));
+    EXPECT_EQ(CompressStream(pSource, full), -1);
     std::fclose(pSource);
 }
 

@@ -19,8 +19,6 @@
 #include "tests/support/temp_dir.h"
 #ifdef _WIN32
 #include <fstream>
-
-#include "platform/new_stream.h"
 #else
 #include "tests/support/file_size_limit.h"
 #endif
@@ -238,11 +236,12 @@ TEST(HeldFileTest, ReaderOutlivesTheHold) {
 TEST(HeldFileTest, IsReadByOthersButWrittenByNone) {
     CTempDir dir;
     const std::string strPath = dir.File("image.bin");
-    std::FILE* pStream = CreateNewStream(strPath.c_str());
-    ASSERT_NE(pStream, nullptr);
-    ASSERT_GE(std::fputs("the image as made", pStream), 0);
-    const CHeldFile held(DuplicateStreamFile(pStream), strPath);
-    ASSERT_EQ(std::fclose(pStream), 0);
+    const std::string strImage = "the image as made";
+    CFile file;
+    ASSERT_TRUE(file.Open(strPath.c_str(), CFile::Mode::CreateNew));
+    ASSERT_TRUE(file.Write(strImage.data(), strImage.size()));
+    const CHeldFile held = file.Hold(strPath);
+    ASSERT_TRUE(file.Close());
     ASSERT_TRUE(held.IsHeld());
     EXPECT_FALSE(std::fstream(strPath, std::ios::in | std::ios::out | std::ios::binary).is_open());
     EXPECT_EQ(ReadFileBytes(strPath), "the image as made");
