@@ -78,7 +78,9 @@ TEST_F(ReplacingFileTest, KeptFileTakesTheNameGivenOrKeepsItsOwn) {
     EXPECT_EQ(ReadFileBytes(m_dir / "fw.bin"), "old");
 }
 
-// The held file is the one that was written, whatever comes to stand at its name afterwards.
+// The held file is the one that was written, whatever comes to stand at its name afterwards:
+// another file takes that name on POSIX, and is refused it by Windows' rename while the file is
+// held.
 TEST_F(ReplacingFileTest, HeldFileIsTheOneWritten) {
     CHeldFile held;
     {
@@ -87,7 +89,7 @@ TEST_F(ReplacingFileTest, HeldFileIsTheOneWritten) {
         ASSERT_TRUE(file.Commit(&held));
     }
     WriteFileBytes(m_dir / "other", "another image");
-    ASSERT_TRUE(MoveFileOver(m_dir.File("other").c_str(), FinalPath().c_str()));
+    MoveFileOver(m_dir.File("other").c_str(), FinalPath().c_str());
     EXPECT_EQ(held.Path(), FinalPath());
     CFile reader;
     ASSERT_TRUE(reader.Open(held));
