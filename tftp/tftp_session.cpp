@@ -292,7 +292,7 @@ void CTftpSession::Report(CTftpReport report) {
 // session. A report is taken out of the list before it is delivered, so that it stays valid for
 // the whole call whatever the owner does meanwhile.
 bool CTftpSession::Deliver() {
-    CDelivery delivery{m_pDelivery};
+    CDelivery delivery{m_pDelivery, false};
     m_pDelivery = &delivery;
     while (m_uReportsDelivered < m_vecReports.size()) {
         const CTftpReport report = std::move(m_vecReports[m_uReportsDelivered++]);

@@ -151,8 +151,8 @@ void CTftpSession::StartSending(const CTftpGrant& grant) {
     SendWindow();
 }
 
-// Sends the blocks after m_upload.nSent up to the end of the window after m_upload.nAcked, or of the
-// file. One timer covers the whole window; the caller arms it, since only a window that follows
+// Sends the blocks after m_upload.nSent up to the end of the window after m_upload.nAcked, or of
+// the file. One timer covers the whole window; the caller arms it, since only a window that follows
 // progress restarts it. false after a final report.
 bool CTftpSession::SendWindow() {
     const std::int32_t nWindowEnd = static_cast<std::int32_t>(m_upload.nAcked) + m_uWindowSize;
@@ -194,8 +194,8 @@ bool CTftpSession::SendNextBlock() {
         m_upload.uFinalSentMs = m_loop.NowMs();
     }
     m_uBytesTransferred = std::max<std::uint64_t>(
-        m_uBytesTransferred, static_cast<std::uint64_t>(nBlock - 1) * m_uBlockSize +
-                                 static_cast<std::uint64_t>(nRead));
+        m_uBytesTransferred,
+        static_cast<std::uint64_t>(nBlock - 1) * m_uBlockSize + static_cast<std::uint64_t>(nRead));
     return true;
 }
 
