@@ -18,35 +18,40 @@ void CTftpSession::StartDownload(const char* pszHost, const char* pszRemote,
     } else {
         m_strLocalPath = pszRemote;
     }
-    m_nMode = TransferMode::Downloading;
     if (OpenSocket(pszHost)) {
         SendRequest(static_cast<std::uint16_t>(TftpOpcode::Rrq), pszRemote);
+    }
+    Deliver();
+}
+
+// A server that answers a write request with data took it for a read: nothing it will do is what
+// the upload waits for, and the upload ends at once with what it sent. A DATA later in an upload
+// is a stray.
+void CTftpSession::RejectDataInUpload() {
+    if (m_eState == TransferState::WriteRequested) {
+        SendError(TFTP_ERROR_ILLEGAL_OPERATION, "Write request answered with DATA");
+        Report(TftpReportCode::UnexpectedData);
     }
 }
 
 void CTftpSession::OnDataPacket() {
-    if (m_nMode != TransferMode::Downloading) {
-        // A server that answers a write request with data took it for a read: nothing it will
-        // do is what the upload waits for. A DATA later in an upload is a stray.
-        if (m_ePhase == TransferPhase::Requesting) {
-            SendError(TFTP_ERROR_ILLEGAL_OPERATION, "Write request answered with DATA");
-            Report(TftpReportCode::UnexpectedData);
-        }
-        return;
-    }
     // The local file is touched only once the server has answered with data, so a refused
     // request leaves an existing file of the same name as it was. DATA as the first answer tells
     // that the server took no options: the transfer is a plain one.
-    if (m_ePhase != TransferPhase::Transferring) {
-        const bool bFirstAnswer = m_ePhase == TransferPhase::Requesting;
+    if (m_eState != TransferState::Receiving) {
+        const bool bFirstAnswer = m_eState == TransferState::ReadRequested;
         if (bFirstAnswer) {
             ApplyGrant(CTftpGrant{});
         }
-        m_nBlock = 1;
-        if (!CreateLocalFile() || (bFirstAnswer && !OnFirstAnswer(CTftpGrant{}))) {
+        m_download.nExpected = 1;
+        if (!CreateLocalFile()) {
             return;
         }
-        m_ePhase = TransferPhase::Transferring;
+        if (bFirstAnswer) {
+            OnFirstAnswer(CTftpGrant{}, TransferState::Receiving);
+        } else {
+            MoveTo(TransferState::Receiving);
+        }
     }
     const std::uint16_t nBlock = GetTftpWord(m_pRecvBuf.get() + TFTP_OPCODE_SIZE);
     const std::size_t uDataLen = static_cast<std::size_t>(m_nRecvLen) - TFTP_HEADER_SIZE;
@@ -55,7 +60,7 @@ void CTftpSession::OnDataPacket() {
                      TftpReportCode::BlockTooLarge, {}, {}, uDataLen, m_uBlockSize);
         return;
     }
-    if (nBlock != m_nBlock) {
+    if (nBlock != m_download.nExpected) {
         OnBlockOutOfOrder(nBlock);
         return;
     }
@@ -80,7 +85,7 @@ void CTftpSession::OnDataPacket() {
         return;
     }
     m_uBytesTransferred += uDataLen;
-    ++m_nBlock;
+    ++m_download.nExpected;
     m_download.bGapAcked = false;
     // A window ends with its last block or with the file; the server waits for its ACK.
     if (bLast || ++m_download.nUnacked >= m_uWindowSize) {
@@ -101,7 +106,7 @@ void CTftpSession::OnBlockOutOfOrder(std::uint16_t nBlock) {
         // The server sends a block again when our ACK of it was lost: acknowledging it again
         // lets the transfer go on. Like every answer to a repeat, it leaves the retransmission
         // timer running, so that repeats alone never keep a transfer alive.
-        if (m_nBlock > 1 && nBlock == m_nBlock - 1) {
+        if (m_download.nExpected > 1 && nBlock == m_download.nExpected - 1) {
             SendAck(nBlock);
         }
         return;
@@ -111,10 +116,10 @@ void CTftpSession::OnBlockOutOfOrder(std::uint16_t nBlock) {
     // block in order. A copy of a block that came after the last ACK calls for none: the server
     // sent it again on an ACK of ours that it has, and acknowledging the copy would make it send
     // again what is already on its way.
-    const bool bAhead = nBlock > m_nBlock;
+    const bool bAhead = nBlock > m_download.nExpected;
     if (!m_download.bGapAcked && (bAhead || nBlock <= m_download.nLastAcked)) {
         m_download.bGapAcked = true;
-        SendAck(static_cast<std::uint16_t>(m_nBlock - 1));
+        SendAck(static_cast<std::uint16_t>(m_download.nExpected - 1));
     }
 }
 

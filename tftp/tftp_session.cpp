@@ -9,9 +9,8 @@
 
 namespace {
 
-// Room for every value of a report but a path: the longest is a server's text of up to 512 bytes,
-// so reports do not allocate in the middle of a transfer.
-constexpr std::size_t STATUS_RESERVE = 640;
+// The most reports one step makes: the three of a first answer and a final one.
+constexpr std::size_t REPORTS_PER_STEP = 4;
 
 // The most datagrams taken from the socket for one notification.
 constexpr int DATAGRAMS_PER_NOTIFICATION = 32;
@@ -28,14 +27,12 @@ CTftpSession::CTftpSession(IEventLoop& loop, ISocketApi& sockets, IFileApi& file
       m_uRecvCapacity(TFTP_PACKET_SIZE),
       m_nSendLen(TFTP_PACKET_SIZE),
       m_nRecvLen(TFTP_PACKET_SIZE),
-      m_uServerPort(TFTP_SERVER_PORT),
-      m_spAlive(std::make_shared<bool>(true)) {
-    m_report.strName.reserve(STATUS_RESERVE);
-    m_report.strReason.reserve(STATUS_RESERVE);
+      m_uServerPort(TFTP_SERVER_PORT) {
+    m_vecReports.reserve(REPORTS_PER_STEP);
 }
 
 CTftpSession::~CTftpSession() {
-    *m_spAlive = false;
+    EndDeliveries();
     CancelTransfer();
     Reset();
 }
@@ -52,21 +49,50 @@ void CTftpSession::SetTolerance(const CTftpTolerance& tolerance) {
     m_tolerance = tolerance;
 }
 
-// A start while a transfer still stands (the owner may start the next one from inside the final
-// report) first ends it silently, so nothing of it leaks into the new one.
+// The one place where the state changes.
+void CTftpSession::MoveTo(TransferState eState) {
+    m_eState = eState;
+}
+
+bool CTftpSession::IsUploading() const {
+    return m_eState == TransferState::WriteRequested || m_eState == TransferState::Sending;
+}
+
+bool CTftpSession::IsRequesting() const {
+    return m_eState == TransferState::WriteRequested || m_eState == TransferState::ReadRequested;
+}
+
+// From the request on until the transfer ends, the server may hold part of a file for it.
+bool CTftpSession::HasRequestOut() const {
+    return m_eState != TransferState::Idle && m_eState != TransferState::Starting;
+}
+
+// A start while a transfer still stands (the owner may start the next one from inside a report)
+// first ends it silently, so nothing of it leaks into the new one: neither its state nor the
+// reports it had yet to deliver.
 void CTftpSession::BeginTransfer(ITftpOwner* hOwner) {
+    EndDeliveries();
     CancelTransfer();
     Reset();
-    ++m_uTransferSerial;
+    m_vecReports.clear();
+    m_uReportsDelivered = 0;
+    MoveTo(TransferState::Starting);
     m_hOwnerWnd = hOwner;
     m_uBytesTransferred = 0;
     m_nBytesExpected = -1;
     m_bLackedDescriptor = false;
     m_asked = m_options;
-    m_bAskOptions = m_asked.AnyAsked();
     m_bBlockSizeFitted = false;
     m_uBlockSize = m_asked.LargestBlockSize();
     m_otherAnswer.reset();
+}
+
+// The owner ended the transfer inside a report: every delivery under way stops where it is.
+void CTftpSession::EndDeliveries() {
+    for (CDelivery* pDelivery = m_pDelivery; pDelivery != nullptr; pDelivery = pDelivery->pOuter) {
+        pDelivery->bEnded = true;
+    }
+    m_pDelivery = nullptr;
 }
 
 void CTftpSession::EnsureCapacity(std::unique_ptr<std::uint8_t[]>& pBuffer, std::size_t& uCapacity,
@@ -82,13 +108,10 @@ void CTftpSession::NoteOpenFailure(int nError) {
 }
 
 bool CTftpSession::OpenSocket(const char* pszHost) {
-    if (!Report(TftpReportCode::StartingSession)) {
-        return false;
-    }
+    Report(TftpReportCode::StartingSession);
     // Text that is no strict dotted address yields the broadcast address, which the socket layer
     // refuses to send to: the request's send failure reports it.
     m_server = {ParseDottedIPv4(pszHost).value_or(IPV4_BROADCAST), m_uServerPort};
-    m_ePhase = TransferPhase::Requesting;
     if (!WatchNewSocket()) {
         return false;
     }
@@ -136,17 +159,16 @@ bool CTftpSession::SendRequest(std::uint16_t nOpcode, const char* pszName) {
     std::memcpy(pMode, TFTP_MODE.data(), TFTP_MODE.size());
     pMode[TFTP_MODE.size()] = 0;
     std::size_t uLength = static_cast<std::size_t>(pMode + TFTP_MODE.size() + 1 - request);
-    if (m_bAskOptions) {
+    const bool bRead = nOpcode == static_cast<std::uint16_t>(TftpOpcode::Rrq);
+    if (m_asked.AnyAsked()) {
         // A download asks for the size with 0, an upload tells its own.
-        const std::int64_t nTransferSize =
-            m_nMode == TransferMode::Downloading ? 0 : m_nBytesExpected;
-        uLength += AppendTftpOptions(request + uLength, m_asked, nTransferSize);
+        uLength += AppendTftpOptions(request + uLength, m_asked, bRead ? 0 : m_nBytesExpected);
     }
     if (m_sockets.SendTo(m_hSocket, request, uLength, m_server) != static_cast<long>(uLength)) {
         Report(TftpReportCode::RequestNotSent);
         return false;
     }
-    m_bUnderWay = true;
+    MoveTo(bRead ? TransferState::ReadRequested : TransferState::WriteRequested);
     ArmRetransmitTimer();
     return true;
 }
@@ -156,16 +178,15 @@ bool CTftpSession::SendRequest(std::uint16_t nOpcode, const char* pszName) {
 // the port that took the request: a server that answers from that port, as gateways of a fleet
 // may, can drop the transfer it may have begun; any other takes no notice.
 void CTftpSession::CancelTransfer() {
-    if (m_bUnderWay) {
+    if (HasRequestOut()) {
         SendErrorTo(m_server, TFTP_ERROR_UNDEFINED, TRANSFER_CANCELLED_TEXT);
     }
 }
 
 // In lock-step, a download's first block is its first DATA, an upload's the ACK of block 1.
 bool CTftpSession::NoBlockAnswered() const {
-    return m_nMode == TransferMode::Uploading
-               ? m_ePhase == TransferPhase::Transferring && m_upload.nAcked == 0
-               : m_ePhase == TransferPhase::Answered;
+    return (m_eState == TransferState::Sending && m_upload.nAcked == 0) ||
+           m_eState == TransferState::OptionsAcknowledged;
 }
 
 // A path that drops datagrams as large as the block (fragments lost on the way, a server's receive
@@ -180,34 +201,31 @@ bool CTftpSession::AskForSmallerBlocks() {
     SendErrorTo(m_server, TFTP_ERROR_UNDEFINED, TRANSFER_CANCELLED_TEXT);
     const bool bPlain = uTried <= TFTP_COMMON_PATH_BLOCK_SIZE;
     m_asked.uBlockSize = bPlain ? 0 : TFTP_COMMON_PATH_BLOCK_SIZE;
-    const bool bGoesOn =
-        bPlain ? Report(TftpReportCode::AskingPlainBlocks, {}, {}, uTried)
-               : Report(TftpReportCode::AskingSmallerBlocks, {}, {}, uTried, m_asked.uBlockSize);
-    if (bGoesOn) {
-        AskAgain();
+    if (bPlain) {
+        Report(TftpReportCode::AskingPlainBlocks, {}, {}, uTried);
+    } else {
+        Report(TftpReportCode::AskingSmallerBlocks, {}, {}, uTried, m_asked.uBlockSize);
     }
+    AskAgain();
     return true;
 }
 
 // The same request again, as at the start, from a new socket, so that nothing the server sends for
 // the abandoned transfer is taken for an answer to the new one.
 void CTftpSession::AskAgain() {
+    const bool bUpload = IsUploading();
     m_loop.KillTimer(m_uProgressTimer);
     m_uProgressTimer = NO_TIMER;
     m_loop.UnwatchSocket(m_hSocket);
     m_sockets.Close(m_hSocket);
     m_hSocket = INVALID_SOCKET_HANDLE;
-    m_bUnderWay = false;
-    m_ePhase = TransferPhase::Requesting;
+    MoveTo(TransferState::Starting);
     m_server.uPort = m_uServerPort;
-    m_nBlock = 0;
     m_nRetries = 0;
     m_upload = {};
     m_download = {};
     m_uBlockSize = m_asked.LargestBlockSize();
     m_uWindowSize = 1;
-    m_bAskOptions = m_asked.AnyAsked();
-    const bool bUpload = m_nMode == TransferMode::Uploading;
     if (bUpload && !m_pFile->Seek(0)) {
         ReportUnreadable(*m_pFile);
         return;
@@ -240,75 +258,67 @@ void CTftpSession::Reset() {
         m_sockets.Close(m_hSocket);
         m_hSocket = INVALID_SOCKET_HANDLE;
     }
-    m_nMode = TransferMode::Idle;
-    m_bUnderWay = false;
+    MoveTo(TransferState::Idle);
     KeepPartialFile();
-    m_nBlock = 0;
     m_loop.KillTimer(m_uRetransmitTimer);
     m_uRetransmitTimer = NO_TIMER;
     m_loop.KillTimer(m_uProgressTimer);
     m_uProgressTimer = NO_TIMER;
     m_nRetries = 0;
-    m_hOwnerWnd = nullptr;
     m_pFile.reset();
     m_nSendLen = 0;
     m_nRecvLen = 0;
-    m_ePhase = TransferPhase::Requesting;
-    m_bAskOptions = false;
     m_uBlockSize = TFTP_BLOCK_SIZE;
     m_uWindowSize = 1;
     m_upload = {};
     m_download = {};
 }
 
-bool CTftpSession::ReportStatus() {
-    const bool bFinal = m_report.Kind() == TftpReportKind::Final;
-    // A transfer that has made its final report is over, also for an owner that destroys the
-    // session or starts another transfer while handling the report: there is nothing to cancel.
-    m_bUnderWay = m_bUnderWay && !bFinal;
-    const std::shared_ptr<bool> spAlive = m_spAlive;
-    const std::uint32_t uSerial = m_uTransferSerial;
-    if (m_hOwnerWnd != nullptr) {
-        m_hOwnerWnd->OnTftpStatus(m_report);
-    }
-    if (!*spAlive || uSerial != m_uTransferSerial) {
-        return false;
-    }
-    if (bFinal) {
-        Reset();
-        return false;
-    }
-    return true;
-}
-
-// The values are copied into the report's own strings, whose room lasts from report to report.
-bool CTftpSession::Report(TftpReportCode eCode, std::string_view name, std::string_view reason,
+void CTftpSession::Report(TftpReportCode eCode, std::string_view name, std::string_view reason,
                           std::uint64_t uValue, std::uint64_t uLimit) {
-    m_report.eCode = eCode;
-    m_report.strName.assign(name);
-    m_report.strReason.assign(reason);
-    m_report.uValue = uValue;
-    m_report.uLimit = uLimit;
-    return ReportStatus();
+    Report(CTftpReport(eCode, std::string(name), std::string(reason), uValue, uLimit));
 }
 
-bool CTftpSession::Report(const CTftpReport& report) {
-    m_report = report;
-    return ReportStatus();
+// The report is whole before a reset, which closes the file whose error text it may carry.
+void CTftpSession::Report(CTftpReport report) {
+    if (report.Kind() == TftpReportKind::Final) {
+        Reset();
+    }
+    m_vecReports.push_back(std::move(report));
+}
+
+// The owner may destroy the session or start another transfer inside any report: it then ends
+// the delivery (EndDeliveries), whose frame lives on the stack, and nothing more is read from the
+// session. A report is taken out of the list before it is delivered, so that it stays valid for
+// the whole call whatever the owner does meanwhile.
+bool CTftpSession::Deliver() {
+    CDelivery delivery{m_pDelivery, false};
+    m_pDelivery = &delivery;
+    while (m_uReportsDelivered < m_vecReports.size()) {
+        const CTftpReport report = std::move(m_vecReports[m_uReportsDelivered++]);
+        if (m_hOwnerWnd != nullptr) {
+            m_hOwnerWnd->OnTftpStatus(report);
+        }
+        if (delivery.bEnded) {
+            return false;
+        }
+    }
+    m_vecReports.clear();
+    m_uReportsDelivered = 0;
+    m_pDelivery = delivery.pOuter;
+    return m_eState != TransferState::Idle;
 }
 
 // The datagrams of a window arrive together: taking those already waiting saves a wait for each,
-// and a bound leaves the loop's other sockets and timers their turn. A report may end the
-// transfer, start another or destroy the session, after which nothing more is read here.
+// and a bound leaves the loop's other sockets and timers their turn. Each datagram's reports reach
+// the owner before the next is taken, and none is taken once the transfer has ended.
 void CTftpSession::OnTftpSocket(std::uint32_t lParam) {
-    if (SocketParamEvent(lParam) != SOCKET_READABLE) {
+    if (SocketParamEvent(lParam) != SOCKET_READABLE || m_hSocket == INVALID_SOCKET_HANDLE) {
         return;
     }
-    const std::shared_ptr<bool> spAlive = m_spAlive;
-    const std::uint32_t uSerial = m_uTransferSerial;
     for (int nTaken = 0; nTaken < DATAGRAMS_PER_NOTIFICATION; ++nTaken) {
-        if (!*spAlive || uSerial != m_uTransferSerial || m_hSocket == INVALID_SOCKET_HANDLE ||
-            !ReceivePacket()) {
+        const bool bTaken = ReceivePacket();
+        if (!Deliver() || !bTaken) {
             return;
         }
     }
@@ -325,8 +335,12 @@ bool CTftpSession::ReceivePacket() {
         if (nError == EAGAIN || nError == EWOULDBLOCK) {
             return false;
         }
+        if (nError == EMSGSIZE && !IsFromServer(from)) {
+            return true;
+        }
         if (nError == EMSGSIZE) {
-            return !IsFromServer(from) || ReportDatagramTooLarge();
+            ReportDatagramTooLarge();
+            return false;
         }
         Report(TftpReportCode::ReceiveFailed, {}, {}, static_cast<std::uint64_t>(nError));
         return false;
@@ -343,23 +357,30 @@ bool CTftpSession::ReceivePacket() {
 }
 
 // The socket layer tells only that the datagram did not fit the buffer, which holds the largest
-// block the transfer may get. Always false, after the final report.
-bool CTftpSession::ReportDatagramTooLarge() {
+// block the transfer may get.
+void CTftpSession::ReportDatagramTooLarge() {
     Report(TftpReportCode::DatagramTooLarge, {}, {}, m_uRecvCapacity, m_uBlockSize);
-    return false;
 }
 
+// The direction of the transfer decides here, and only here, what a DATA or an ACK means: the
+// handlers of each direction see only their own. A datagram meant for the other direction is not
+// taken alike in both: an ACK ends a download, while a DATA in an upload is a stray, unless it
+// answers the write request (RejectDataInUpload).
 void CTftpSession::DispatchPacket() {
     const std::uint16_t nOpcode = GetTftpWord(m_pRecvBuf.get());
     const bool bHasBlock = m_nRecvLen >= static_cast<std::int32_t>(TFTP_HEADER_SIZE);
     switch (static_cast<TftpOpcode>(nOpcode)) {
         case TftpOpcode::Data:
-            if (bHasBlock) {
+            if (bHasBlock && IsUploading()) {
+                RejectDataInUpload();
+            } else if (bHasBlock) {
                 OnDataPacket();
             }
             return;
         case TftpOpcode::Ack:
-            if (bHasBlock) {
+            if (bHasBlock && !IsUploading()) {
+                Report(TftpReportCode::UnexpectedAck);
+            } else if (bHasBlock) {
                 OnAckPacket();
             }
             return;
@@ -368,7 +389,7 @@ void CTftpSession::DispatchPacket() {
                 reinterpret_cast<const char*>(m_pRecvBuf.get()) + TFTP_HEADER_SIZE;
             const std::size_t uMax = bHasBlock ? m_nRecvLen - TFTP_HEADER_SIZE : 0;
             const std::size_t uTextLen = strnlen(pszText, uMax);
-            if (bHasBlock && m_bAskOptions && m_ePhase == TransferPhase::Requesting &&
+            if (bHasBlock && m_asked.AnyAsked() && IsRequesting() &&
                 GetTftpWord(m_pRecvBuf.get() + TFTP_OPCODE_SIZE) == TFTP_ERROR_OPTIONS) {
                 AskWithoutOptions(std::string_view(pszText, uTextLen));
                 return;
@@ -378,7 +399,7 @@ void CTftpSession::DispatchPacket() {
         }
         case TftpOpcode::Oack:
             // Without options asked, an OACK is as unknown as it is to a plain client.
-            if (m_bAskOptions) {
+            if (m_asked.AnyAsked()) {
                 OnOackPacket();
                 return;
             }
@@ -392,15 +413,14 @@ void CTftpSession::DispatchPacket() {
 // The server answers from a port of its own, which the first answer fixes (OnFirstAnswer); until
 // then any port of its address may be it.
 bool CTftpSession::IsFromServer(const CIpv4Endpoint& from) const {
-    return from.uAddress == m_server.uAddress &&
-           (m_ePhase == TransferPhase::Requesting || from.uPort == m_server.uPort);
+    return from.uAddress == m_server.uAddress && (IsRequesting() || from.uPort == m_server.uPort);
 }
 
 // A server with several addresses may answer the request from another one. Such an answer is
 // ignored as a stranger's, and named should the request time out, unless the tolerance lets the
 // first one stand for the server. Once an answer was taken, every other address is a stranger.
 bool CTftpSession::TakeOtherAddress(const CIpv4Endpoint& from) {
-    if (m_ePhase != TransferPhase::Requesting) {
+    if (!IsRequesting()) {
         return false;
     }
     if (m_tolerance.bAcceptOtherAddress) {
@@ -424,18 +444,16 @@ void CTftpSession::ReportNoAnswer() {
 
 // Only the answer that the transfer goes on with fixes the server's port: a stray that is dropped
 // must not capture the transfer.
-bool CTftpSession::OnFirstAnswer(const CTftpGrant& grant) {
+void CTftpSession::OnFirstAnswer(const CTftpGrant& grant, TransferState eNext) {
     m_server.uPort = m_uRecvPort;
-    m_ePhase = TransferPhase::Answered;
-    if (!Report(TftpReportCode::Connected, FormatDottedIPv4(m_server.uAddress), {},
-                m_server.uPort) ||
-        (m_bAskOptions && !Report(DescribeTftpGrant(grant))) ||
-        !Report(TftpReportCode::TransferringData)) {
-        return false;
+    Report(TftpReportCode::Connected, FormatDottedIPv4(m_server.uAddress), {}, m_server.uPort);
+    if (m_asked.AnyAsked()) {
+        Report(DescribeTftpGrant(grant));
     }
+    Report(TftpReportCode::TransferringData);
+    MoveTo(eNext);
     m_uProgressTimer = m_loop.SetTimer(TFTP_PROGRESS_MS, TimerKind::Periodic, ProgressTimerProc,
                                        reinterpret_cast<std::uintptr_t>(this));
-    return true;
 }
 
 // Once the last block is out, the expiry that would end a stalled transfer waits for the rest of
@@ -458,7 +476,12 @@ void CTftpSession::CancelRetransmitTimer() {
 
 void CTftpSession::OnRetransmitTimer() {
     m_uRetransmitTimer = NO_TIMER;
-    if (m_ePhase == TransferPhase::Requesting) {
+    Retransmit();
+    Deliver();
+}
+
+void CTftpSession::Retransmit() {
+    if (IsRequesting()) {
         ReportNoAnswer();
         return;
     }
@@ -472,27 +495,19 @@ void CTftpSession::OnRetransmitTimer() {
         }
         return;
     }
-    switch (m_nMode) {
-        case TransferMode::Uploading:
-            if (!ResendUnacknowledged()) {
-                return;
-            }
-            break;
-        case TransferMode::Downloading:
-            // A lock-step server sends its last DATA again by itself; a windowed one may be
-            // waiting for the ACK of a window whose end was lost.
-            if (m_uWindowSize > 1) {
-                SendAck(static_cast<std::uint16_t>(m_nBlock - 1));
-            }
-            break;
-        case TransferMode::Idle:
-            return;
+    if (IsUploading() && !ResendUnacknowledged()) {
+        return;
+    }
+    // A lock-step server sends its last DATA again by itself; a windowed one may be waiting for
+    // the ACK of a window whose end was lost.
+    if (!IsUploading() && m_uWindowSize > 1) {
+        SendAck(static_cast<std::uint16_t>(m_download.nExpected - 1));
     }
     ArmRetransmitTimer();
 }
 
 bool CTftpSession::IsAwaitingFinalAck() const {
-    return m_nMode == TransferMode::Uploading && m_upload.bFinalSent;
+    return m_eState == TransferState::Sending && m_upload.bFinalSent;
 }
 
 std::uint32_t CTftpSession::FinalWaitLeft() const {
@@ -520,6 +535,7 @@ void CTftpSession::OnFinalAckTimer() {
 
 void CTftpSession::OnProgressTimer() {
     Report(TftpReportCode::ProgressTick);
+    Deliver();
 }
 
 void CTftpSession::RetransmitTimerProc(TimerId /*uTimerId*/, std::uintptr_t dwUser) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "image/upgrade_file_type.h"
 #include "platform/event_loop.h"
@@ -17,21 +18,25 @@
 #include "tftp/tftp_owner.h"
 #include "tftp/tftp_tolerance.h"
 
-enum class TransferMode : std::int32_t {
-    Idle = 0,
-    Uploading = 1,
-    Downloading = 2,
-};
-
-// Where a transfer stands with its server.
-enum class TransferPhase : std::uint8_t {
-    // The request is out and no answer was taken: any port of the server's address may answer.
-    Requesting,
-    // The server answered from the port the transfer keeps to; a download has acknowledged the
-    // server's options and creates its local file with the first block.
-    Answered,
-    // Blocks flow; a download's local file is open.
-    Transferring,
+// Where a transfer stands. Its direction is part of it: the handlers of either direction see
+// only datagrams of their own, and every change goes through CTftpSession::MoveTo.
+enum class TransferState : std::uint8_t {
+    Idle,
+    // A start is under way: the file to send or the image, the socket. No request is out, so an
+    // end now has nothing to tell the server.
+    Starting,
+    // The write request is out and no answer was taken: any port of the server's address may
+    // answer.
+    WriteRequested,
+    // The server took the write request from the port the transfer keeps to: blocks go out.
+    Sending,
+    // The read request is out and no answer was taken.
+    ReadRequested,
+    // The server's OACK was acknowledged; the first block, which creates the local file, is
+    // awaited.
+    OptionsAcknowledged,
+    // Blocks come in; the local file is open.
+    Receiving,
 };
 
 // Appended to a download's local path for what a failed download received.
@@ -40,8 +45,8 @@ inline constexpr const char* PARTIAL_FILE_SUFFIX = ".part";
 // The client end of one TFTP transfer at a time over one UDP socket. It has no thread of its own:
 // the owner's start calls, the notifications of the socket, which the session watches itself, and
 // the expiries of its two timers all run on the loop's thread. Every step is reported to the owner
-// as a CTftpReport, and every transfer ends with exactly one final report, after which the session
-// is idle.
+// as a CTftpReport, and every transfer ends with exactly one final report, which comes when the
+// session is idle again (ITftpOwner says what an owner may do inside a report).
 class CTftpSession : public ISocketOwner {
 public:
     explicit CTftpSession(IEventLoop& loop, ISocketApi& sockets = SystemSocketApi(),
@@ -87,7 +92,7 @@ public:
     // A notification of the session's socket, as the loop delivers it.
     void OnTftpSocket(std::uint32_t lParam) override;
 
-    bool IsIdle() const { return m_nMode == TransferMode::Idle; }
+    bool IsIdle() const { return m_eState == TransferState::Idle; }
     // Whether the last transfer failed because the process had no descriptor left for its socket
     // or its file (EMFILE, ENFILE): a failure that the end of another transfer mends.
     bool LackedDescriptor() const { return m_bLackedDescriptor; }
@@ -98,7 +103,18 @@ public:
     std::int64_t BytesExpected() const { return m_nBytesExpected; }
 
 private:
+    // A delivery of reports under way, which the owner may end while it handles one (Deliver).
+    struct CDelivery {
+        CDelivery* pOuter = nullptr;
+        bool bEnded = false;
+    };
+
+    void MoveTo(TransferState eState);
+    bool IsUploading() const;
+    bool IsRequesting() const;
+    bool HasRequestOut() const;
     void BeginTransfer(ITftpOwner* hOwner);
+    void EndDeliveries();
     bool OpenSocket(const char* pszHost);
     bool WatchNewSocket();
     void FitBlockSizeToRoute();
@@ -116,24 +132,28 @@ private:
     static void EnsureCapacity(std::unique_ptr<std::uint8_t[]>& pBuffer, std::size_t& uCapacity,
                                std::size_t uNeeded);
     void Reset();
-    // Every report ends here: one with an outcome other than Pending is the final one. Returns
-    // true when the transfer goes on: false after a final report, and also when the owner, while
-    // handling the report, destroyed the session or started another transfer, which the caller
-    // must then leave alone.
-    bool ReportStatus();
-    bool Report(TftpReportCode eCode, std::string_view name = {}, std::string_view reason = {},
+    // Every report of a step waits here until the step is over; a final one resets the session
+    // first, so that the transfer it ends is gone by the time the owner hears of it.
+    void Report(TftpReportCode eCode, std::string_view name = {}, std::string_view reason = {},
                 std::uint64_t uValue = 0, std::uint64_t uLimit = 0);
-    bool Report(const CTftpReport& report);
+    void Report(CTftpReport report);
+    // The one place where reports reach the owner: at the end of every start, notification and
+    // expiry, in order. true when the transfer goes on; false once it has ended, and when the
+    // owner ended it inside a report by destroying the session or starting another transfer,
+    // after which nothing of the session is touched.
+    bool Deliver();
     bool ReceivePacket();
-    bool ReportDatagramTooLarge();
+    void ReportDatagramTooLarge();
     void DispatchPacket();
+    void RejectDataInUpload();
     bool IsFromServer(const CIpv4Endpoint& from) const;
     bool TakeOtherAddress(const CIpv4Endpoint& from);
     void ReportNoAnswer();
-    bool OnFirstAnswer(const CTftpGrant& grant);
+    void OnFirstAnswer(const CTftpGrant& grant, TransferState eNext);
     void ArmRetransmitTimer();
     void CancelRetransmitTimer();
     void OnRetransmitTimer();
+    void Retransmit();
     bool IsAwaitingFinalAck() const;
     std::uint32_t FinalWaitLeft() const;
     void OnFinalAckTimer();
@@ -174,15 +194,14 @@ private:
     ISocketApi& m_sockets;
     IFileApi& m_files;
 
-    TransferMode m_nMode = TransferMode::Idle;
-    TransferPhase m_ePhase = TransferPhase::Requesting;
-    // A request has gone out and no final report has been made: an end by the owner cancels the
-    // transfer at the server.
-    bool m_bUnderWay = false;
+    TransferState m_eState = TransferState::Idle;
+    // The owner of the last transfer started; it hears every report of it, the final one included.
     ITftpOwner* m_hOwnerWnd = nullptr;
-    CTftpReport m_report;
-    // Upload: the last block sent; download: the next block expected. 0 until the server answered.
-    std::uint16_t m_nBlock = 0;
+    // The reports of the step under way, and how many of them the owner has had.
+    std::vector<CTftpReport> m_vecReports;
+    std::size_t m_uReportsDelivered = 0;
+    // The innermost delivery under way, so that an end by the owner stops every one.
+    CDelivery* m_pDelivery = nullptr;
     std::unique_ptr<CFile> m_pFile;
     // The local file of either direction: the one being sent, or the one a download writes.
     std::string m_strLocalPath;
@@ -202,11 +221,9 @@ private:
     std::uint16_t m_uServerPort;
     CTftpOptions m_options;
     CTftpTolerance m_tolerance;
-    // What the transfer under way asks for: m_options, with a block size that fits the route
-    // found for its server.
+    // What the request under way asks for: m_options, with a block size that fits the route found
+    // for its server; nothing once the server refused options.
     CTftpOptions m_asked;
-    // The request under way carries m_asked.
-    bool m_bAskOptions = false;
     // m_asked's block size was fitted to the route, and is made smaller when no block gets through.
     bool m_bBlockSizeFitted = false;
     // The first datagram that came from another address than the server's while the request had
@@ -217,9 +234,10 @@ private:
     // What the transfer runs with: until the server has answered, the largest block it may get.
     std::size_t m_uBlockSize = TFTP_BLOCK_SIZE;
     std::uint16_t m_uWindowSize = 1;
-    // Upload only: the last block acknowledged, and the short block that ends the file once it
-    // was read (0 until then) with its length.
+    // Upload only: the last block sent and the last acknowledged, and the short block that ends
+    // the file once it was read (0 until then) with its length.
     struct CUploadState {
+        std::uint16_t nSent = 0;
         std::uint16_t nAcked = 0;
         std::uint16_t nFinalBlock = 0;
         std::size_t uFinalLen = 0;
@@ -230,9 +248,11 @@ private:
         bool bFinalSent = false;
         std::uint64_t uFinalSentMs = 0;
     };
-    // Download only: blocks written since the last ACK, the block of that ACK, and whether a block
-    // out of order has been answered since the last one in order.
+    // Download only: the next block expected (0 until the server answered), blocks written since
+    // the last ACK, the block of that ACK, and whether a block out of order has been answered since
+    // the last one in order.
     struct CDownloadState {
+        std::uint16_t nExpected = 0;
         std::uint16_t nUnacked = 0;
         std::uint16_t nLastAcked = 0;
         bool bGapAcked = false;
@@ -246,9 +266,4 @@ private:
     std::uint16_t m_uRecvPort = 0;
     std::uint64_t m_uBytesTransferred = 0;
     std::int64_t m_nBytesExpected = -1;
-    // Counts the transfers started, so that a report whose owner started another one meanwhile
-    // does not reset the new one.
-    std::uint32_t m_uTransferSerial = 0;
-    // False once the session is destroyed; a report checks it after the owner has handled it.
-    std::shared_ptr<bool> m_spAlive;
 };

@@ -11,22 +11,19 @@
 // A server that does not take options answers ERROR 8; the same request without them gets the
 // plain transfer that it does take. Asked once only, so two refusals end the transfer.
 void CTftpSession::AskWithoutOptions(std::string_view remoteText) {
-    m_bAskOptions = false;
+    m_asked = {};
     CancelRetransmitTimer();
-    if (!Report(TftpReportCode::AskingWithoutOptions, remoteText)) {
-        return;
-    }
-    SendRequest(static_cast<std::uint16_t>(m_nMode == TransferMode::Downloading ? TftpOpcode::Rrq
-                                                                                : TftpOpcode::Wrq),
+    Report(TftpReportCode::AskingWithoutOptions, remoteText);
+    SendRequest(static_cast<std::uint16_t>(IsUploading() ? TftpOpcode::Wrq : TftpOpcode::Rrq),
                 m_strRemote.c_str());
 }
 
 void CTftpSession::OnOackPacket() {
-    if (m_ePhase != TransferPhase::Requesting) {
+    if (!IsRequesting()) {
         // Our ACK 0 was lost and the server acknowledges the options again; an upload's DATA
         // timer covers the same loss. The answer leaves the retransmission timer running: a
         // server that only ever repeats its OACK is given up like a silent one.
-        if (m_nMode == TransferMode::Downloading && m_ePhase == TransferPhase::Answered) {
+        if (m_eState == TransferState::OptionsAcknowledged) {
             SendAck(0);
         }
         return;
@@ -40,23 +37,22 @@ void CTftpSession::OnOackPacket() {
         Report(*refusal);
         return;
     }
-    if (m_nMode == TransferMode::Uploading) {
+    if (IsUploading()) {
         StartSending(grant);
         return;
     }
     CancelRetransmitTimer();
     ApplyGrant(grant);
-    m_nBlock = 1;
-    if (OnFirstAnswer(grant)) {
-        SendAck(0);
-        ArmRetransmitTimer();
-    }
+    m_download.nExpected = 1;
+    OnFirstAnswer(grant, TransferState::OptionsAcknowledged);
+    SendAck(0);
+    ArmRetransmitTimer();
 }
 
 void CTftpSession::ApplyGrant(const CTftpGrant& grant) {
     m_uBlockSize = grant.BlockSize();
     m_uWindowSize = grant.WindowSize();
-    if (m_nMode == TransferMode::Downloading && grant.options.bTransferSize) {
+    if (!IsUploading() && grant.options.bTransferSize) {
         m_nBytesExpected = grant.nTransferSize;
     }
 }

@@ -13,38 +13,41 @@ void CTftpSession::StartUpload(const char* pszHost, const char* pszPath, Upgrade
         return;
     }
     BeginTransfer(hOwner);
-    if (!Report(TftpReportCode::PreparingUpgrade)) {
+    // The owner hears of the preparation before it begins, as it may take a while.
+    Report(TftpReportCode::PreparingUpgrade);
+    if (!Deliver()) {
         return;
     }
     const CPreparedUpgrade prepared =
         PrepareUpgrade(pszPath, eType, m_files, TftpMaxFileSize(m_uBlockSize));
-    if (!prepared.IsReady()) {
+    if (prepared.IsReady()) {
+        SendFile(pszHost, prepared.image.Path().c_str(), &prepared.image, prepared.pszRemoteName);
+    } else {
         Report(prepared.failure);
-        return;
     }
-    SendFile(pszHost, prepared.image.Path().c_str(), &prepared.image, prepared.pszRemoteName);
+    Deliver();
 }
 
 void CTftpSession::StartSend(const char* pszHost, const char* pszPath, const char* pszRemote,
                              ITftpOwner* hOwner) {
     BeginTransfer(hOwner);
     SendFile(pszHost, pszPath, nullptr, pszRemote);
+    Deliver();
 }
 
 void CTftpSession::StartSend(const char* pszHost, const CHeldFile& image, const char* pszRemote,
                              ITftpOwner* hOwner) {
     BeginTransfer(hOwner);
     SendFile(pszHost, image.Path().c_str(), &image, pszRemote);
+    Deliver();
 }
 
 void CTftpSession::SendFile(const char* pszHost, const char* pszPath, const CHeldFile* pImage,
                             const char* pszRemote) {
     EnsureCapacity(m_pSendBuf, m_uSendCapacity, TFTP_HEADER_SIZE + m_uBlockSize);
-    if (!OpenFileToSend(pszPath, pImage) || !OpenSocket(pszHost) ||
-        !SendRequest(static_cast<std::uint16_t>(TftpOpcode::Wrq), pszRemote)) {
-        return;
+    if (OpenFileToSend(pszPath, pImage) && OpenSocket(pszHost)) {
+        SendRequest(static_cast<std::uint16_t>(TftpOpcode::Wrq), pszRemote);
     }
-    m_nMode = TransferMode::Uploading;
 }
 
 // Until the server has answered, the limit is that of the largest block the transfer may get.
@@ -85,12 +88,8 @@ bool CTftpSession::OpenFileToSend(const char* pszPath, const CHeldFile* pImage) 
 }
 
 void CTftpSession::OnAckPacket() {
-    if (m_nMode != TransferMode::Uploading) {
-        Report(TftpReportCode::UnexpectedAck);
-        return;
-    }
     const std::uint16_t nAcked = GetTftpWord(m_pRecvBuf.get() + TFTP_OPCODE_SIZE);
-    if (m_ePhase == TransferPhase::Requesting) {
+    if (m_eState == TransferState::WriteRequested) {
         // ACK 0 answers a request without options, or one whose options the server ignored.
         if (nAcked == 0) {
             StartSending(CTftpGrant{});
@@ -107,7 +106,7 @@ void CTftpSession::OnAckPacket() {
         return;
     }
     // A duplicate or stale ACK releases nothing and resends nothing: the timer covers a loss.
-    if (nAcked <= m_upload.nAcked || nAcked > m_nBlock) {
+    if (nAcked <= m_upload.nAcked || nAcked > m_upload.nSent) {
         return;
     }
     CancelRetransmitTimer();
@@ -120,7 +119,7 @@ void CTftpSession::OnAckPacket() {
         return;
     }
     // An ACK inside the window tells that the blocks after it were lost: they go again.
-    if (nAcked < m_nBlock && !GoBackTo(nAcked)) {
+    if (nAcked < m_upload.nSent && !GoBackTo(nAcked)) {
         return;
     }
     ArmRetransmitTimer();
@@ -132,7 +131,7 @@ void CTftpSession::OnAckPacket() {
 // window goes again at once, but only once for each ACK that moves it on, so that copies of that
 // ACK set off no storm. In lock-step such a copy is only a copy, and is ignored as ever.
 bool CTftpSession::IsGapAtWindowStart(std::uint16_t nAcked) const {
-    return m_uWindowSize > 1 && nAcked == m_upload.nAcked && m_nBlock > m_upload.nAcked &&
+    return m_uWindowSize > 1 && nAcked == m_upload.nAcked && m_upload.nSent > m_upload.nAcked &&
            !m_upload.bWindowStartResent;
 }
 
@@ -146,22 +145,19 @@ void CTftpSession::StartSending(const CTftpGrant& grant) {
         ReportTooLargeToSend();
         return;
     }
-    if (!OnFirstAnswer(grant)) {
-        return;
-    }
-    m_ePhase = TransferPhase::Transferring;
+    OnFirstAnswer(grant, TransferState::Sending);
     m_nRetries = 0;
     ArmRetransmitTimer();
     SendWindow();
 }
 
-// Sends the blocks after m_nBlock up to the end of the window after m_upload.nAcked, or of the
-// file. One timer covers the whole window; the caller arms it, since only a window that follows
+// Sends the blocks after m_upload.nSent up to the end of the window after m_upload.nAcked, or of
+// the file. One timer covers the whole window; the caller arms it, since only a window that follows
 // progress restarts it. false after a final report.
 bool CTftpSession::SendWindow() {
     const std::int32_t nWindowEnd = static_cast<std::int32_t>(m_upload.nAcked) + m_uWindowSize;
-    while (m_nBlock < nWindowEnd &&
-           (m_upload.nFinalBlock == 0 || m_nBlock < m_upload.nFinalBlock)) {
+    while (m_upload.nSent < nWindowEnd &&
+           (m_upload.nFinalBlock == 0 || m_upload.nSent < m_upload.nFinalBlock)) {
         if (!SendNextBlock()) {
             return false;
         }
@@ -171,35 +167,35 @@ bool CTftpSession::SendWindow() {
 
 // false after a final report.
 bool CTftpSession::SendNextBlock() {
-    if (m_nBlock == TFTP_LAST_BLOCK) {
+    if (m_upload.nSent == TFTP_LAST_BLOCK) {
         // Only a file that grew after it was opened gets here.
         ReportTooLargeToSend();
         return false;
     }
     std::uint8_t* pPacket = m_pSendBuf.get();
     PutTftpWord(pPacket, static_cast<std::uint16_t>(TftpOpcode::Data));
-    ++m_nBlock;
-    PutTftpWord(pPacket + TFTP_OPCODE_SIZE, m_nBlock);
+    const std::uint16_t nBlock = ++m_upload.nSent;
+    PutTftpWord(pPacket + TFTP_OPCODE_SIZE, nBlock);
     const long nRead = m_pFile->Read(pPacket + TFTP_HEADER_SIZE, m_uBlockSize);
     if (nRead < 0) {
         ReportUnreadable(*m_pFile);
         return false;
     }
     if (static_cast<std::size_t>(nRead) < m_uBlockSize) {
-        m_upload.nFinalBlock = m_nBlock;
+        m_upload.nFinalBlock = nBlock;
         m_upload.uFinalLen = static_cast<std::size_t>(nRead);
     }
     m_nSendLen = static_cast<std::int32_t>(TFTP_HEADER_SIZE + static_cast<std::size_t>(nRead));
     if (!SendDataBuffer()) {
         return false;
     }
-    if (m_nBlock == m_upload.nFinalBlock && !m_upload.bFinalSent) {
+    if (nBlock == m_upload.nFinalBlock && !m_upload.bFinalSent) {
         m_upload.bFinalSent = true;
         m_upload.uFinalSentMs = m_loop.NowMs();
     }
     m_uBytesTransferred = std::max<std::uint64_t>(
-        m_uBytesTransferred, static_cast<std::uint64_t>(m_nBlock - 1) * m_uBlockSize +
-                                 static_cast<std::uint64_t>(nRead));
+        m_uBytesTransferred,
+        static_cast<std::uint64_t>(nBlock - 1) * m_uBlockSize + static_cast<std::uint64_t>(nRead));
     return true;
 }
 
@@ -207,7 +203,7 @@ bool CTftpSession::SendNextBlock() {
 // it is the only one, else the window read again from the file. false after a final report.
 bool CTftpSession::ResendUnacknowledged() {
     m_upload.bWindowStartResent = false;
-    if (m_nBlock == m_upload.nAcked + 1) {
+    if (m_upload.nSent == m_upload.nAcked + 1) {
         return SendDataBuffer();
     }
     return GoBackTo(m_upload.nAcked) && SendWindow();
@@ -230,6 +226,6 @@ bool CTftpSession::GoBackTo(std::uint16_t nBlock) {
         ReportUnreadable(*m_pFile);
         return false;
     }
-    m_nBlock = nBlock;
+    m_upload.nSent = nBlock;
     return true;
 }

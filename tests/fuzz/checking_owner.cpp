@@ -9,4 +9,8 @@ void CCheckingOwner::OnTftpStatus(const CTftpReport& report) {
     }
     m_bFinal = report.Kind() == TftpReportKind::Final;
     m_eFinalOutcome = report.Outcome();
+    ++m_uReports;
+    if (fnInside) {
+        fnInside(report);
+    }
 }

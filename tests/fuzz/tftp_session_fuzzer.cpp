@@ -1,16 +1,19 @@
 // Drives one transfer of a CTftpSession per input through scripted sockets and a manual loop.
 //
-// Input: a flags byte (FLAG_...), for an upload two bytes of file size, then steps, each a byte
+// Input: a flags byte (FLAG_...), with FLAG_END_IN_REPORT the number of the report inside which
+// the owner destroys the session, for an upload two bytes of file size, then steps, each a byte
 // that chooses a STEP_... and the bytes that step takes. When the steps run out, timers fire
-// until the transfer ends. Traps when a transfer ends with other than one final report, leaves a
-// timer, a watch or a socket behind it, does not end within a few retransmission time-outs, or
-// reports success for other bytes than it carried.
+// until the transfer ends. Traps when a transfer ends with other than one final report, has not
+// let go of every timer, watch and socket by the time its final report comes or its owner
+// destroyed the session, does not end within a few retransmission time-outs, or reports success
+// for other bytes than it carried.
 
 #include <netinet/in.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "image/upgrade_names.h"
@@ -40,6 +43,8 @@ constexpr std::uint8_t FLAG_FAIL_REQUEST = 0x10;  // the request cannot be sent
 // The request asks for tsize, so that OACKs, their refusal and error 8 come into play; the block
 // size and the window stay those of the plain transfer that the checks read.
 constexpr std::uint8_t FLAG_ASK_SIZE = 0x20;
+// The owner destroys the session inside one of its reports, final or not.
+constexpr std::uint8_t FLAG_END_IN_REPORT = 0x40;
 
 // Up to a few blocks, so that sizes around each 512-byte boundary come up often.
 constexpr std::size_t MAX_UPLOAD_SIZE = 3 * TFTP_BLOCK_SIZE + 64;
@@ -80,43 +85,52 @@ const CTempDir& Folder() {
 
 class CSessionRun {
 public:
-    explicit CSessionRun(CFuzzInput& input) : m_input(input) {}
+    explicit CSessionRun(CFuzzInput& input) : m_input(input) {
+        m_owner.fnInside = [this](const CTftpReport& report) { OnReport(report); };
+    }
 
     void Start() {
         const std::uint8_t uFlags = m_input.TakeByte();
+        if ((uFlags & FLAG_END_IN_REPORT) != 0) {
+            m_uEndAtReport = 1 + m_input.TakeByte() % 8;
+        }
         m_sockets.bFailOpen = (uFlags & FLAG_FAIL_OPEN) != 0;
         m_loop.bFailWatch = (uFlags & FLAG_FAIL_WATCH) != 0;
         if ((uFlags & FLAG_FAIL_REQUEST) != 0) {
             m_sockets.FailNextSend();
         }
         if ((uFlags & FLAG_ASK_SIZE) != 0) {
-            m_session.SetOptions({0, 0, true});
+            m_pSession->SetOptions({0, 0, true});
         }
         m_bDownload = (uFlags & FLAG_DOWNLOAD) != 0;
         if (m_bDownload) {
             std::remove(Folder().File(REMOTE_NAME).c_str());
-            m_session.StartDownload(SERVER_HOST, REMOTE_NAME, Folder().Path().c_str(), &m_owner);
+            m_pSession->StartDownload(SERVER_HOST, REMOTE_NAME, Folder().Path().c_str(), &m_owner);
             return;
         }
         StartUpload((uFlags & FLAG_PACKAGE) != 0);
     }
 
     void PlayScript() {
-        while (!m_input.IsEmpty() && !m_owner.HasFinal()) {
+        while (!m_input.IsEmpty() && !IsOver()) {
             PlayStep();
         }
     }
 
     void RunToEnd() {
         const std::uint64_t uDeadlineMs = m_loop.NowMs() + END_WITHIN_MS;
-        while (!m_owner.HasFinal()) {
+        while (!IsOver()) {
             Check(m_loop.FireNextTimer() && m_loop.NowMs() <= uDeadlineMs);
         }
     }
 
+    // Also inside the final report, which comes once the session has reset itself.
     void CheckEnd() const {
-        Check(!m_loop.HasTimers() && !m_loop.IsWatching() && m_sockets.OpenCount() == 0 &&
-              m_session.IsIdle());
+        Check(!m_loop.HasTimers() && !m_loop.IsWatching() && m_sockets.OpenCount() == 0);
+        if (m_pSession == nullptr) {
+            return;
+        }
+        Check(m_pSession->IsIdle());
         if (m_bDownload) {
             CheckDownload();
         } else {
@@ -125,6 +139,17 @@ public:
     }
 
 private:
+    bool IsOver() const { return m_owner.HasFinal() || m_pSession == nullptr; }
+
+    void OnReport(const CTftpReport& report) {
+        if (report.Kind() == TftpReportKind::Final) {
+            CheckEnd();
+        }
+        if (m_owner.ReportCount() == m_uEndAtReport) {
+            m_pSession.reset();
+        }
+    }
+
     void StartUpload(bool bPackage) {
         const std::size_t uSize = m_input.TakeWord() % (MAX_UPLOAD_SIZE + 1);
         const std::string strPath = Folder().File(UPLOAD_NAME);
@@ -135,8 +160,8 @@ private:
             Check(DeriveUpgradeName(strPath.c_str(), IMAGE_EXTENSION, szImage, sizeof szImage));
             m_strSentPath = szImage;
         }
-        m_session.StartUpload(SERVER_HOST, strPath.c_str(), UpgradeFileType::Firmware, bPackage,
-                              &m_owner);
+        m_pSession->StartUpload(SERVER_HOST, strPath.c_str(), UpgradeFileType::Firmware, bPackage,
+                                &m_owner);
     }
 
     void PlayStep() {
@@ -164,7 +189,7 @@ private:
                 break;
             }
         }
-        if (m_owner.HasFinal()) {
+        if (IsOver()) {
             CheckEnd();
         }
     }
@@ -183,7 +208,7 @@ private:
         if (m_owner.FinalOutcome() != TftpOutcome::Succeeded) {
             return;
         }
-        Check(accepted.bEnded && m_session.BytesTransferred() == accepted.strBytes.size() &&
+        Check(accepted.bEnded && m_pSession->BytesTransferred() == accepted.strBytes.size() &&
               ReadFileBytes(Folder().File(REMOTE_NAME)) == accepted.strBytes);
     }
 
@@ -192,15 +217,17 @@ private:
         if (m_owner.FinalOutcome() != TftpOutcome::Succeeded) {
             return;
         }
-        Check(sent.bEnded && m_session.BytesTransferred() == sent.strBytes.size() &&
+        Check(sent.bEnded && m_pSession->BytesTransferred() == sent.strBytes.size() &&
               ReadFileBytes(m_strSentPath) == sent.strBytes);
     }
 
     CFuzzInput& m_input;
     CManualEventLoop m_loop;
     CScriptedSocketApi m_sockets{m_loop};
-    CTftpSession m_session{m_loop, m_sockets};
+    std::unique_ptr<CTftpSession> m_pSession = std::make_unique<CTftpSession>(m_loop, m_sockets);
     CCheckingOwner m_owner;
+    // The report inside which the owner destroys the session; 0: none.
+    std::size_t m_uEndAtReport = 0;
     bool m_bDownload = false;
     std::string m_strSentPath;
 };

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <string>
@@ -403,6 +404,110 @@ TEST_F(TftpSessionTest, DatagramsWaitingBehindTheFinalReportAreNotTaken) {
     EXPECT_EQ(m_owner.FinalCount(), 1);
     EXPECT_EQ(m_owner.Last().strText, "\r\nRemote error: Disk full\r\n");
     EXPECT_EQ(m_pSession, nullptr);
+    ExpectNothingPending();
+}
+
+// Where the final report comes from: the start itself, a datagram, or an expiry.
+enum class FinalFrom : std::uint8_t { Start, Datagram, Expiry };
+enum class OwnerAct : std::uint8_t { Destroy, StartAnother };
+
+struct CFinalCase {
+    const char* pszName;
+    FinalFrom eFrom;
+    OwnerAct eAct;
+};
+
+void PrintTo(const CFinalCase& test, std::ostream* pStream) {
+    *pStream << test.pszName;
+}
+
+class OwnerInsideTheFinalReportTest : public SessionTest,
+                                      public ::testing::WithParamInterface<CFinalCase> {};
+
+// The final report comes once the session has let go of everything: an owner may destroy it
+// there, or start the next transfer, which runs from nothing.
+TEST_P(OwnerInsideTheFinalReportTest, FindsTheSessionIdleAndMayEndOrReuseIt) {
+    const CFinalCase& test = GetParam();
+    switch (test.eFrom) {
+        case FinalFrom::Start:
+            m_sockets.bFailOpen = true;
+            m_sockets.nError = EMFILE;
+            break;
+        case FinalFrom::Datagram:
+            m_server.AddRule({2, FakeReply::SendInstead, TftpError(3, "Disk full")});
+            break;
+        case FinalFrom::Expiry:
+            m_server.AddRule({1, FakeReply::Drop});
+            break;
+    }
+    WriteFileBytes(m_dir / "second.bin", "second");
+    const std::string strSecond = LocalPath("second.bin");
+    bool bIdle = false;
+    int nOpen = -1;
+    m_owner.fnOnReport = [&](const CReport& report) {
+        if (report.wParam != TFTP_STATUS_FINAL || m_owner.FinalCount() != 1) {
+            return;
+        }
+        bIdle = m_pSession->IsIdle();
+        nOpen = m_sockets.nOpen;
+        if (test.eAct == OwnerAct::Destroy) {
+            m_pSession.reset();
+            return;
+        }
+        m_sockets.bFailOpen = false;
+        m_pSession->StartUpload("127.0.0.1", strSecond.c_str(), UpgradeFileType::Firmware, false,
+                                &m_owner);
+    };
+    StartUpload("first.bin", std::string(1500, 'x'));
+    const int nFinals = test.eAct == OwnerAct::Destroy ? 1 : 2;
+    m_loop.RunUntil([&] { return m_owner.FinalCount() == nFinals; }, 60000);
+    m_loop.RunUntil([] { return false; }, 10000);
+    EXPECT_TRUE(bIdle);
+    EXPECT_EQ(nOpen, 0);
+    EXPECT_EQ(m_owner.FinalCount(), nFinals);
+    if (test.eAct == OwnerAct::Destroy) {
+        EXPECT_EQ(m_pSession, nullptr);
+    } else {
+        EXPECT_EQ(m_owner.Last().strText, "\r\nFile upload complete. Bytes sent: 6\r\n");
+        EXPECT_EQ(m_server.Uploaded("second.bin"), "second");
+    }
+    ExpectNothingPending();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, OwnerInsideTheFinalReportTest,
+    ::testing::Values(
+        CFinalCase{"DestroyedAtAFailedStart", FinalFrom::Start, OwnerAct::Destroy},
+        CFinalCase{"DestroyedAtARemoteError", FinalFrom::Datagram, OwnerAct::Destroy},
+        CFinalCase{"DestroyedAtATimeout", FinalFrom::Expiry, OwnerAct::Destroy},
+        CFinalCase{"RestartedAtAFailedStart", FinalFrom::Start, OwnerAct::StartAnother},
+        CFinalCase{"RestartedAtARemoteError", FinalFrom::Datagram, OwnerAct::StartAnother},
+        CFinalCase{"RestartedAtATimeout", FinalFrom::Expiry, OwnerAct::StartAnother}),
+    [](const ::testing::TestParamInfo<CFinalCase>& info) { return info.param.pszName; });
+
+// A transfer started inside a progress report of another ends that one as a destruction would:
+// the server hears of it, and the owner hears nothing more of it.
+TEST_F(TftpSessionTest, TransferStartedInsideAProgressReportEndsTheOneUnderWay) {
+    WriteFileBytes(m_dir / "second.bin", "second");
+    const std::string strSecond = LocalPath("second.bin");
+    bool bStarted = false;
+    m_owner.fnOnReport = [&](const CReport& report) {
+        if (report.report.eCode == TftpReportCode::Connected && !bStarted) {
+            bStarted = true;
+            m_pSession->StartUpload("127.0.0.1", strSecond.c_str(), UpgradeFileType::Firmware,
+                                    false, &m_owner);
+        }
+    };
+    StartUpload("first.bin", std::string(1500, 'x'));
+    RunToEnd();
+    ASSERT_EQ(m_owner.vecReports.size(), 6U);
+    EXPECT_EQ(m_owner.TextsWithoutDots(),
+              Texts({STARTING, m_owner.vecReports[1].strText, STARTING, ConnectedText(),
+                     "Transferring data.", "\r\nFile upload complete. Bytes sent: 6\r\n"}));
+    const std::vector<std::string> vecTranscript = m_server.Transcript();
+    EXPECT_NE(std::find(vecTranscript.begin(), vecTranscript.end(), "0 ERROR 0 Transfer cancelled"),
+              vecTranscript.end());
+    EXPECT_EQ(m_server.Uploaded("second.bin"), "second");
     ExpectNothingPending();
 }
 
