@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <string>
@@ -486,7 +485,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<CFinalCase>& info) { return info.param.pszName; });
 
 // A transfer started inside a progress report of another ends that one as a destruction would:
-// the server hears of it, and the owner hears nothing more of it.
+// the owner hears nothing more of it, and the new one runs from nothing.
 TEST_F(TftpSessionTest, TransferStartedInsideAProgressReportEndsTheOneUnderWay) {
     WriteFileBytes(m_dir / "second.bin", "second");
     const std::string strSecond = LocalPath("second.bin");
@@ -504,9 +503,8 @@ TEST_F(TftpSessionTest, TransferStartedInsideAProgressReportEndsTheOneUnderWay) 
     EXPECT_EQ(m_owner.TextsWithoutDots(),
               Texts({STARTING, m_owner.vecReports[1].strText, STARTING, ConnectedText(),
                      "Transferring data.", "\r\nFile upload complete. Bytes sent: 6\r\n"}));
-    const std::vector<std::string> vecTranscript = m_server.Transcript();
-    EXPECT_NE(std::find(vecTranscript.begin(), vecTranscript.end(), "0 ERROR 0 Transfer cancelled"),
-              vecTranscript.end());
+    EXPECT_EQ(m_server.Transcript(),
+              Texts({"0 WRQ first.bin octet", "0 WRQ second.bin octet", "0 DATA 1 6"}));
     EXPECT_EQ(m_server.Uploaded("second.bin"), "second");
     ExpectNothingPending();
 }
