@@ -17,17 +17,12 @@ for tool in /usr/sbin/in.tftpd /usr/bin/time "$LINUX_CLI" "$WINDOWS_CLI"; do
     [ -x "$tool" ] || { echo "missing: $tool (build both with scripts/test.sh)" >&2; exit 1; }
 done
 
-# The prefix that scripts/windows.sh made, with its server kept running so that no round pays for
-# Wine's start-up.
-export WINEPREFIX=$WINDOWS_BUILD/wine WINEARCH=win64 WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
-wineserver -k 2>/dev/null || true
-wineserver -p
-wineboot -i </dev/null >/dev/null 2>&1
-
 WORK=$(mktemp -d)
 # shellcheck source=scripts/tftpd.sh
 source "$ROOT/scripts/tftpd.sh"
+# shellcheck source=bench/wine_rounds.sh
+source "$ROOT/bench/wine_rounds.sh"
+start_wine_server "$WINDOWS_BUILD"
 SERVER_PIDS=()
 trap 'for pid in "${SERVER_PIDS[@]}"; do stop_server "$pid"; done; wineserver -k; rm -rf "$WORK"' EXIT
 
@@ -42,17 +37,6 @@ done
 head -c 33000000 /dev/urandom >"$WORK/file.bin"
 "$ROOT/scripts/make-sample-firmware.sh" "$WORK/firmware.bin"
 cp "$("$LINUX_CLI" pack --type firmware "$WORK/firmware.bin")" "$WORK/expected.img"
-
-# Runs one command under /usr/bin/time; appends "wall cpu" to the record NAME.
-timed() {
-    local record=$1
-    shift
-    /usr/bin/time -f "%e %U %S" -o "$WORK/time" "$@" >"$WORK/out" ||
-        { cat "$WORK/out" >&2; exit 1; }
-    awk '{ printf "%s %.2f\n", $1, $2 + $3 }' "$WORK/time" >>"$WORK/$record"
-}
-
-same() { cmp -s "$1" "$2" || { echo "not delivered byte for byte: $2" >&2; exit 1; }; }
 
 CASES=(put put-blksize fleet)
 for ((round = 1; round <= ROUNDS; round++)); do

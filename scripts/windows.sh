@@ -81,7 +81,7 @@ trap 'stop_tftpd; wineserver -k' EXIT
 start_test_server
 cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOIP_WERROR=ON \
-    -DVOIP_BUILD_GUI=ON -DVOIP_BUILD_RENDERER=ON -DVOIP_BUILD_BENCHMARKS=OFF \
+    -DVOIP_BUILD_GUI=ON -DVOIP_BUILD_RENDERER=ON -DVOIP_BUILD_BENCHMARKS=ON \
     -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v wine)" \
     -DCLI11_DIR="$PREFIX/share/cmake/CLI11" -Dnlohmann_json_DIR="$PREFIX/share/cmake/nlohmann_json" \
     -DGTest_DIR="$PREFIX/lib/cmake/GTest" "${launcher[@]}" >/dev/null
