@@ -240,6 +240,7 @@ void CTftpSession::Reset() {
         m_sockets.Close(m_hSocket);
         m_hSocket = INVALID_SOCKET_HANDLE;
     }
+    m_pPreparation.reset();
     m_nMode = TransferMode::Idle;
     m_bUnderWay = false;
     KeepPartialFile();

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include "image/upgrade_names.h"
 #include "platform/ipv4_address.h"
@@ -137,6 +138,11 @@ private:
         }
         m_session.StartUpload(SERVER_HOST, strPath.c_str(), UpgradeFileType::Firmware, bPackage,
                               &m_owner);
+        // The image is made on a thread of its own; the script starts once it went out.
+        while (m_session.IsPreparing()) {
+            m_loop.RunWakes();
+            std::this_thread::yield();
+        }
     }
 
     void PlayStep() {
