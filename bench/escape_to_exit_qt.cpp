@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
@@ -25,16 +24,18 @@ constexpr auto KEY_AFTER = std::chrono::milliseconds(500);
 
 std::thread s_keyboard;
 
+// The key event is made here, on the dialog's thread, which owns the keyboard device it names. The
+// dialog stands until the key has come: nothing else ends it.
 void PressEscapeSoon(QWidget* pDialog) {
-    s_keyboard = std::thread([pTarget = QPointer<QWidget>(pDialog)] {
+    auto* pEscape = new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    s_keyboard = std::thread([pDialog, pEscape] {
         std::this_thread::sleep_for(KEY_AFTER);
         const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
         std::printf("%lld\n",
                     static_cast<long long>(
                         std::chrono::duration_cast<std::chrono::nanoseconds>(sinceEpoch).count()));
         std::fflush(stdout);
-        QCoreApplication::postEvent(
-            pTarget.data(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        QCoreApplication::postEvent(pDialog, pEscape);
     });
 }
 
