@@ -30,10 +30,11 @@ protected:
     // of progress ticks first ends their line.
     void ShowStatus(const CTftpReport& report);
 
-    // Starts a transfer with fnStart, which may prepare an image on this thread for a while: the
-    // focus goes to the status box first (the start button is about to be disabled, and the focus
-    // must not fall on a field whose text the next key would replace), and the wait cursor shows
-    // while every report meanwhile is painted before the work goes on.
+    // Starts a transfer with fnStart: the focus goes to the status box first (the start button is
+    // about to be disabled, and the focus must not fall on a field whose text the next key would
+    // replace), and the wait cursor shows while every report meanwhile is painted before the work
+    // goes on. A packaged upload's image is made off this thread, so the window goes on answering
+    // meanwhile: a close, Cancel or Esc stops the preparation, and its files go.
     void StartTransfer(const std::function<void()>& fnStart);
 
     // The message maps' handler of the close.

@@ -58,8 +58,9 @@ std::vector<CGatewayResult> Upgrade(const std::vector<std::string>& vecHosts,
                                     const CTftpOptions& tftpOptions,
                                     const CTftpTolerance& tolerance, UpgradeFileType eType,
                                     const std::string& strFile, IFleetOutput& output) {
-    // Heard from before the image is made, which for a large firmware takes a while; the runner
-    // hears of an interruption that came meanwhile when its loop first turns.
+    // Heard from before the image is made, which for a large firmware takes a while: an
+    // interruption meanwhile ends the preparation as interrupted, and one that comes as the image
+    // is done reaches the runner when its loop first turns.
     CPollEventLoop loop;
     CFleetRunner* pRunner = nullptr;
     const CInterruptWatch interrupt(loop, [&pRunner] {
@@ -69,8 +70,12 @@ std::vector<CGatewayResult> Upgrade(const std::vector<std::string>& vecHosts,
     });
     CProgressLine progress(stderr);
     CFleetReporter reporter(output, &progress);
-    CPreparedUpgrade prepared = PrepareFleetImage(strFile, eType, tftpOptions.LargestBlockSize(),
-                                                  reporter, CInterruptWatch::Heard);
+    CFleetImage image(loop, reporter);
+    image.Prepare(strFile, eType, tftpOptions.LargestBlockSize());
+    loop.RunUntil([&image] { return image.IsDone() || CInterruptWatch::Heard(); });
+    // A preparation that the loop left unfinished was interrupted; a finished one stays.
+    image.Interrupt();
+    CPreparedUpgrade& prepared = image.Prepared();
     if (!prepared.IsReady()) {
         return UnpreparedFleet(vecHosts, prepared);
     }

@@ -2,10 +2,13 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <utility>
 
 #include "cli/commands.h"
 #include "cli/terminal_text.h"
 #include "platform/terminal.h"
+#include "tftp/preparation_job.h"
 #include "tftp/report_text.h"
 
 CTransferRunner::CTransferRunner(std::uint16_t uServerPort, const CTftpOptions& options,
@@ -39,16 +42,24 @@ int CTransferRunner::Upload(const char* pszHost, const char* pszPath, UpgradeFil
 }
 
 // The image is made here rather than by the session, so that Ctrl-C or SIGTERM while a large
-// firmware is compressed is heard: the preparation stops, its files go, and the exit status is
-// that of a failure.
+// firmware is compressed ends the preparation as interrupted, with the report that says so: the
+// job stops, its files go, and the exit status is that of a failure.
 CPreparedUpgrade CTransferRunner::Prepare(const char* pszPath, UpgradeFileType eType) {
-    CPreparedUpgrade prepared =
-        PrepareUpgrade(pszPath, eType, SystemFileApi(), TftpMaxFileSize(m_uLargestBlockSize),
-                       CInterruptWatch::Heard);
-    if (prepared.IsReady() && CInterruptWatch::Heard()) {
+    std::optional<CPreparedUpgrade> prepared;
+    {
+        const CPreparationJob job(
+            m_loop, SystemFileApi(), pszPath, eType, TftpMaxFileSize(m_uLargestBlockSize),
+            [&prepared](CPreparedUpgrade&& made) { prepared = std::move(made); });
+        m_loop.RunUntil([&prepared] { return prepared || CInterruptWatch::Heard(); });
+    }
+    if (CInterruptWatch::Heard()) {
         return InterruptedPreparation(pszPath);
     }
-    return prepared;
+    if (!prepared) {
+        // The loop could not wait for the job.
+        prepared.emplace().failure = CTftpReport(TftpReportCode::ImageNotMade, pszPath);
+    }
+    return std::move(*prepared);
 }
 
 int CTransferRunner::Download(const char* pszHost, const char* pszRemote, const char* pszLocalDir) {

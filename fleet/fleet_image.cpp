@@ -1,26 +1,47 @@
 #include "fleet/fleet_image.h"
 
-#include "fleet/fleet_runner.h"
+#include <utility>
+
 #include "platform/file_api.h"
 #include "platform/file_checks.h"
 #include "tftp/tftp_options.h"
 
-CPreparedUpgrade PrepareFleetImage(const std::string& strFile, UpgradeFileType eType,
-                                   std::size_t uLargestBlockSize, IFleetObserver& observer,
-                                   const CancelCheck& fnCancelled) {
+CFleetImage::CFleetImage(IEventLoop& loop, IFleetObserver& observer)
+    : m_loop(loop), m_observer(observer) {}
+
+CFleetImage::~CFleetImage() = default;
+
+void CFleetImage::Prepare(const std::string& strFile, UpgradeFileType eType,
+                          std::size_t uLargestBlockSize) {
+    m_strFile = strFile;
     if (!CanReadFile(strFile.c_str())) {
-        CPreparedUpgrade prepared;
-        prepared.failure = CTftpReport(TftpReportCode::FileNotFound);
-        observer.OnFleetReport("", prepared.failure, true);
-        return prepared;
+        CPreparedUpgrade unread;
+        unread.failure = CTftpReport(TftpReportCode::FileNotFound);
+        Finish(std::move(unread));
+        return;
     }
-    observer.OnFleetReport("", CTftpReport(TftpReportCode::PreparingUpgrade), false);
-    CPreparedUpgrade prepared = PrepareUpgrade(strFile.c_str(), eType, SystemFileApi(),
-                                               TftpMaxFileSize(uLargestBlockSize), fnCancelled);
+    m_observer.OnFleetReport("", CTftpReport(TftpReportCode::PreparingUpgrade), false);
+    m_pJob = std::make_unique<CPreparationJob>(m_loop, SystemFileApi(), strFile, eType,
+                                               TftpMaxFileSize(uLargestBlockSize),
+                                               [this](CPreparedUpgrade&& prepared) {
+                                                   m_pJob.reset();
+                                                   Finish(std::move(prepared));
+                                               });
+}
+
+void CFleetImage::Interrupt() {
+    if (m_pJob == nullptr) {
+        return;
+    }
+    m_pJob.reset();
+    Finish(InterruptedPreparation(m_strFile.c_str()));
+}
+
+void CFleetImage::Finish(CPreparedUpgrade&& prepared) {
     if (!prepared.IsReady()) {
-        observer.OnFleetReport("", prepared.failure, true);
+        m_observer.OnFleetReport("", prepared.failure, true);
     }
-    return prepared;
+    m_prepared = std::move(prepared);
 }
 
 std::vector<CGatewayResult> UnpreparedFleet(const std::vector<std::string>& vecHosts,

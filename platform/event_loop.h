@@ -84,4 +84,10 @@ public:
     // From any thread, also from a signal handler: the loop runs the proc of uWakeId on its own
     // thread when it next turns. Wakes asked for again before the proc runs call it once.
     virtual void Wake(WakeId uWakeId) = 0;
+
+    // Work under way on another thread will ask for uWakeId when it is done; the next run of the
+    // proc, or RemoveWake, ends the wait. A loop that keeps time of its own (virtual time) lets
+    // none pass meanwhile and does not take the quiet for the end of all work. A loop on real time
+    // has nothing to do for it, which is what this does unless a loop says otherwise.
+    virtual void ExpectWake(WakeId /*uWakeId*/) {}
 };

@@ -108,6 +108,10 @@ void CPollEventLoop::Wake(WakeId uWakeId) {
     m_wakePipe.Signal();
 }
 
+void CPollEventLoop::ExpectWake(WakeId uWakeId) {
+    m_wakes.Expect(uWakeId);
+}
+
 bool CPollEventLoop::HasWatchers() const {
     return !m_vecWatches.empty() || !m_wakes.IsEmpty();
 }
@@ -231,7 +235,8 @@ bool CPollEventLoop::WaitForWork(std::uint64_t uEndMs) {
         }
         return true;
     }
-    if (PollSockets(0) > 0 || (HasWatchers() && PollSockets(VIRTUAL_SETTLE_MS) > 0)) {
+    const int nSettleMs = m_wakes.AnyExpected() ? -1 : VIRTUAL_SETTLE_MS;
+    if (PollSockets(0) > 0 || (HasWatchers() && PollSockets(nSettleMs) > 0)) {
         DeliverReadySockets();
         return true;
     }

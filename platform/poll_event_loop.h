@@ -15,7 +15,9 @@
 // is the steady clock's; with Clock::Virtual its time stands still while work is ready and, when
 // nothing is, jumps straight to the next timer deadline, so that tests see exact delays without
 // waiting for them. Virtual time assumes that every datagram comes from inside the process: when no
-// socket is ready and no timer is set, nothing more can happen.
+// socket is ready and no timer is set, nothing more can happen. Work on another thread whose wake
+// is expected (ExpectWake) is waited for in real time, with the clock standing still, as if it
+// had taken no time.
 //
 // Timers and watches live in user space: setting, re-arming or killing a timer costs no system
 // call, and one pass of the loop costs one poll. Wakes come through one self-pipe, open while any
@@ -38,6 +40,7 @@ public:
     WakeId AddWake(WakeProc pfnProc, std::uintptr_t dwUser, std::error_code& error) override;
     void RemoveWake(WakeId uWakeId) override;
     void Wake(WakeId uWakeId) override;
+    void ExpectWake(WakeId uWakeId) override;
 
     // Delivers timer expiries and socket notifications until fnDone() is true, uLimitMs of loop
     // time have passed since the call, nothing is left that could ever happen (no timer, no

@@ -21,7 +21,24 @@ void CWakeSlots::Remove(WakeId uWakeId) {
     CSlot& slot = m_aSlots[uWakeId - 1];
     slot.pfnProc = nullptr;
     slot.bAsked.store(false);
+    EndExpectation(slot);
     --m_uCount;
+}
+
+void CWakeSlots::Expect(WakeId uWakeId) {
+    if (uWakeId == NO_WAKE || uWakeId > CAPACITY || m_aSlots[uWakeId - 1].pfnProc == nullptr ||
+        m_aSlots[uWakeId - 1].bExpected) {
+        return;
+    }
+    m_aSlots[uWakeId - 1].bExpected = true;
+    ++m_uExpected;
+}
+
+void CWakeSlots::EndExpectation(CSlot& slot) {
+    if (slot.bExpected) {
+        slot.bExpected = false;
+        --m_uExpected;
+    }
 }
 
 void CWakeSlots::Ask(WakeId uWakeId) {
@@ -42,6 +59,7 @@ bool CWakeSlots::RunAsked() {
     for (CSlot& slot : m_aSlots) {
         if (slot.bAsked.exchange(false) && slot.pfnProc != nullptr) {
             bRan = true;
+            EndExpectation(slot);
             slot.pfnProc(slot.dwUser);
         }
     }

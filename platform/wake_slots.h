@@ -24,6 +24,11 @@ public:
     // From anywhere; async-signal-safe.
     void Ask(WakeId uWakeId);
 
+    // On the loop's thread: work elsewhere will ask for uWakeId; the next run of its proc, or its
+    // removal, ends the expectation.
+    void Expect(WakeId uWakeId);
+    bool AnyExpected() const { return m_uExpected != 0; }
+
     // On the loop's thread: calls every proc asked for since the last time, each once. A proc may
     // add or remove wakes, its own too. Returns whether any ran.
     bool RunAsked();
@@ -35,10 +40,14 @@ private:
         std::atomic<bool> bAsked{false};
         WakeProc pfnProc = nullptr;  // null while the slot is free
         std::uintptr_t dwUser = 0;
+        bool bExpected = false;  // touched on the loop's thread only
     };
     static_assert(std::atomic<bool>::is_always_lock_free);
+
+    void EndExpectation(CSlot& slot);
 
     std::array<CSlot, CAPACITY> m_aSlots;
     std::atomic<bool> m_bAnyAsked{false};
     std::size_t m_uCount = 0;
+    std::size_t m_uExpected = 0;
 };

@@ -258,6 +258,7 @@ void CTftpSession::Reset() {
         m_sockets.Close(m_hSocket);
         m_hSocket = INVALID_SOCKET_HANDLE;
     }
+    m_pPreparation.reset();
     MoveTo(TransferState::Idle);
     KeepPartialFile();
     m_loop.KillTimer(m_uRetransmitTimer);

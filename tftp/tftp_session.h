@@ -13,10 +13,12 @@
 #include "platform/ipv4_endpoint.h"
 #include "platform/replacing_file.h"
 #include "platform/socket_api.h"
+#include "tftp/preparation_job.h"
 #include "tftp/tftp_option_negotiation.h"
 #include "tftp/tftp_options.h"
 #include "tftp/tftp_owner.h"
 #include "tftp/tftp_tolerance.h"
+#include "tftp/upgrade_preparation.h"
 
 // Where a transfer stands. Its direction is part of it: the handlers of either direction see
 // only datagrams of their own, and every change goes through CTftpSession::MoveTo.
@@ -68,7 +70,9 @@ public:
 
     // Sends pszPath to pszHost (dotted IPv4). Without bPackage the file goes out unchanged under
     // the last component of its path; with it, the upgrade image of the file goes out under the
-    // fixed name of eType. The outcome arrives as reports to hOwner.
+    // fixed name of eType, once a job of its own has made it while the loop goes on: the socket is
+    // opened only then, and an end of the transfer meanwhile stops the job and removes its files.
+    // The outcome arrives as reports to hOwner.
     void StartUpload(const char* pszHost, const char* pszPath, UpgradeFileType eType, bool bPackage,
                      ITftpOwner* hOwner);
 
@@ -93,6 +97,8 @@ public:
     void OnTftpSocket(std::uint32_t lParam) override;
 
     bool IsIdle() const { return m_eState == TransferState::Idle; }
+    // A packaged upload's image is being made; the transfer stands, with no socket yet.
+    bool IsPreparing() const { return m_pPreparation != nullptr; }
     // Whether the last transfer failed because the process had no descriptor left for its socket
     // or its file (EMFILE, ENFILE): a failure that the end of another transfer mends.
     bool LackedDescriptor() const { return m_bLackedDescriptor; }
@@ -161,6 +167,7 @@ private:
     static void RetransmitTimerProc(TimerId uTimerId, std::uintptr_t dwUser);
     static void ProgressTimerProc(TimerId uTimerId, std::uintptr_t dwUser);
 
+    void OnImagePrepared(CPreparedUpgrade&& prepared);
     // pImage, when given, is the file to send, and pszPath its name; else the file at pszPath.
     void SendFile(const char* pszHost, const char* pszPath, const CHeldFile* pImage,
                   const char* pszRemote);
@@ -259,6 +266,9 @@ private:
     };
     CUploadState m_upload;
     CDownloadState m_download;
+    // A packaged upload's image in the making, and the host it goes to once made.
+    std::unique_ptr<CPreparationJob> m_pPreparation;
+    std::string m_strImageHost;
     // The download's own file, which receives the blocks until it takes a name.
     std::unique_ptr<CReplacingFile> m_pReceived;
     bool m_bLackedDescriptor = false;

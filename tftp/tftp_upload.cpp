@@ -1,10 +1,10 @@
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "image/path_name.h"
 #include "tftp/tftp_protocol.h"
 #include "tftp/tftp_session.h"
-#include "tftp/upgrade_preparation.h"
 
 void CTftpSession::StartUpload(const char* pszHost, const char* pszPath, UpgradeFileType eType,
                                bool bPackage, ITftpOwner* hOwner) {
@@ -13,15 +13,21 @@ void CTftpSession::StartUpload(const char* pszHost, const char* pszPath, Upgrade
         return;
     }
     BeginTransfer(hOwner);
-    // The owner hears of the preparation before it begins, as it may take a while.
+    m_strImageHost = pszHost;
+    // The job stands before the first report, so that an owner who looks while it is told sees
+    // the session preparing.
+    m_pPreparation = std::make_unique<CPreparationJob>(
+        m_loop, m_files, pszPath, eType, TftpMaxFileSize(m_uBlockSize),
+        [this](CPreparedUpgrade&& prepared) { OnImagePrepared(std::move(prepared)); });
     Report(TftpReportCode::PreparingUpgrade);
-    if (!Deliver()) {
-        return;
-    }
-    const CPreparedUpgrade prepared =
-        PrepareUpgrade(pszPath, eType, m_files, TftpMaxFileSize(m_uBlockSize));
+    Deliver();
+}
+
+void CTftpSession::OnImagePrepared(CPreparedUpgrade&& prepared) {
+    m_pPreparation.reset();
     if (prepared.IsReady()) {
-        SendFile(pszHost, prepared.image.Path().c_str(), &prepared.image, prepared.pszRemoteName);
+        SendFile(m_strImageHost.c_str(), prepared.image.Path().c_str(), &prepared.image,
+                 prepared.pszRemoteName);
     } else {
         Report(prepared.failure);
     }

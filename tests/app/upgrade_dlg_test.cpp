@@ -12,6 +12,7 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -458,6 +459,41 @@ TEST_F(UpgradeDlgTest, EscCancelAndCloseEndTheDialogAsCancel) {
         EXPECT_FALSE(m_pDlg->isVisible());
         EXPECT_EQ(m_pDlg->result(), QDialog::Rejected);
     }
+}
+
+// The image of a large firmware is made while the window goes on answering: Esc, Cancel or the
+// close box in the middle of the compression ends the dialog at once, and the program's end that
+// follows leaves no file of the preparation beside the firmware, nor sends anything.
+TEST_F(UpgradeDlgTest, EndInTheMiddleOfAPreparationLeavesOnlyTheFirmware) {
+    const std::function<void(CQtDialog<CUpgradeDlg>&)> ENDINGS[] = {
+        [](CQtDialog<CUpgradeDlg>& dlg) { QTest::keyClick(&dlg, Qt::Key_Escape); },
+        [](CQtDialog<CUpgradeDlg>& dlg) { ClickControl(dlg, ID_CANCEL); },
+        [](CQtDialog<CUpgradeDlg>& dlg) { dlg.close(); },
+    };
+    CQtFakeServer server;
+    const CScopedServerPort port(server->Port());
+    WriteFileBytes(m_folder / "fw.bin", NoiseBytes(48u * 1024u * 1024u, 3));
+    const auto fnCompressing = [this] {
+        for (const std::string& strName : m_folder.Names()) {
+            if (strName.rfind("fw.CMP", 0) == 0) {
+                return true;
+            }
+        }
+        return false;
+    };
+    for (const auto& fnEnd : ENDINGS) {
+        Open({"-H", "127.0.0.1"});
+        TypePath(PathOf("fw.bin"));
+        Click(IDC_START_UPGRADE);
+        ASSERT_TRUE(QTest::qWaitFor(fnCompressing, 60000));
+        fnEnd(*m_pDlg);
+        EXPECT_FALSE(m_pDlg->isVisible());
+        EXPECT_EQ(m_pDlg->result(), QDialog::Rejected);
+        EXPECT_EQ(StatusText(), "Compressing VOIP bin file. \n");
+        m_pDlg.reset();
+        EXPECT_EQ(m_folder.Names(), std::vector<std::string>({"fw.bin"}));
+    }
+    EXPECT_TRUE(server->Packets().empty());
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include "app/win32/win32_address_dlg.h"
 #include "app/win32/win32_dialog.h"
 #include "platform/win32/wide_text.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_dir.h"
 
 // The Win32 dialog boxes in this process, driven as the system drives them: BM_CLICK on buttons,
 // the edit boxes' text set (which sends EN_CHANGE), WM_CLOSE and WM_COMMAND on the window.
@@ -194,6 +196,99 @@ INSTANTIATE_TEST_SUITE_P(
                     CEndCase{"Escape", WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), ID_CANCEL},
                     CEndCase{"Enter", WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), ID_OK}),
     [](const auto& info) { return std::string(info.param.pszName); });
+
+// An operator at the running program, step by step from the program's own loop, as its thread
+// timer: the firmware's path typed and Start pressed, then, once the compression is under way,
+// the end by the key or the close box.
+class CPreparationEnd {
+public:
+    CPreparationEnd(const CWin32Dialog<CUpgradeDlg>& dlg, const CTempDir& folder, UINT uMessage,
+                    WPARAM wParam)
+        : m_dlg(dlg), m_folder(folder), m_uMessage(uMessage), m_wParam(wParam) {}
+
+    // Whether the end came while the compressed file was there.
+    bool EndedWhileCompressing() const { return m_bCompressing; }
+
+    static void CALLBACK TimerProc(HWND /*hWnd*/, UINT /*uMessage*/, UINT_PTR /*uId*/,
+                                   DWORD /*dwTime*/) {
+        s_pCurrent->Step();
+    }
+
+    static CPreparationEnd* s_pCurrent;
+
+private:
+    // A bound on the wait for the compression, only so that a fault fails rather than hangs.
+    static constexpr int MOST_STEPS = 3000;
+
+    void Step() {
+        const HWND hDlg = m_dlg.Window();
+        if (hDlg == nullptr || m_bEnded) {
+            return;
+        }
+        if (!m_bStarted) {
+            m_bStarted = true;
+            TypeInto(hDlg, IDC_FILE_PATH, m_folder.File("fw.bin"));
+            Click(hDlg, IDC_START_UPGRADE);
+            return;
+        }
+        m_bCompressing = Compressing();
+        if (m_bCompressing || ++m_nSteps >= MOST_STEPS) {
+            m_bEnded = true;
+            PostMessageW(hDlg, m_uMessage, m_wParam, 0);
+        }
+    }
+
+    bool Compressing() const {
+        for (const std::string& strName : m_folder.Names()) {
+            if (strName.rfind("fw.CMP", 0) == 0) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    const CWin32Dialog<CUpgradeDlg>& m_dlg;
+    const CTempDir& m_folder;
+    UINT m_uMessage;
+    WPARAM m_wParam;
+    bool m_bStarted = false;
+    bool m_bCompressing = false;
+    bool m_bEnded = false;
+    int m_nSteps = 0;
+};
+
+CPreparationEnd* CPreparationEnd::s_pCurrent = nullptr;
+
+class Win32PreparationEndTest : public testing::TestWithParam<CEndCase> {};
+
+// The image of a large firmware is made while the window goes on answering: the Esc key or the
+// close box in the middle of the compression ends the program's loop, and the end of the dialog
+// that follows leaves no file of the preparation beside the firmware.
+TEST_P(Win32PreparationEndTest, EndsTheProgramAndLeavesOnlyTheFirmware) {
+    const CTempDir folder;
+    WriteFileBytes(folder / "fw.bin", NoiseBytes(48u * 1024u * 1024u, 3));
+    CUpgradeCommandLineInfo cmdInfo;
+    const char* ARGS[] = {"voipupgrade", "-H", "127.0.0.1"};
+    ParseCommandLine(cmdInfo, 3, ARGS);
+    auto pDlg = std::make_unique<CWin32Dialog<CUpgradeDlg>>(cmdInfo);
+    CPreparationEnd end(*pDlg, folder, GetParam().uMessage, GetParam().wParam);
+    CPreparationEnd::s_pCurrent = &end;
+    const UINT_PTR uTimer = SetTimer(nullptr, 0, 20, &CPreparationEnd::TimerProc);
+
+    EXPECT_EQ(pDlg->Run(), GetParam().nResult);
+    KillTimer(nullptr, uTimer);
+    EXPECT_TRUE(end.EndedWhileCompressing());
+    EXPECT_EQ(TextOf(GetDlgItem(pDlg->Window(), IDC_UPGRADE_STATUS)),
+              "Compressing VOIP bin file. \r\n");
+    pDlg.reset();
+    CPreparationEnd::s_pCurrent = nullptr;
+    EXPECT_EQ(folder.Names(), std::vector<std::string>({"fw.bin"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Leaving, Win32PreparationEndTest,
+                         testing::Values(CEndCase{"EscapeKey", WM_KEYDOWN, VK_ESCAPE, ID_CANCEL},
+                                         CEndCase{"CloseBox", WM_SYSCOMMAND, SC_CLOSE, ID_CANCEL}),
+                         [](const auto& info) { return std::string(info.param.pszName); });
 
 // Whatever the operator selected in the box, a report goes at its end.
 TEST_F(Win32UpgradeDlgTest, StatusTextGoesAtTheEndWhateverIsSelected) {

@@ -102,8 +102,10 @@ TEST_P(FleetImageTest, EveryGatewayReceivesTheImageTheFleetMade) {
     WriteFileBytes(m_dir / "rel42.bin", PatternBytes(20000, 3));
     WriteFileBytes(m_dir / "rel42.hst", PatternBytes(7000, 8));
     CPackAfterFirstAttempt observer(m_dir.File("rel42.hst"));
-    CPreparedUpgrade prepared =
-        PrepareFleetImage(m_dir.File("rel42.bin"), UpgradeFileType::Firmware, 512, observer, {});
+    CFleetImage image(m_loop, observer);
+    image.Prepare(m_dir.File("rel42.bin"), UpgradeFileType::Firmware, 512);
+    m_loop.RunUntil([&image] { return image.IsDone(); });
+    CPreparedUpgrade& prepared = image.Prepared();
     ASSERT_TRUE(prepared.IsReady());
     const std::string strMade = ReadFileBytes(m_dir / "rel42.~~~");
     {

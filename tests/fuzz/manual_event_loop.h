@@ -24,6 +24,8 @@ public:
     void RemoveWake(WakeId uWakeId) override { m_wakes.Remove(uWakeId); }
     void Wake(WakeId uWakeId) override { m_wakes.Ask(uWakeId); }
 
+    // Runs the wakes asked for, as a turn of a real loop does first; false when none was.
+    bool RunWakes() { return m_wakes.RunAsked(); }
     // Moves time to the earliest deadline and fires that timer; false when no timer is set.
     bool FireNextTimer();
     // Hands lParam to the owner of every watched socket.

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "image/upgrade_names.h"
 #include "platform/ipv4_address.h"
@@ -162,6 +163,11 @@ private:
         }
         m_pSession->StartUpload(SERVER_HOST, strPath.c_str(), UpgradeFileType::Firmware, bPackage,
                                 &m_owner);
+        // The image is made on a thread of its own; the script starts once it went out.
+        while (m_pSession->IsPreparing()) {
+            m_loop.RunWakes();
+            std::this_thread::yield();
+        }
     }
 
     void PlayStep() {

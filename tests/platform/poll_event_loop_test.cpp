@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <string>
 #include <system_error>
@@ -231,6 +232,40 @@ TEST_F(VirtualLoopTest, WakeAskedInsideACallbackRunsBeforeTheNextTimer) {
     RunFor(1000);
     EXPECT_EQ(m_log, Log({"asker@100", "wake", "next@100"}));
     m_loop.RemoveWake(uWake);
+}
+
+// Work on another thread takes no virtual time: while its wake is expected the clock stands
+// still and the run waits for it, rather than jumping to the next timer or ending for want of
+// work. Once it ran, a quiet loop jumps and ends again.
+TEST_F(VirtualLoopTest, ExpectedWakeFromAnotherThreadIsWaitedForWithTheClockStill) {
+    struct CWakeProbe {
+        CPollEventLoop* pLoop;
+        std::vector<std::string>* pLog;
+        static void Proc(std::uintptr_t dwUser) {
+            auto* pProbe = reinterpret_cast<CWakeProbe*>(dwUser);
+            pProbe->pLog->push_back("wake@" + std::to_string(pProbe->pLoop->NowMs()));
+        }
+    } wakeProbe{&m_loop, &m_log};
+    std::error_code error;
+    const WakeId uWake =
+        m_loop.AddWake(CWakeProbe::Proc, reinterpret_cast<std::uintptr_t>(&wakeProbe), error);
+    ASSERT_NE(uWake, NO_WAKE) << error.message();
+    CProbe timer{nullptr, "timer", nullptr, {}};
+    Set(timer, 5000);
+    m_loop.ExpectWake(uWake);
+    std::thread worker([this, uWake] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        m_loop.Wake(uWake);
+    });
+    m_loop.RunUntil([this] { return !m_log.empty(); });
+    worker.join();
+    RunFor(20000);
+    EXPECT_EQ(m_log, Log({"wake@0", "timer@5000"}));
+    m_loop.RemoveWake(uWake);
+    m_log.clear();
+    m_loop.ExpectWake(uWake);
+    RunFor(20000);
+    EXPECT_TRUE(m_log.empty());
 }
 
 // A loop with nothing to do waits in poll(2) for as long as it may; a wake from another thread

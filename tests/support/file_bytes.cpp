@@ -3,6 +3,7 @@
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <thread>
 
 std::string ReadFileBytes(const std::filesystem::path& path) {
@@ -19,6 +20,15 @@ std::string PatternBytes(std::size_t uSize, unsigned uStep) {
     std::string strBytes(uSize, '\0');
     for (std::size_t i = 0; i < uSize; ++i) {
         strBytes[i] = static_cast<char>((i * uStep + i / 512) & 0xFF);
+    }
+    return strBytes;
+}
+
+std::string NoiseBytes(std::size_t uSize, unsigned uSeed) {
+    std::mt19937 random(uSeed);
+    std::string strBytes(uSize, '\0');
+    for (char& c : strBytes) {
+        c = static_cast<char>(random() & 0xFF);
     }
     return strBytes;
 }

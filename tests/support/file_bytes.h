@@ -16,6 +16,10 @@ std::string ReadFileBytesOnceComplete(const std::filesystem::path& path, std::si
 // twice or out of place shows; uStep varies the pattern between tests.
 std::string PatternBytes(std::size_t uSize, unsigned uStep);
 
+// uSize bytes that hardly compress: the image of such a firmware takes its time, so that a test
+// can end the preparation in the middle of it. The same seed gives the same bytes.
+std::string NoiseBytes(std::size_t uSize, unsigned uSeed);
+
 // strText as a text file in UTF-16 with its byte-order mark, as Windows' own tools write one:
 // little-endian from PowerShell 5 and Notepad's "Unicode", big-endian from its "Unicode big
 // endian". The units are written as they are, so a surrogate without its pair can be written too.

@@ -1,5 +1,8 @@
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "image/prepare_upgrade_file.h"
@@ -114,6 +117,7 @@ TEST_P(OversizedBodyTest, IsRefusedBeforeAnyImageIsWritten) {
     WriteFileBytes(m_dir / "big.bin", "");
     std::filesystem::resize_file(m_dir / "big.bin", uLargest + 1);
     StartPackaged("big.bin", test.eType);
+    RunToEnd();
     EXPECT_EQ(m_owner.Texts(),
               Texts({COMPRESSING, "Unable to send file larger than 33553919 bytes.\r\n"}));
     EXPECT_FALSE(std::filesystem::exists(m_dir / "big.~~~"));
@@ -122,6 +126,7 @@ TEST_P(OversizedBodyTest, IsRefusedBeforeAnyImageIsWritten) {
     m_owner.vecReports.clear();
     std::filesystem::resize_file(m_dir / "big.bin", uLargest);
     StartPackaged("big.bin", test.eType);
+    m_loop.RunUntil([this] { return !m_pSession->IsPreparing(); });
     EXPECT_EQ(std::filesystem::file_size(m_dir / "big.~~~"), 33553919U);
     m_pSession.reset();
 }
@@ -131,6 +136,68 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CKindCase{"VoiceCoders", UpgradeFileType::VoiceCoders, "ACBIN.HST"},
                       CKindCase{"H323Stack", UpgradeFileType::H323Stack, "H323.PDL"}),
     [](const ::testing::TestParamInfo<CKindCase>& info) { return info.param.pszName; });
+
+enum class EndBy : std::uint8_t { Destruction, NextTransfer };
+
+struct CEndCase {
+    const char* pszName;
+    EndBy eEnd;
+};
+
+void PrintTo(const CEndCase& test, std::ostream* pStream) {
+    *pStream << test.pszName;
+}
+
+class EndDuringPreparationTest : public SessionTest,
+                                 public ::testing::WithParamInterface<CEndCase> {
+protected:
+    bool CompressionStarted() const {
+        for (const std::string& strName : m_dir.Names()) {
+            if (strName.rfind("fw.CMP", 0) == 0) {
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+// The owner ends the transfer while a large firmware is compressed, by destroying the session or
+// starting another transfer: the preparation stops, none of its files stays, nothing of it is
+// reported or sent, and a next transfer runs as if it had been the first.
+TEST_P(EndDuringPreparationTest, StopsThePreparationAndLeavesNoFileOfIt) {
+    WriteFileBytes(m_dir / "fw.bin", NoiseBytes(48u * 1024u * 1024u, 9));
+    m_pSession->StartUpload("127.0.0.1", LocalPath("fw.bin").c_str(), UpgradeFileType::Firmware,
+                            true, &m_owner);
+    for (int nWait = 0; nWait < 6000 && !CompressionStarted(); ++nWait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(CompressionStarted());
+    EXPECT_TRUE(m_pSession->IsPreparing());
+    EXPECT_FALSE(m_pSession->IsIdle());
+
+    Texts vecExpected = {COMPRESSING};
+    std::vector<std::string> vecFiles = {"fw.bin"};
+    if (GetParam().eEnd == EndBy::Destruction) {
+        m_pSession.reset();
+    } else {
+        StartUpload("next.bin", "abc");
+        RunToEnd();
+        const Texts vecNext = NormalTexts("\r\nFile upload complete. Bytes sent: 3\r\n");
+        vecExpected.insert(vecExpected.end(), vecNext.begin(), vecNext.end());
+        vecFiles.push_back("next.bin");
+        EXPECT_EQ(m_server.Uploaded("next.bin"), "abc");
+    }
+    EXPECT_EQ(m_dir.Names(), vecFiles);
+    EXPECT_EQ(m_owner.Texts(), vecExpected);
+    ExpectNothingPending();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, EndDuringPreparationTest,
+                         ::testing::Values(CEndCase{"Destruction", EndBy::Destruction},
+                                           CEndCase{"NextTransfer", EndBy::NextTransfer}),
+                         [](const ::testing::TestParamInfo<CEndCase>& info) {
+                             return info.param.pszName;
+                         });
 
 struct CPreparationCase {
     const char* pszName;
@@ -153,6 +220,7 @@ TEST_P(FailedPreparationTest, EndsWithOneFinalReportAndNoSocket) {
         WriteFileBytes(strPath, "the operator's file");
     }
     m_pSession->StartUpload("127.0.0.1", strPath.c_str(), test.eType, true, &m_owner);
+    RunToEnd();
     EXPECT_EQ(m_owner.Texts(),
               Texts({COMPRESSING, "Unable to make the upgrade image of " + strPath + ".\r\n"}));
     EXPECT_EQ(m_owner.Last().wParam, TFTP_STATUS_FINAL);
