@@ -9,9 +9,9 @@
 #include "tftp/tftp_protocol.h"
 #include "tftp/tftp_session.h"
 
-void CTftpSession::StartDownload(const char* pszHost, const char* pszRemote,
-                                 const char* pszLocalDir, ITftpOwner* hOwner) {
-    BeginTransfer(hOwner);
+void CTftpSession::StartDownload(const CIpv4Endpoint& server, const char* pszRemote,
+                                 const char* pszLocalDir, ITftpOwner* pOwner) {
+    BeginTransfer(pOwner);
     EnsureCapacity(m_pRecvBuf, m_uRecvCapacity, TFTP_HEADER_SIZE + m_uBlockSize);
     if (pszLocalDir != nullptr) {
         m_strLocalPath = JoinPath(pszLocalDir, LastPathComponent(pszRemote));
@@ -19,7 +19,7 @@ void CTftpSession::StartDownload(const char* pszHost, const char* pszRemote,
         m_strLocalPath = pszRemote;
     }
     m_nMode = TransferMode::Downloading;
-    if (OpenSocket(pszHost)) {
+    if (OpenSocket(server)) {
         SendRequest(static_cast<std::uint16_t>(TftpOpcode::Rrq), pszRemote);
     }
 }

@@ -28,7 +28,6 @@ CTftpSession::CTftpSession(IEventLoop& loop, ISocketApi& sockets, IFileApi& file
       m_uRecvCapacity(TFTP_PACKET_SIZE),
       m_nSendLen(TFTP_PACKET_SIZE),
       m_nRecvLen(TFTP_PACKET_SIZE),
-      m_uServerPort(TFTP_SERVER_PORT),
       m_spAlive(std::make_shared<bool>(true)) {
     m_report.strName.reserve(STATUS_RESERVE);
     m_report.strReason.reserve(STATUS_RESERVE);
@@ -38,10 +37,6 @@ CTftpSession::~CTftpSession() {
     *m_spAlive = false;
     CancelTransfer();
     Reset();
-}
-
-void CTftpSession::SetServerPort(std::uint16_t uPort) {
-    m_uServerPort = uPort;
 }
 
 void CTftpSession::SetOptions(const CTftpOptions& options) {
@@ -54,11 +49,11 @@ void CTftpSession::SetTolerance(const CTftpTolerance& tolerance) {
 
 // A start while a transfer still stands (the owner may start the next one from inside the final
 // report) first ends it silently, so nothing of it leaks into the new one.
-void CTftpSession::BeginTransfer(ITftpOwner* hOwner) {
+void CTftpSession::BeginTransfer(ITftpOwner* pOwner) {
     CancelTransfer();
     Reset();
     ++m_uTransferSerial;
-    m_hOwnerWnd = hOwner;
+    m_pOwner = pOwner;
     m_uBytesTransferred = 0;
     m_nBytesExpected = -1;
     m_bLackedDescriptor = false;
@@ -81,13 +76,12 @@ void CTftpSession::NoteOpenFailure(int nError) {
     m_bLackedDescriptor = nError == EMFILE || nError == ENFILE;
 }
 
-bool CTftpSession::OpenSocket(const char* pszHost) {
+bool CTftpSession::OpenSocket(const CIpv4Endpoint& server) {
     if (!Report(TftpReportCode::StartingSession)) {
         return false;
     }
-    // Text that is no strict dotted address yields the broadcast address, which the socket layer
-    // refuses to send to: the request's send failure reports it.
-    m_server = {ParseDottedIPv4(pszHost).value_or(IPV4_BROADCAST), m_uServerPort};
+    m_server = server;
+    m_uServerPort = server.uPort;
     m_ePhase = TransferPhase::Requesting;
     if (!WatchNewSocket()) {
         return false;
@@ -249,7 +243,7 @@ void CTftpSession::Reset() {
     m_loop.KillTimer(m_uProgressTimer);
     m_uProgressTimer = NO_TIMER;
     m_nRetries = 0;
-    m_hOwnerWnd = nullptr;
+    m_pOwner = nullptr;
     m_pFile.reset();
     m_nSendLen = 0;
     m_nRecvLen = 0;
@@ -268,8 +262,8 @@ bool CTftpSession::ReportStatus() {
     m_bUnderWay = m_bUnderWay && !bFinal;
     const std::shared_ptr<bool> spAlive = m_spAlive;
     const std::uint32_t uSerial = m_uTransferSerial;
-    if (m_hOwnerWnd != nullptr) {
-        m_hOwnerWnd->OnTftpStatus(m_report);
+    if (m_pOwner != nullptr) {
+        m_pOwner->OnTftpStatus(m_report);
     }
     if (!*spAlive || uSerial != m_uTransferSerial) {
         return false;
@@ -300,10 +294,7 @@ bool CTftpSession::Report(const CTftpReport& report) {
 // The datagrams of a window arrive together: taking those already waiting saves a wait for each,
 // and a bound leaves the loop's other sockets and timers their turn. A report may end the
 // transfer, start another or destroy the session, after which nothing more is read here.
-void CTftpSession::OnTftpSocket(std::uint32_t lParam) {
-    if (SocketParamEvent(lParam) != SOCKET_READABLE) {
-        return;
-    }
+void CTftpSession::OnSocketReadable() {
     const std::shared_ptr<bool> spAlive = m_spAlive;
     const std::uint32_t uSerial = m_uTransferSerial;
     for (int nTaken = 0; nTaken < DATAGRAMS_PER_NOTIFICATION; ++nTaken) {
@@ -433,8 +424,8 @@ bool CTftpSession::OnFirstAnswer(const CTftpGrant& grant) {
         !Report(TftpReportCode::TransferringData)) {
         return false;
     }
-    m_uProgressTimer = m_loop.SetTimer(TFTP_PROGRESS_MS, TimerKind::Periodic, ProgressTimerProc,
-                                       reinterpret_cast<std::uintptr_t>(this));
+    m_uProgressTimer =
+        m_loop.SetTimer(TFTP_PROGRESS_MS, TimerKind::Periodic, [this] { OnProgressTimer(); });
     return true;
 }
 
@@ -447,8 +438,8 @@ void CTftpSession::ArmRetransmitTimer() {
         uDelayMs = m_nRetries + 1 < TFTP_MAX_RETRIES ? std::min(uDelayMs, uLeftMs) : uLeftMs;
     }
     m_loop.KillTimer(m_uRetransmitTimer);
-    m_uRetransmitTimer = m_loop.SetTimer(uDelayMs, TimerKind::OneShot, RetransmitTimerProc,
-                                         reinterpret_cast<std::uintptr_t>(this));
+    m_uRetransmitTimer =
+        m_loop.SetTimer(uDelayMs, TimerKind::OneShot, [this] { OnRetransmitTimer(); });
 }
 
 void CTftpSession::CancelRetransmitTimer() {
@@ -520,12 +511,4 @@ void CTftpSession::OnFinalAckTimer() {
 
 void CTftpSession::OnProgressTimer() {
     Report(TftpReportCode::ProgressTick);
-}
-
-void CTftpSession::RetransmitTimerProc(TimerId /*uTimerId*/, std::uintptr_t dwUser) {
-    reinterpret_cast<CTftpSession*>(dwUser)->OnRetransmitTimer();
-}
-
-void CTftpSession::ProgressTimerProc(TimerId /*uTimerId*/, std::uintptr_t dwUser) {
-    reinterpret_cast<CTftpSession*>(dwUser)->OnProgressTimer();
 }

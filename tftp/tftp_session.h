@@ -51,8 +51,6 @@ public:
     CTftpSession(const CTftpSession&) = delete;
     CTftpSession& operator=(const CTftpSession&) = delete;
 
-    // The server port that the next request goes to; TFTP_SERVER_PORT unless set.
-    void SetServerPort(std::uint16_t uPort);
     // The options that the next requests ask for; none unless set. A server that ignores them
     // gets a plain transfer, one that refuses them the same request once more without them.
     void SetOptions(const CTftpOptions& options);
@@ -60,31 +58,31 @@ public:
     // defaults unless set.
     void SetTolerance(const CTftpTolerance& tolerance);
 
-    // Sends pszPath to pszHost (dotted IPv4). Without bPackage the file goes out unchanged under
-    // the last component of its path; with it, the upgrade image of the file goes out under the
-    // fixed name of eType. The outcome arrives as reports to hOwner.
-    void StartUpload(const char* pszHost, const char* pszPath, UpgradeFileType eType, bool bPackage,
-                     ITftpOwner* hOwner);
+    // Sends pszPath to the server, whose request port is server.uPort. Without bPackage the file
+    // goes out unchanged under the last component of its path; with it, the upgrade image of the
+    // file goes out under the fixed name of eType. The outcome arrives as reports to pOwner.
+    void StartUpload(const CIpv4Endpoint& server, const char* pszPath, UpgradeFileType eType,
+                     bool bPackage, ITftpOwner* pOwner);
 
-    // Sends pszPath unchanged to pszHost (dotted IPv4) under pszRemote.
-    void StartSend(const char* pszHost, const char* pszPath, const char* pszRemote,
-                   ITftpOwner* hOwner);
-    // Sends the held file, as it was made, to pszHost under pszRemote; the reports name it by its
-    // path. The session reads a descriptor of its own, so that any number of sessions send one
+    // Sends pszPath unchanged to the server under pszRemote.
+    void StartSend(const CIpv4Endpoint& server, const char* pszPath, const char* pszRemote,
+                   ITftpOwner* pOwner);
+    // Sends the held file, as it was made, to the server under pszRemote; the reports name it by
+    // its path. The session reads a descriptor of its own, so that any number of sessions send one
     // image at once and the holder may let it go once this returns.
-    void StartSend(const char* pszHost, const CHeldFile& image, const char* pszRemote,
-                   ITftpOwner* hOwner);
+    void StartSend(const CIpv4Endpoint& server, const CHeldFile& image, const char* pszRemote,
+                   ITftpOwner* pOwner);
 
-    // Fetches pszRemote from pszHost into pszLocalDir, under the last component of pszRemote; with
-    // a null pszLocalDir the local path is pszRemote itself. The blocks are written to a new file
-    // of the download's own beside the local path, created when the first block arrives; it takes
-    // the local path when the last has come, and the local path with PARTIAL_FILE_SUFFIX when the
-    // download fails or is ended. A local path that is not a regular file is never replaced.
-    void StartDownload(const char* pszHost, const char* pszRemote, const char* pszLocalDir,
-                       ITftpOwner* hOwner);
+    // Fetches pszRemote from the server into pszLocalDir, under the last component of pszRemote;
+    // with a null pszLocalDir the local path is pszRemote itself. The blocks are written to a new
+    // file of the download's own beside the local path, created when the first block arrives; it
+    // takes the local path when the last has come, and the local path with PARTIAL_FILE_SUFFIX when
+    // the download fails or is ended. A local path that is not a regular file is never replaced.
+    void StartDownload(const CIpv4Endpoint& server, const char* pszRemote, const char* pszLocalDir,
+                       ITftpOwner* pOwner);
 
-    // A notification of the session's socket, as the loop delivers it.
-    void OnTftpSocket(std::uint32_t lParam) override;
+    // The session's socket has a datagram to read, as the loop tells it.
+    void OnSocketReadable() override;
 
     bool IsIdle() const { return m_nMode == TransferMode::Idle; }
     // Whether the last transfer failed because the process had no descriptor left for its socket
@@ -97,8 +95,8 @@ public:
     std::int64_t BytesExpected() const { return m_nBytesExpected; }
 
 private:
-    void BeginTransfer(ITftpOwner* hOwner);
-    bool OpenSocket(const char* pszHost);
+    void BeginTransfer(ITftpOwner* pOwner);
+    bool OpenSocket(const CIpv4Endpoint& server);
     bool WatchNewSocket();
     void FitBlockSizeToRoute();
     void NoteOpenFailure(int nError);
@@ -137,11 +135,9 @@ private:
     std::uint32_t FinalWaitLeft() const;
     void OnFinalAckTimer();
     void OnProgressTimer();
-    static void RetransmitTimerProc(TimerId uTimerId, std::uintptr_t dwUser);
-    static void ProgressTimerProc(TimerId uTimerId, std::uintptr_t dwUser);
 
     // pImage, when given, is the file to send, and pszPath its name; else the file at pszPath.
-    void SendFile(const char* pszHost, const char* pszPath, const CHeldFile* pImage,
+    void SendFile(const CIpv4Endpoint& server, const char* pszPath, const CHeldFile* pImage,
                   const char* pszRemote);
     void ReportTooLargeToSend();
     void ReportUnreadable(const CFile& file);
@@ -178,7 +174,7 @@ private:
     // A request has gone out and no final report has been made: an end by the owner cancels the
     // transfer at the server.
     bool m_bUnderWay = false;
-    ITftpOwner* m_hOwnerWnd = nullptr;
+    ITftpOwner* m_pOwner = nullptr;
     CTftpReport m_report;
     // Upload: the last block sent; download: the next block expected. 0 until the server answered.
     std::uint16_t m_nBlock = 0;
@@ -198,7 +194,9 @@ private:
     SocketHandle m_hSocket = INVALID_SOCKET_HANDLE;
     CIpv4Endpoint m_server;
 
-    std::uint16_t m_uServerPort;
+    // Where the server takes requests: a request asked again goes there, not to the port of an
+    // answer.
+    std::uint16_t m_uServerPort = TFTP_SERVER_PORT;
     CTftpOptions m_options;
     CTftpTolerance m_tolerance;
     // What the transfer under way asks for: m_options, with a block size that fits the route

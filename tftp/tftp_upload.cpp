@@ -6,13 +6,13 @@
 #include "tftp/tftp_session.h"
 #include "tftp/upgrade_preparation.h"
 
-void CTftpSession::StartUpload(const char* pszHost, const char* pszPath, UpgradeFileType eType,
-                               bool bPackage, ITftpOwner* hOwner) {
+void CTftpSession::StartUpload(const CIpv4Endpoint& server, const char* pszPath,
+                               UpgradeFileType eType, bool bPackage, ITftpOwner* pOwner) {
     if (!bPackage) {
-        StartSend(pszHost, pszPath, LastPathComponent(pszPath), hOwner);
+        StartSend(server, pszPath, LastPathComponent(pszPath), pOwner);
         return;
     }
-    BeginTransfer(hOwner);
+    BeginTransfer(pOwner);
     if (!Report(TftpReportCode::PreparingUpgrade)) {
         return;
     }
@@ -22,25 +22,25 @@ void CTftpSession::StartUpload(const char* pszHost, const char* pszPath, Upgrade
         Report(prepared.failure);
         return;
     }
-    SendFile(pszHost, prepared.image.Path().c_str(), &prepared.image, prepared.pszRemoteName);
+    SendFile(server, prepared.image.Path().c_str(), &prepared.image, prepared.pszRemoteName);
 }
 
-void CTftpSession::StartSend(const char* pszHost, const char* pszPath, const char* pszRemote,
-                             ITftpOwner* hOwner) {
-    BeginTransfer(hOwner);
-    SendFile(pszHost, pszPath, nullptr, pszRemote);
+void CTftpSession::StartSend(const CIpv4Endpoint& server, const char* pszPath,
+                             const char* pszRemote, ITftpOwner* pOwner) {
+    BeginTransfer(pOwner);
+    SendFile(server, pszPath, nullptr, pszRemote);
 }
 
-void CTftpSession::StartSend(const char* pszHost, const CHeldFile& image, const char* pszRemote,
-                             ITftpOwner* hOwner) {
-    BeginTransfer(hOwner);
-    SendFile(pszHost, image.Path().c_str(), &image, pszRemote);
+void CTftpSession::StartSend(const CIpv4Endpoint& server, const CHeldFile& image,
+                             const char* pszRemote, ITftpOwner* pOwner) {
+    BeginTransfer(pOwner);
+    SendFile(server, image.Path().c_str(), &image, pszRemote);
 }
 
-void CTftpSession::SendFile(const char* pszHost, const char* pszPath, const CHeldFile* pImage,
-                            const char* pszRemote) {
+void CTftpSession::SendFile(const CIpv4Endpoint& server, const char* pszPath,
+                            const CHeldFile* pImage, const char* pszRemote) {
     EnsureCapacity(m_pSendBuf, m_uSendCapacity, TFTP_HEADER_SIZE + m_uBlockSize);
-    if (!OpenFileToSend(pszPath, pImage) || !OpenSocket(pszHost) ||
+    if (!OpenFileToSend(pszPath, pImage) || !OpenSocket(server) ||
         !SendRequest(static_cast<std::uint16_t>(TftpOpcode::Wrq), pszRemote)) {
         return;
     }

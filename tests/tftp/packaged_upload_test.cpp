@@ -23,7 +23,7 @@ void PrintTo(const CKindCase& test, std::ostream* pStream) {
 class PackagedUploadTest : public SessionTest, public ::testing::WithParamInterface<CKindCase> {
 protected:
     void StartPackaged(const std::string& strName, UpgradeFileType eType) {
-        m_pSession->StartUpload("127.0.0.1", LocalPath(strName).c_str(), eType, true, &m_owner);
+        m_pSession->StartUpload(Server(), LocalPath(strName).c_str(), eType, true, &m_owner);
     }
 };
 
@@ -152,7 +152,7 @@ TEST_P(FailedPreparationTest, EndsWithOneFinalReportAndNoSocket) {
     if (std::string(test.pszFile).ends_with("~~~")) {
         WriteFileBytes(strPath, "the operator's file");
     }
-    m_pSession->StartUpload("127.0.0.1", strPath.c_str(), test.eType, true, &m_owner);
+    m_pSession->StartUpload(Server(), strPath.c_str(), test.eType, true, &m_owner);
     EXPECT_EQ(m_owner.Texts(),
               Texts({COMPRESSING, "Unable to make the upgrade image of " + strPath + ".\r\n"}));
     EXPECT_EQ(m_owner.Last().wParam, TFTP_STATUS_FINAL);
