@@ -51,7 +51,7 @@ void CClientDlg::OnUpload() {
     m_nFileType = UpgradeFileTypeOfPath(m_strLocalFile.c_str());
     StartTransfer([this] {
         EnableTransferButtons(false);
-        Session().StartUpload(m_strRemoteHost.c_str(), m_strLocalFile.c_str(), m_nFileType,
+        Session().StartUpload(ServerAt(m_strRemoteHost), m_strLocalFile.c_str(), m_nFileType,
                               m_bPackage, this);
     });
 }
@@ -64,7 +64,7 @@ void CClientDlg::OnDownload() {
     }
     StartTransfer([this] {
         EnableTransferButtons(false);
-        Session().StartDownload(m_strRemoteHost.c_str(), m_strRemoteFile.c_str(),
+        Session().StartDownload(ServerAt(m_strRemoteHost), m_strRemoteFile.c_str(),
                                 m_strDestDir.c_str(), this);
     });
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/server_port.h"
+#include "platform/ipv4_address.h"
 #include "tftp/report_text.h"
 #include "tftp/tftp_session.h"
 
@@ -14,7 +15,11 @@ CTransferDialog::~CTransferDialog() = default;
 
 void CTransferDialog::CreateSession() {
     m_pSession = std::make_unique<CTftpSession>(m_loop);
-    m_pSession->SetServerPort(ServerPortFromEnvironment());
+    m_uServerPort = ServerPortFromEnvironment();
+}
+
+CIpv4Endpoint CTransferDialog::ServerAt(const std::string& strHost) const {
+    return {DottedIPv4OrBroadcast(strHost), m_uServerPort};
 }
 
 namespace {

@@ -3,9 +3,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "app/dialog_logic.h"
 #include "platform/event_loop.h"
+#include "platform/ipv4_endpoint.h"
 #include "tftp/report_lines.h"
 #include "tftp/tftp_owner.h"
 
@@ -22,9 +24,12 @@ protected:
     // loop runs the session; it must outlive this dialog.
     CTransferDialog(IDialogHost& host, IEventLoop& loop, int nStatusId);
 
-    // Creates the session, aimed at the server port of the environment.
+    // Creates the session, and takes the server port of the environment.
     void CreateSession();
     CTftpSession& Session() { return *m_pSession; }
+    // What a transfer to the host the operator typed is aimed at: the server port of the
+    // environment at the address of strHost (DottedIPv4OrBroadcast).
+    CIpv4Endpoint ServerAt(const std::string& strHost) const;
 
     // Appends the report's text to the status box and scrolls one line; a report that ends a row
     // of progress ticks first ends their line.
@@ -44,5 +49,6 @@ private:
     IEventLoop& m_loop;
     int m_nStatusId;
     std::unique_ptr<CTftpSession> m_pSession;
+    std::uint16_t m_uServerPort = 0;
     CReportLines m_lines;
 };

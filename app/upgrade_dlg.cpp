@@ -51,7 +51,7 @@ void CUpgradeDlg::OnStartUpgrade() {
     }
     StartTransfer([this] {
         m_host.EnableControl(IDC_START_UPGRADE, false);
-        Session().StartUpload(m_strGatewayIP.c_str(), m_strFilePath.c_str(), m_nFileType, true,
+        Session().StartUpload(ServerAt(m_strGatewayIP), m_strFilePath.c_str(), m_nFileType, true,
                               this);
     });
 }

@@ -111,7 +111,7 @@ public:
     bool Listening() const { return m_hListen >= 0; }
     std::uint64_t Received() const { return m_uReceived; }
 
-    void OnTftpSocket(std::uint32_t /*lParam*/) override {
+    void OnSocketReadable() override {
         unsigned char packet[600];
         sockaddr_in from{};
         socklen_t uLength = sizeof from;
@@ -128,7 +128,7 @@ public:
 private:
     struct CTransfer final : ISocketOwner {
         CAckingGateway* pGateway = nullptr;
-        void OnTftpSocket(std::uint32_t /*lParam*/) override { pGateway->OnData(); }
+        void OnSocketReadable() override { pGateway->OnData(); }
     };
 
     static std::uint16_t Word(const unsigned char* p) {

@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 #include "cli/transfer_runner.h"
 #include "fleet/host_resolver.h"
 #include "platform/file_checks.h"
+#include "platform/ipv4_address.h"
 #include "tftp/report_text.h"
 #include "tftp/tftp_options.h"
 #include "tftp/tftp_protocol.h"
@@ -37,12 +39,13 @@ int Refuse(const CTftpReport& report) {
     return EXIT_FAILED;
 }
 
-int Upload(const CTransferLine& line, UpgradeFileType eType, bool bPackage) {
+int Upload(const CTransferLine& line, std::uint32_t uAddress, UpgradeFileType eType,
+           bool bPackage) {
     if (!CanReadFile(line.strFile.c_str())) {
         return Refuse(CTftpReport(TftpReportCode::FileNotFound));
     }
-    return CTransferRunner(line.uPort, line.options, line.tolerance)
-        .Upload(line.strHost.c_str(), line.strFile.c_str(), eType, bPackage);
+    return CTransferRunner(line.options, line.tolerance)
+        .Upload({uAddress, line.uPort}, line.strFile.c_str(), eType, bPackage);
 }
 
 // One gateway without --json is upgraded exactly as before fleets were: the same reports, and no
@@ -56,18 +59,20 @@ int Upgrade(CTransferLine& line) {
                             line.strFile);
     }
     CTftpReport failure;
-    if (!AddressOfSingleHost(vecHosts.front(), &line.strHost, &failure)) {
+    std::uint32_t uAddress = 0;
+    if (!AddressOfSingleHost(vecHosts.front(), &uAddress, &failure)) {
         return Refuse(failure);
     }
-    return Upload(line, eType, true);
+    return Upload(line, uAddress, eType, true);
 }
 
 int Download(const CTransferLine& line) {
     if (!PathExists(line.strFolder.c_str())) {
         return Refuse(CTftpReport(TftpReportCode::NoTargetDirectory));
     }
-    return CTransferRunner(line.uPort, line.options, line.tolerance)
-        .Download(line.strHost.c_str(), line.strFile.c_str(), line.strFolder.c_str());
+    return CTransferRunner(line.options, line.tolerance)
+        .Download({DottedIPv4OrBroadcast(line.strHost), line.uPort}, line.strFile.c_str(),
+                  line.strFolder.c_str());
 }
 
 // The options and arguments that every transfer command has, in the order of its usage line.
@@ -95,8 +100,10 @@ void AddTransferCommands(CLI::App& app, int* pnExit) {
         AddTransferCommand(app, "put", "Send FILE unchanged under its own name", *pPut);
     AddHostOperand(*pCommand, pPut->strHost);
     AddOperand(*pCommand, "FILE", pPut->strFile, "The file to send");
-    pCommand->callback(
-        [pPut, pnExit] { *pnExit = Upload(*pPut, UpgradeFileType::Firmware, false); });
+    pCommand->callback([pPut, pnExit] {
+        *pnExit =
+            Upload(*pPut, DottedIPv4OrBroadcast(pPut->strHost), UpgradeFileType::Firmware, false);
+    });
 
     auto pGet = std::make_shared<CTransferLine>();
     pCommand = AddTransferCommand(app, "get", "Fetch REMOTE into the folder DIR", *pGet);

@@ -11,23 +11,21 @@
 #include "tftp/preparation_job.h"
 #include "tftp/report_text.h"
 
-CTransferRunner::CTransferRunner(std::uint16_t uServerPort, const CTftpOptions& options,
-                                 const CTftpTolerance& tolerance)
+CTransferRunner::CTransferRunner(const CTftpOptions& options, const CTftpTolerance& tolerance)
     : m_session(m_loop),
       m_interrupt(m_loop, [this] { m_bInterrupted = true; }),
       m_progress(stderr),
       m_bStdoutIsTerminal(IsTerminal(stdout)),
       m_uLargestBlockSize(options.LargestBlockSize()) {
-    m_session.SetServerPort(uServerPort);
     m_session.SetOptions(options);
     m_session.SetTolerance(tolerance);
 }
 
-int CTransferRunner::Upload(const char* pszHost, const char* pszPath, UpgradeFileType eType,
+int CTransferRunner::Upload(const CIpv4Endpoint& server, const char* pszPath, UpgradeFileType eType,
                             bool bPackage) {
     if (!bPackage) {
         m_uStartMs = m_loop.NowMs();
-        m_session.StartUpload(pszHost, pszPath, eType, false, this);
+        m_session.StartUpload(server, pszPath, eType, false, this);
         return RunToEnd();
     }
     Print(CTftpReport(TftpReportCode::PreparingUpgrade));
@@ -37,7 +35,7 @@ int CTransferRunner::Upload(const char* pszHost, const char* pszPath, UpgradeFil
         return EXIT_FAILED;
     }
     m_uStartMs = m_loop.NowMs();
-    m_session.StartSend(pszHost, prepared.image, prepared.pszRemoteName, this);
+    m_session.StartSend(server, prepared.image, prepared.pszRemoteName, this);
     return RunToEnd();
 }
 
@@ -62,17 +60,17 @@ CPreparedUpgrade CTransferRunner::Prepare(const char* pszPath, UpgradeFileType e
     return std::move(*prepared);
 }
 
-int CTransferRunner::Download(const char* pszHost, const char* pszRemote, const char* pszLocalDir) {
+int CTransferRunner::Download(const CIpv4Endpoint& server, const char* pszRemote,
+                              const char* pszLocalDir) {
     m_uStartMs = m_loop.NowMs();
-    m_session.StartDownload(pszHost, pszRemote, pszLocalDir, this);
+    m_session.StartDownload(server, pszRemote, pszLocalDir, this);
     return RunToEnd();
 }
 
 int CTransferRunner::RunToEnd() {
     if (m_progress.IsShown() && !m_bFinished) {
         m_uProgressTimer =
-            m_loop.SetTimer(PROGRESS_REDRAW_MS, TimerKind::Periodic, ProgressTimerProc,
-                            reinterpret_cast<std::uintptr_t>(this));
+            m_loop.SetTimer(PROGRESS_REDRAW_MS, TimerKind::Periodic, [this] { DrawProgress(); });
     }
     // Ctrl-C or SIGTERM ends the transfer with the runner, whose session then tells the server to
     // drop what it received, rather than leaving it to wait for its own time-out.
@@ -120,10 +118,6 @@ void CTransferRunner::Print(const CTftpReport& report) {
 void CTransferRunner::Print(const std::string& strText) const {
     std::fputs(m_bStdoutIsTerminal ? EscapeForTerminal(strText).c_str() : strText.c_str(), stdout);
     std::fflush(stdout);
-}
-
-void CTransferRunner::ProgressTimerProc(TimerId, std::uintptr_t dwUser) {
-    reinterpret_cast<CTransferRunner*>(dwUser)->DrawProgress();
 }
 
 void CTransferRunner::DrawProgress() {

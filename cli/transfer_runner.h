@@ -6,6 +6,7 @@
 #include "cli/progress_line.h"
 #include "image/upgrade_file_type.h"
 #include "platform/interrupt_watch.h"
+#include "platform/ipv4_endpoint.h"
 #include "platform/poll_event_loop.h"
 #include "tftp/report_lines.h"
 #include "tftp/tftp_options.h"
@@ -21,11 +22,12 @@
 // so does Ctrl-C or SIGTERM.
 class CTransferRunner final : public ITftpOwner {
 public:
-    explicit CTransferRunner(std::uint16_t uServerPort, const CTftpOptions& options = {},
+    explicit CTransferRunner(const CTftpOptions& options = {},
                              const CTftpTolerance& tolerance = {});
 
-    int Upload(const char* pszHost, const char* pszPath, UpgradeFileType eType, bool bPackage);
-    int Download(const char* pszHost, const char* pszRemote, const char* pszLocalDir);
+    int Upload(const CIpv4Endpoint& server, const char* pszPath, UpgradeFileType eType,
+               bool bPackage);
+    int Download(const CIpv4Endpoint& server, const char* pszRemote, const char* pszLocalDir);
 
 private:
     CPreparedUpgrade Prepare(const char* pszPath, UpgradeFileType eType);
@@ -33,7 +35,6 @@ private:
     void Print(const std::string& strText) const;
     int RunToEnd();
     void OnTftpStatus(const CTftpReport& report) override;
-    static void ProgressTimerProc(TimerId uTimerId, std::uintptr_t dwUser);
     void DrawProgress();
 
     CPollEventLoop m_loop;

@@ -10,7 +10,6 @@ class CFleetRunner::CSlot final : public ITftpOwner {
 public:
     CSlot(CFleetRunner& runner, IEventLoop& loop, const CFleetPlan& plan)
         : m_runner(runner), m_session(loop) {
-        m_session.SetServerPort(plan.uServerPort);
         m_session.SetOptions(plan.options);
         m_session.SetTolerance(plan.tolerance);
     }
@@ -42,7 +41,7 @@ CFleetRunner::CFleetRunner(IEventLoop& loop, IFleetObserver& observer, CFleetPla
     : m_loop(loop),
       m_observer(observer),
       m_plan(std::move(plan)),
-      m_uWake(m_loop.AddWake(TurnProc, reinterpret_cast<std::uintptr_t>(this), m_wakeError)),
+      m_uWake(m_loop.AddWake([this] { Turn(); }, m_wakeError)),
       m_uParallelNow(m_plan.uParallel) {}
 
 CFleetRunner::~CFleetRunner() {
@@ -87,7 +86,7 @@ void CFleetRunner::Locate(std::size_t uGateway) {
     const std::string& strHost = m_vecGateways[uGateway].result.strHost;
     std::uint32_t uAddress = 0;
     if (ParseHostAddress(strHost, &uAddress)) {
-        Accept(uGateway, uAddress, strHost);
+        Accept(uGateway, uAddress);
         return;
     }
     // Refused without a name server, so at once and never on another thread.
@@ -113,7 +112,7 @@ void CFleetRunner::OnHostLookup(std::size_t uTag, const CHostLookup& lookup) {
         Unresolved(uTag, lookup.failure);
         return;
     }
-    Accept(uTag, lookup.uAddress, FormatDottedIPv4(lookup.uAddress));
+    Accept(uTag, lookup.uAddress);
 }
 
 void CFleetRunner::Unresolved(std::size_t uGateway, const CTftpReport& failure) {
@@ -123,10 +122,7 @@ void CFleetRunner::Unresolved(std::size_t uGateway, const CTftpReport& failure) 
     Finish(uGateway, false);
 }
 
-// The session reads the host's own text again, so a literal address is passed on as the operator
-// wrote it: it means exactly what it means to a single upgrade.
-void CFleetRunner::Accept(std::size_t uGateway, std::uint32_t uAddress,
-                          const std::string& strAddress) {
+void CFleetRunner::Accept(std::size_t uGateway, std::uint32_t uAddress) {
     CGateway& gateway = m_vecGateways[uGateway];
     for (const CGateway& other : m_vecGateways) {
         const bool bLocated =
@@ -140,13 +136,8 @@ void CFleetRunner::Accept(std::size_t uGateway, std::uint32_t uAddress,
         }
     }
     gateway.uAddress = uAddress;
-    gateway.strAddress = strAddress;
     gateway.eState = GatewayState::Waiting;
     m_dqWaiting.push_back(uGateway);
-}
-
-void CFleetRunner::TurnProc(std::uintptr_t dwUser) {
-    reinterpret_cast<CFleetRunner*>(dwUser)->Turn();
 }
 
 void CFleetRunner::Turn() {
@@ -201,8 +192,8 @@ void CFleetRunner::StartAttempt(CSlot& slot, std::size_t uGateway) {
     slot.uGateway = uGateway;
     slot.bBusy = true;
     ++m_uRunning;
-    slot.Session().StartSend(gateway.strAddress.c_str(), m_plan.image, m_plan.strRemoteName.c_str(),
-                             &slot);
+    slot.Session().StartSend({gateway.uAddress, m_plan.uServerPort}, m_plan.image,
+                             m_plan.strRemoteName.c_str(), &slot);
 }
 
 void CFleetRunner::OnSlotReport(CSlot& slot, const CTftpReport& report) {
@@ -312,18 +303,13 @@ bool CFleetRunner::AllDone() const {
 void CFleetRunner::StartProgress() {
     if (m_plan.uProgressMs != 0) {
         m_uProgressTimer =
-            m_loop.SetTimer(m_plan.uProgressMs, TimerKind::Periodic, ProgressTimerProc,
-                            reinterpret_cast<std::uintptr_t>(this));
+            m_loop.SetTimer(m_plan.uProgressMs, TimerKind::Periodic, [this] { TellProgress(); });
     }
 }
 
 void CFleetRunner::StopProgress() {
     m_loop.KillTimer(m_uProgressTimer);
     m_uProgressTimer = NO_TIMER;
-}
-
-void CFleetRunner::ProgressTimerProc(TimerId /*uTimerId*/, std::uintptr_t dwUser) {
-    reinterpret_cast<CFleetRunner*>(dwUser)->TellProgress();
 }
 
 void CFleetRunner::TellProgress() {

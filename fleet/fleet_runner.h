@@ -75,7 +75,6 @@ private:
     struct CGateway {
         CGatewayResult result;
         GatewayState eState = GatewayState::Resolving;
-        std::string strAddress;  // what the session is given: the host's own text or its address
         std::uint32_t uAddress = 0;  // host byte order
         std::uint64_t uStartMs = 0;  // of the attempt under way
     };
@@ -86,8 +85,7 @@ private:
     void Locate(std::size_t uGateway);
     void Unresolved(std::size_t uGateway, const CTftpReport& failure);
     void OnHostLookup(std::size_t uTag, const CHostLookup& lookup) override;
-    void Accept(std::size_t uGateway, std::uint32_t uAddress, const std::string& strAddress);
-    static void TurnProc(std::uintptr_t dwUser);
+    void Accept(std::size_t uGateway, std::uint32_t uAddress);
     void Turn();
     void AskTurn();
     void StartWaiting();
@@ -101,7 +99,6 @@ private:
     bool AllDone() const;
     void StartProgress();
     void StopProgress();
-    static void ProgressTimerProc(TimerId uTimerId, std::uintptr_t dwUser);
     void TellProgress();
 
     IEventLoop& m_loop;

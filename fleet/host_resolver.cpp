@@ -47,11 +47,9 @@ bool ParseHostAddress(const std::string& strHost, std::uint32_t* pAddress) {
     return true;
 }
 
-bool AddressOfSingleHost(const std::string& strHost, std::string* pstrAddress,
+bool AddressOfSingleHost(const std::string& strHost, std::uint32_t* pAddress,
                          CTftpReport* pFailure) {
-    std::uint32_t uAddress = 0;
-    if (ParseHostAddress(strHost, &uAddress)) {
-        *pstrAddress = strHost;
+    if (ParseHostAddress(strHost, pAddress)) {
         return true;
     }
     const CHostLookup lookup = LookUpHost(strHost);
@@ -59,7 +57,7 @@ bool AddressOfSingleHost(const std::string& strHost, std::string* pstrAddress,
         *pFailure = lookup.failure;
         return false;
     }
-    *pstrAddress = FormatDottedIPv4(lookup.uAddress);
+    *pAddress = lookup.uAddress;
     return true;
 }
 
@@ -74,7 +72,7 @@ struct CHostResolver::CShared {
 
 CHostResolver::CHostResolver(IEventLoop& loop, IHostLookupOwner& owner)
     : m_loop(loop), m_owner(owner), m_spShared(std::make_shared<CShared>()) {
-    m_uWake = m_loop.AddWake(WakeProc, reinterpret_cast<std::uintptr_t>(this), m_cannotWait);
+    m_uWake = m_loop.AddWake([this] { Deliver(); }, m_cannotWait);
     if (m_uWake == NO_WAKE) {
         return;
     }
@@ -131,23 +129,15 @@ void CHostResolver::FailSoon(std::size_t uTag, const std::string& strName,
         m_spShared->vecDone.emplace_back(uTag, std::move(lookup));
     }
     if (m_uFailureTimer == NO_TIMER) {
-        m_uFailureTimer = m_loop.SetTimer(0, TimerKind::OneShot, FailureTimerProc,
-                                          reinterpret_cast<std::uintptr_t>(this));
+        m_uFailureTimer = m_loop.SetTimer(0, TimerKind::OneShot, [this] {
+            m_uFailureTimer = NO_TIMER;
+            Deliver();
+        });
     }
-}
-
-void CHostResolver::FailureTimerProc(TimerId /*uTimerId*/, std::uintptr_t dwUser) {
-    auto* pResolver = reinterpret_cast<CHostResolver*>(dwUser);
-    pResolver->m_uFailureTimer = NO_TIMER;
-    pResolver->Deliver();
 }
 
 // Wakes asked for together run once: every result waits in vecDone until the next wake takes all
 // of them.
-void CHostResolver::WakeProc(std::uintptr_t dwUser) {
-    reinterpret_cast<CHostResolver*>(dwUser)->Deliver();
-}
-
 void CHostResolver::Deliver() {
     std::vector<std::pair<std::size_t, CHostLookup>> vecDone;
     {

@@ -27,9 +27,9 @@ struct CHostLookup {
 // nothing else to do meanwhile.
 CHostLookup LookUpHost(const std::string& strName);
 
-// A gateway named by a name, not an address: its address, looked up before anything else runs.
-// Otherwise the host as it is.
-bool AddressOfSingleHost(const std::string& strHost, std::string* pstrAddress,
+// The address of one gateway: the host's own when it is a dotted address; for a name, the address
+// it is looked up to before anything else runs.
+bool AddressOfSingleHost(const std::string& strHost, std::uint32_t* pAddress,
                          CTftpReport* pFailure);
 
 class IHostLookupOwner {
@@ -60,8 +60,6 @@ private:
 
     void StartLookups();
     void FailSoon(std::size_t uTag, const std::string& strName, const std::string& strReason);
-    static void FailureTimerProc(TimerId uTimerId, std::uintptr_t dwUser);
-    static void WakeProc(std::uintptr_t dwUser);
     void Deliver();
 
     IEventLoop& m_loop;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <system_error>
 
 #include "platform/socket_handle.h"
@@ -13,33 +14,21 @@ inline constexpr TimerId NO_TIMER = 0;
 
 enum class TimerKind : std::uint8_t { OneShot, Periodic };
 
-// Called with the id that SetTimer returned and the user word given to it.
-using TimerProc = void (*)(TimerId uTimerId, std::uintptr_t dwUser);
+// What a timer calls when it is due. A capture of one pointer, as an owner's [this], fits the
+// function's own room: setting a timer then allocates nothing.
+using TimerProc = std::function<void()>;
 
 using WakeId = std::uint32_t;
 inline constexpr WakeId NO_WAKE = 0;
 
-// Called on the loop's thread with the user word given to AddWake.
-using WakeProc = void (*)(std::uintptr_t dwUser);
-
-// A socket notification's parameter: the event in the low 16 bits, an error code in the high 16.
-inline constexpr std::uint16_t SOCKET_READABLE = 0x01;
-inline constexpr std::uint16_t SOCKET_WRITABLE = 0x02;
-
-constexpr std::uint32_t MakeSocketParam(std::uint16_t uEvent, std::uint16_t uError) {
-    return static_cast<std::uint32_t>(uError) << 16 | uEvent;
-}
-constexpr std::uint16_t SocketParamEvent(std::uint32_t lParam) {
-    return static_cast<std::uint16_t>(lParam & 0xFFFF);
-}
-constexpr std::uint16_t SocketParamError(std::uint32_t lParam) {
-    return static_cast<std::uint16_t>(lParam >> 16);
-}
+// What a wake calls on the loop's thread.
+using WakeProc = std::function<void()>;
 
 // Receives the notifications of a watched socket.
 class ISocketOwner {
 public:
-    virtual void OnTftpSocket(std::uint32_t lParam) = 0;
+    // The socket has a datagram to read, or had one that another read took meanwhile.
+    virtual void OnSocketReadable() = 0;
 
 protected:
     ~ISocketOwner() = default;
@@ -49,20 +38,19 @@ class IEventLoop {
 public:
     virtual ~IEventLoop() = default;
 
-    // Calls pfnProc(id, dwUser) once after uDelayMs (OneShot), or every uDelayMs until killed
-    // (Periodic: each next deadline is the previous deadline plus the period, not the time the
-    // callback ran). Timers due at the same moment fire in the order they were set. Returns a
-    // non-zero id that this loop never hands out again.
-    virtual TimerId SetTimer(std::uint32_t uDelayMs, TimerKind eKind, TimerProc pfnProc,
-                             std::uintptr_t dwUser) = 0;
+    // Calls fnProc once after uDelayMs (OneShot), or every uDelayMs until killed (Periodic: each
+    // next deadline is the previous deadline plus the period, not the time the callback ran).
+    // Timers due at the same moment fire in the order they were set. Returns a non-zero id that
+    // this loop never hands out again.
+    virtual TimerId SetTimer(std::uint32_t uDelayMs, TimerKind eKind, TimerProc fnProc) = 0;
 
     // Once this returns the timer never fires again, also when called from inside a callback.
     // An id that is unknown, already killed or of a one-shot timer that has fired is ignored.
     virtual void KillTimer(TimerId uTimerId) = 0;
 
-    // From now on pOwner->OnTftpSocket(MakeSocketParam(SOCKET_READABLE, 0)) is called whenever
-    // hSocket has a datagram to read. A null owner receives nothing, so the socket is not watched
-    // at all. Returns false when the socket cannot be watched.
+    // From now on pOwner->OnSocketReadable() is called whenever hSocket has a datagram to read. A
+    // null owner receives nothing, so the socket is not watched at all. Returns false when the
+    // socket cannot be watched.
     virtual bool WatchSocket(SocketHandle hSocket, ISocketOwner* pOwner) = 0;
 
     // No notification of hSocket is delivered after this returns, even one already pending; call
@@ -73,9 +61,9 @@ public:
     // Loop time in milliseconds since the loop was made.
     virtual std::uint64_t NowMs() const = 0;
 
-    // Makes pfnProc(dwUser) something that Wake can ask for. Returns NO_WAKE, with the reason in
-    // error, when the loop cannot be woken from outside (out of descriptors, say).
-    virtual WakeId AddWake(WakeProc pfnProc, std::uintptr_t dwUser, std::error_code& error) = 0;
+    // Makes fnProc something that Wake can ask for. Returns NO_WAKE, with the reason in error, when
+    // the loop cannot be woken from outside (out of descriptors, say).
+    virtual WakeId AddWake(WakeProc fnProc, std::error_code& error) = 0;
 
     // Once this returns the proc is never called again, even when a wake was already asked for.
     // Nobody may call Wake with the id any more.

@@ -42,7 +42,7 @@ CInterruptWatch::CInterruptWatch(IEventLoop& loop, std::function<void()> fnOnInt
     : m_loop(loop), m_fnOnInterrupt(std::move(fnOnInterrupt)) {
     bInterruptHeard.store(false);
     std::error_code error;
-    m_uWake = m_loop.AddWake(WakeProc, reinterpret_cast<std::uintptr_t>(this), error);
+    m_uWake = m_loop.AddWake([this] { m_fnOnInterrupt(); }, error);
     if (m_uWake == NO_WAKE) {
         return;
     }
@@ -62,10 +62,6 @@ CInterruptWatch::~CInterruptWatch() {
     }
     uInterruptWake.store(NO_WAKE);
     m_loop.RemoveWake(m_uWake);
-}
-
-void CInterruptWatch::WakeProc(std::uintptr_t dwUser) {
-    reinterpret_cast<CInterruptWatch*>(dwUser)->m_fnOnInterrupt();
 }
 
 bool CInterruptWatch::Heard() {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <functional>
 
 #include "platform/event_loop.h"
@@ -21,8 +20,6 @@ public:
     static bool Heard();
 
 private:
-    static void WakeProc(std::uintptr_t dwUser);
-
     IEventLoop& m_loop;
     std::function<void()> m_fnOnInterrupt;
     WakeId m_uWake = NO_WAKE;

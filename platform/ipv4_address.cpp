@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "platform/ipv4_endpoint.h"
+
 namespace {
 
 constexpr int ADDRESS_PARTS = 4;
@@ -49,6 +51,10 @@ std::optional<std::uint32_t> ParseDottedIPv4(std::string_view strText) {
         strText.remove_prefix(bLast ? strText.size() : uDot + 1);
     }
     return uAddress;
+}
+
+std::uint32_t DottedIPv4OrBroadcast(std::string_view strText) {
+    return ParseDottedIPv4(strText).value_or(IPV4_BROADCAST);
 }
 
 std::string FormatDottedIPv4(std::uint32_t uAddress) {

@@ -12,6 +12,11 @@
 // first number in the top byte; nothing otherwise.
 std::optional<std::uint32_t> ParseDottedIPv4(std::string_view strText);
 
+// The address that an operator's text aims a transfer at: text that is no dotted address yields
+// the limited broadcast address, which the socket layer refuses to send to, so that the request's
+// send failure reports it.
+std::uint32_t DottedIPv4OrBroadcast(std::string_view strText);
+
 // The dotted text of an address in host byte order, the form that ParseDottedIPv4 reads.
 std::string FormatDottedIPv4(std::uint32_t uAddress);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <utility>
 
 namespace {
 
@@ -47,12 +48,11 @@ void CPollEventLoop::AdvanceVirtualTime(std::uint64_t uMs) {
     }
 }
 
-TimerId CPollEventLoop::SetTimer(std::uint32_t uDelayMs, TimerKind eKind, TimerProc pfnProc,
-                                 std::uintptr_t dwUser) {
+TimerId CPollEventLoop::SetTimer(std::uint32_t uDelayMs, TimerKind eKind, TimerProc fnProc) {
     const TimerId uId = ++m_uLastTimerId;
     // A period of 0 would fire forever without letting the loop go on.
     const std::uint32_t uPeriodMs = eKind == TimerKind::Periodic ? std::max(uDelayMs, 1U) : 0;
-    m_vecTimers.push_back({uId, NowMs() + uDelayMs, uPeriodMs, pfnProc, dwUser});
+    m_vecTimers.push_back({uId, NowMs() + uDelayMs, uPeriodMs, std::move(fnProc)});
     return uId;
 }
 
@@ -84,11 +84,11 @@ void CPollEventLoop::UnwatchSocket(SocketHandle hSocket) {
     }
 }
 
-WakeId CPollEventLoop::AddWake(WakeProc pfnProc, std::uintptr_t dwUser, std::error_code& error) {
+WakeId CPollEventLoop::AddWake(WakeProc fnProc, std::error_code& error) {
     if (!m_wakePipe.IsOpen() && !m_wakePipe.Open(error)) {
         return NO_WAKE;
     }
-    const WakeId uWakeId = m_wakes.Add(pfnProc, dwUser);
+    const WakeId uWakeId = m_wakes.Add(std::move(fnProc));
     if (uWakeId == NO_WAKE) {
         error = std::make_error_code(std::errc::no_buffer_space);
     }
@@ -153,19 +153,23 @@ CPollEventLoop::CTimer* CPollEventLoop::NextTimer() {
 }
 
 // The timer is re-armed or removed before its callback runs, so the callback may kill it, set
-// others or destroy whatever owns it.
+// others or destroy whatever owns it. The callback that runs is the timer's own (a one-shot
+// timer's) or a copy of it (a periodic one's), never the one in the table, which those changes may
+// move or destroy.
 bool CPollEventLoop::FireDueTimer() {
     CTimer* pNext = NextTimer();
     if (pNext == nullptr || pNext->uDeadlineMs > NowMs()) {
         return false;
     }
-    const CTimer timer = *pNext;
-    if (timer.uPeriodMs != 0) {
-        pNext->uDeadlineMs += timer.uPeriodMs;
+    TimerProc fnProc;
+    if (pNext->uPeriodMs != 0) {
+        pNext->uDeadlineMs += pNext->uPeriodMs;
+        fnProc = pNext->fnProc;
     } else {
-        KillTimer(timer.uId);
+        fnProc = std::move(pNext->fnProc);
+        KillTimer(pNext->uId);
     }
-    timer.pfnProc(timer.uId, timer.dwUser);
+    fnProc();
     return true;
 }
 
@@ -215,7 +219,7 @@ void CPollEventLoop::DeliverReadySockets() {
             m_vecWatches.erase(it);
             continue;
         }
-        it->pOwner->OnTftpSocket(MakeSocketParam(SOCKET_READABLE, 0));
+        it->pOwner->OnSocketReadable();
     }
 }
 

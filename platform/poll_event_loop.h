@@ -32,12 +32,11 @@ public:
     CPollEventLoop(const CPollEventLoop&) = delete;
     CPollEventLoop& operator=(const CPollEventLoop&) = delete;
 
-    TimerId SetTimer(std::uint32_t uDelayMs, TimerKind eKind, TimerProc pfnProc,
-                     std::uintptr_t dwUser) override;
+    TimerId SetTimer(std::uint32_t uDelayMs, TimerKind eKind, TimerProc fnProc) override;
     void KillTimer(TimerId uTimerId) override;
     bool WatchSocket(SocketHandle hSocket, ISocketOwner* pOwner) override;
     void UnwatchSocket(SocketHandle hSocket) override;
-    WakeId AddWake(WakeProc pfnProc, std::uintptr_t dwUser, std::error_code& error) override;
+    WakeId AddWake(WakeProc fnProc, std::error_code& error) override;
     void RemoveWake(WakeId uWakeId) override;
     void Wake(WakeId uWakeId) override;
     void ExpectWake(WakeId uWakeId) override;
@@ -69,8 +68,7 @@ private:
         TimerId uId;
         std::uint64_t uDeadlineMs;
         std::uint32_t uPeriodMs;  // 0 for a one-shot timer
-        TimerProc pfnProc;
-        std::uintptr_t dwUser;
+        TimerProc fnProc;
     };
     struct CWatch {
         SocketHandle hSocket;

@@ -1,12 +1,13 @@
 #include "platform/wake_slots.h"
 
-WakeId CWakeSlots::Add(WakeProc pfnProc, std::uintptr_t dwUser) {
+#include <utility>
+
+WakeId CWakeSlots::Add(WakeProc fnProc) {
     for (std::size_t i = 0; i < CAPACITY; ++i) {
         CSlot& slot = m_aSlots[i];
-        if (slot.pfnProc == nullptr) {
+        if (!slot.fnProc) {
             slot.bAsked.store(false);
-            slot.pfnProc = pfnProc;
-            slot.dwUser = dwUser;
+            slot.fnProc = std::move(fnProc);
             ++m_uCount;
             return static_cast<WakeId>(i + 1);
         }
@@ -15,18 +16,18 @@ WakeId CWakeSlots::Add(WakeProc pfnProc, std::uintptr_t dwUser) {
 }
 
 void CWakeSlots::Remove(WakeId uWakeId) {
-    if (uWakeId == NO_WAKE || uWakeId > CAPACITY || m_aSlots[uWakeId - 1].pfnProc == nullptr) {
+    if (uWakeId == NO_WAKE || uWakeId > CAPACITY || !m_aSlots[uWakeId - 1].fnProc) {
         return;
     }
     CSlot& slot = m_aSlots[uWakeId - 1];
-    slot.pfnProc = nullptr;
+    slot.fnProc = nullptr;
     slot.bAsked.store(false);
     EndExpectation(slot);
     --m_uCount;
 }
 
 void CWakeSlots::Expect(WakeId uWakeId) {
-    if (uWakeId == NO_WAKE || uWakeId > CAPACITY || m_aSlots[uWakeId - 1].pfnProc == nullptr ||
+    if (uWakeId == NO_WAKE || uWakeId > CAPACITY || !m_aSlots[uWakeId - 1].fnProc ||
         m_aSlots[uWakeId - 1].bExpected) {
         return;
     }
@@ -50,17 +51,19 @@ void CWakeSlots::Ask(WakeId uWakeId) {
 }
 
 // The flag of the whole table is cleared before the slots are read, so that a wake asked for
-// while they are read is seen at the next call at the latest.
+// while they are read is seen at the next call at the latest. Each proc runs as a copy, since it
+// may remove its own wake.
 bool CWakeSlots::RunAsked() {
     if (!m_bAnyAsked.load() || !m_bAnyAsked.exchange(false)) {
         return false;
     }
     bool bRan = false;
     for (CSlot& slot : m_aSlots) {
-        if (slot.bAsked.exchange(false) && slot.pfnProc != nullptr) {
+        if (slot.bAsked.exchange(false) && slot.fnProc) {
             bRan = true;
             EndExpectation(slot);
-            slot.pfnProc(slot.dwUser);
+            const WakeProc fnProc = slot.fnProc;
+            fnProc();
         }
     }
     return bRan;

@@ -18,7 +18,7 @@ public:
     static constexpr std::size_t CAPACITY = 16;
 
     // On the loop's thread. NO_WAKE when every slot is taken.
-    WakeId Add(WakeProc pfnProc, std::uintptr_t dwUser);
+    WakeId Add(WakeProc fnProc);
     void Remove(WakeId uWakeId);
 
     // From anywhere; async-signal-safe.
@@ -38,8 +38,7 @@ public:
 private:
     struct CSlot {
         std::atomic<bool> bAsked{false};
-        WakeProc pfnProc = nullptr;  // null while the slot is free
-        std::uintptr_t dwUser = 0;
+        WakeProc fnProc;         // empty while the slot is free
         bool bExpected = false;  // touched on the loop's thread only
     };
     static_assert(std::atomic<bool>::is_always_lock_free);

@@ -7,7 +7,7 @@ CPreparationJob::CPreparationJob(IEventLoop& loop, IFileApi& files, std::string 
                                  UpgradeFileType eType, std::int64_t nMaxSize, DoneProc fnDone)
     : m_loop(loop), m_strPath(std::move(strPath)), m_fnDone(std::move(fnDone)) {
     std::error_code error;
-    m_uWake = m_loop.AddWake(WakeProc, reinterpret_cast<std::uintptr_t>(this), error);
+    m_uWake = m_loop.AddWake([this] { Deliver(); }, error);
     if (m_uWake == NO_WAKE) {
         FailSoon();
         return;
@@ -51,18 +51,10 @@ void CPreparationJob::FailSoon() {
     CPreparedUpgrade failed;
     failed.failure = CTftpReport(TftpReportCode::ImageNotMade, m_strPath);
     m_prepared = std::move(failed);
-    m_uFailureTimer = m_loop.SetTimer(0, TimerKind::OneShot, FailureTimerProc,
-                                      reinterpret_cast<std::uintptr_t>(this));
-}
-
-void CPreparationJob::WakeProc(std::uintptr_t dwUser) {
-    reinterpret_cast<CPreparationJob*>(dwUser)->Deliver();
-}
-
-void CPreparationJob::FailureTimerProc(TimerId /*uTimerId*/, std::uintptr_t dwUser) {
-    auto* pJob = reinterpret_cast<CPreparationJob*>(dwUser);
-    pJob->m_uFailureTimer = NO_TIMER;
-    pJob->Deliver();
+    m_uFailureTimer = m_loop.SetTimer(0, TimerKind::OneShot, [this] {
+        m_uFailureTimer = NO_TIMER;
+        Deliver();
+    });
 }
 
 // A wake may run with nothing to deliver: the wake's id may have served an earlier holder whose

@@ -38,8 +38,6 @@ public:
 private:
     void Run(IFileApi& files, UpgradeFileType eType, std::int64_t nMaxSize);
     void FailSoon();
-    static void WakeProc(std::uintptr_t dwUser);
-    static void FailureTimerProc(TimerId uTimerId, std::uintptr_t dwUser);
     void Deliver();
 
     IEventLoop& m_loop;

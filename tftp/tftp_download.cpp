@@ -9,16 +9,16 @@
 #include "tftp/tftp_protocol.h"
 #include "tftp/tftp_session.h"
 
-void CTftpSession::StartDownload(const char* pszHost, const char* pszRemote,
-                                 const char* pszLocalDir, ITftpOwner* hOwner) {
-    BeginTransfer(hOwner);
+void CTftpSession::StartDownload(const CIpv4Endpoint& server, const char* pszRemote,
+                                 const char* pszLocalDir, ITftpOwner* pOwner) {
+    BeginTransfer(pOwner);
     EnsureCapacity(m_pRecvBuf, m_uRecvCapacity, TFTP_HEADER_SIZE + m_uBlockSize);
     if (pszLocalDir != nullptr) {
         m_strLocalPath = JoinPath(pszLocalDir, LastPathComponent(pszRemote));
     } else {
         m_strLocalPath = pszRemote;
     }
-    if (OpenSocket(pszHost)) {
+    if (OpenSocket(server)) {
         SendRequest(static_cast<std::uint16_t>(TftpOpcode::Rrq), pszRemote);
     }
     Deliver();

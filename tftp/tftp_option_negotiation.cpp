@@ -1,7 +1,7 @@
 #include "tftp/tftp_option_negotiation.h"
 
-#include <strings.h>
-
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -36,7 +36,10 @@ std::uint8_t* AppendPair(std::uint8_t* pOut, std::string_view name, std::int64_t
 
 // RFC 2347: option names are not case sensitive.
 bool IsName(std::string_view text, std::string_view name) {
-    return text.size() == name.size() && strncasecmp(text.data(), name.data(), name.size()) == 0;
+    return std::ranges::equal(text, name, [](char cText, char cName) {
+        return std::tolower(static_cast<unsigned char>(cText)) ==
+               std::tolower(static_cast<unsigned char>(cName));
+    });
 }
 
 using Refusal = std::optional<CTftpReport>;

@@ -37,10 +37,6 @@ CTftpSession::~CTftpSession() {
     Reset();
 }
 
-void CTftpSession::SetServerPort(std::uint16_t uPort) {
-    m_uServerPort = uPort;
-}
-
 void CTftpSession::SetOptions(const CTftpOptions& options) {
     m_options = options;
 }
@@ -70,14 +66,14 @@ bool CTftpSession::HasRequestOut() const {
 // A start while a transfer still stands (the owner may start the next one from inside a report)
 // first ends it silently, so nothing of it leaks into the new one: neither its state nor the
 // reports it had yet to deliver.
-void CTftpSession::BeginTransfer(ITftpOwner* hOwner) {
+void CTftpSession::BeginTransfer(ITftpOwner* pOwner) {
     EndDeliveries();
     CancelTransfer();
     Reset();
     m_vecReports.clear();
     m_uReportsDelivered = 0;
     MoveTo(TransferState::Starting);
-    m_hOwnerWnd = hOwner;
+    m_pOwner = pOwner;
     m_uBytesTransferred = 0;
     m_nBytesExpected = -1;
     m_bLackedDescriptor = false;
@@ -107,11 +103,10 @@ void CTftpSession::NoteOpenFailure(int nError) {
     m_bLackedDescriptor = nError == EMFILE || nError == ENFILE;
 }
 
-bool CTftpSession::OpenSocket(const char* pszHost) {
+bool CTftpSession::OpenSocket(const CIpv4Endpoint& server) {
     Report(TftpReportCode::StartingSession);
-    // Text that is no strict dotted address yields the broadcast address, which the socket layer
-    // refuses to send to: the request's send failure reports it.
-    m_server = {ParseDottedIPv4(pszHost).value_or(IPV4_BROADCAST), m_uServerPort};
+    m_server = server;
+    m_uServerPort = server.uPort;
     if (!WatchNewSocket()) {
         return false;
     }
@@ -297,8 +292,8 @@ bool CTftpSession::Deliver() {
     m_pDelivery = &delivery;
     while (m_uReportsDelivered < m_vecReports.size()) {
         const CTftpReport report = std::move(m_vecReports[m_uReportsDelivered++]);
-        if (m_hOwnerWnd != nullptr) {
-            m_hOwnerWnd->OnTftpStatus(report);
+        if (m_pOwner != nullptr) {
+            m_pOwner->OnTftpStatus(report);
         }
         if (delivery.bEnded) {
             return false;
@@ -313,8 +308,8 @@ bool CTftpSession::Deliver() {
 // The datagrams of a window arrive together: taking those already waiting saves a wait for each,
 // and a bound leaves the loop's other sockets and timers their turn. Each datagram's reports reach
 // the owner before the next is taken, and none is taken once the transfer has ended.
-void CTftpSession::OnTftpSocket(std::uint32_t lParam) {
-    if (SocketParamEvent(lParam) != SOCKET_READABLE || m_hSocket == INVALID_SOCKET_HANDLE) {
+void CTftpSession::OnSocketReadable() {
+    if (m_hSocket == INVALID_SOCKET_HANDLE) {
         return;
     }
     for (int nTaken = 0; nTaken < DATAGRAMS_PER_NOTIFICATION; ++nTaken) {
@@ -453,8 +448,8 @@ void CTftpSession::OnFirstAnswer(const CTftpGrant& grant, TransferState eNext) {
     }
     Report(TftpReportCode::TransferringData);
     MoveTo(eNext);
-    m_uProgressTimer = m_loop.SetTimer(TFTP_PROGRESS_MS, TimerKind::Periodic, ProgressTimerProc,
-                                       reinterpret_cast<std::uintptr_t>(this));
+    m_uProgressTimer =
+        m_loop.SetTimer(TFTP_PROGRESS_MS, TimerKind::Periodic, [this] { OnProgressTimer(); });
 }
 
 // Once the last block is out, the expiry that would end a stalled transfer waits for the rest of
@@ -466,8 +461,8 @@ void CTftpSession::ArmRetransmitTimer() {
         uDelayMs = m_nRetries + 1 < TFTP_MAX_RETRIES ? std::min(uDelayMs, uLeftMs) : uLeftMs;
     }
     m_loop.KillTimer(m_uRetransmitTimer);
-    m_uRetransmitTimer = m_loop.SetTimer(uDelayMs, TimerKind::OneShot, RetransmitTimerProc,
-                                         reinterpret_cast<std::uintptr_t>(this));
+    m_uRetransmitTimer =
+        m_loop.SetTimer(uDelayMs, TimerKind::OneShot, [this] { OnRetransmitTimer(); });
 }
 
 void CTftpSession::CancelRetransmitTimer() {
@@ -537,12 +532,4 @@ void CTftpSession::OnFinalAckTimer() {
 void CTftpSession::OnProgressTimer() {
     Report(TftpReportCode::ProgressTick);
     Deliver();
-}
-
-void CTftpSession::RetransmitTimerProc(TimerId /*uTimerId*/, std::uintptr_t dwUser) {
-    reinterpret_cast<CTftpSession*>(dwUser)->OnRetransmitTimer();
-}
-
-void CTftpSession::ProgressTimerProc(TimerId /*uTimerId*/, std::uintptr_t dwUser) {
-    reinterpret_cast<CTftpSession*>(dwUser)->OnProgressTimer();
 }

@@ -59,8 +59,6 @@ public:
     CTftpSession(const CTftpSession&) = delete;
     CTftpSession& operator=(const CTftpSession&) = delete;
 
-    // The server port that the next request goes to; TFTP_SERVER_PORT unless set.
-    void SetServerPort(std::uint16_t uPort);
     // The options that the next requests ask for; none unless set. A server that ignores them
     // gets a plain transfer, one that refuses them the same request once more without them.
     void SetOptions(const CTftpOptions& options);
@@ -68,33 +66,33 @@ public:
     // defaults unless set.
     void SetTolerance(const CTftpTolerance& tolerance);
 
-    // Sends pszPath to pszHost (dotted IPv4). Without bPackage the file goes out unchanged under
-    // the last component of its path; with it, the upgrade image of the file goes out under the
-    // fixed name of eType, once a job of its own has made it while the loop goes on: the socket is
-    // opened only then, and an end of the transfer meanwhile stops the job and removes its files.
-    // The outcome arrives as reports to hOwner.
-    void StartUpload(const char* pszHost, const char* pszPath, UpgradeFileType eType, bool bPackage,
-                     ITftpOwner* hOwner);
+    // Sends pszPath to the server, whose request port is server.uPort. Without bPackage the file
+    // goes out unchanged under the last component of its path; with it, the upgrade image of the
+    // file goes out under the fixed name of eType, once a job of its own has made it while the
+    // loop goes on: the socket is opened only then, and an end of the transfer meanwhile stops
+    // the job and removes its files. The outcome arrives as reports to pOwner.
+    void StartUpload(const CIpv4Endpoint& server, const char* pszPath, UpgradeFileType eType,
+                     bool bPackage, ITftpOwner* pOwner);
 
-    // Sends pszPath unchanged to pszHost (dotted IPv4) under pszRemote.
-    void StartSend(const char* pszHost, const char* pszPath, const char* pszRemote,
-                   ITftpOwner* hOwner);
-    // Sends the held file, as it was made, to pszHost under pszRemote; the reports name it by its
-    // path. The session reads a descriptor of its own, so that any number of sessions send one
+    // Sends pszPath unchanged to the server under pszRemote.
+    void StartSend(const CIpv4Endpoint& server, const char* pszPath, const char* pszRemote,
+                   ITftpOwner* pOwner);
+    // Sends the held file, as it was made, to the server under pszRemote; the reports name it by
+    // its path. The session reads a descriptor of its own, so that any number of sessions send one
     // image at once and the holder may let it go once this returns.
-    void StartSend(const char* pszHost, const CHeldFile& image, const char* pszRemote,
-                   ITftpOwner* hOwner);
+    void StartSend(const CIpv4Endpoint& server, const CHeldFile& image, const char* pszRemote,
+                   ITftpOwner* pOwner);
 
-    // Fetches pszRemote from pszHost into pszLocalDir, under the last component of pszRemote; with
-    // a null pszLocalDir the local path is pszRemote itself. The blocks are written to a new file
-    // of the download's own beside the local path, created when the first block arrives; it takes
-    // the local path when the last has come, and the local path with PARTIAL_FILE_SUFFIX when the
-    // download fails or is ended. A local path that is not a regular file is never replaced.
-    void StartDownload(const char* pszHost, const char* pszRemote, const char* pszLocalDir,
-                       ITftpOwner* hOwner);
+    // Fetches pszRemote from the server into pszLocalDir, under the last component of pszRemote;
+    // with a null pszLocalDir the local path is pszRemote itself. The blocks are written to a new
+    // file of the download's own beside the local path, created when the first block arrives; it
+    // takes the local path when the last has come, and the local path with PARTIAL_FILE_SUFFIX when
+    // the download fails or is ended. A local path that is not a regular file is never replaced.
+    void StartDownload(const CIpv4Endpoint& server, const char* pszRemote, const char* pszLocalDir,
+                       ITftpOwner* pOwner);
 
-    // A notification of the session's socket, as the loop delivers it.
-    void OnTftpSocket(std::uint32_t lParam) override;
+    // The session's socket has a datagram to read, as the loop tells it.
+    void OnSocketReadable() override;
 
     bool IsIdle() const { return m_eState == TransferState::Idle; }
     // A packaged upload's image is being made; the transfer stands, with no socket yet.
@@ -119,9 +117,9 @@ private:
     bool IsUploading() const;
     bool IsRequesting() const;
     bool HasRequestOut() const;
-    void BeginTransfer(ITftpOwner* hOwner);
+    void BeginTransfer(ITftpOwner* pOwner);
     void EndDeliveries();
-    bool OpenSocket(const char* pszHost);
+    bool OpenSocket(const CIpv4Endpoint& server);
     bool WatchNewSocket();
     void FitBlockSizeToRoute();
     void NoteOpenFailure(int nError);
@@ -164,12 +162,10 @@ private:
     std::uint32_t FinalWaitLeft() const;
     void OnFinalAckTimer();
     void OnProgressTimer();
-    static void RetransmitTimerProc(TimerId uTimerId, std::uintptr_t dwUser);
-    static void ProgressTimerProc(TimerId uTimerId, std::uintptr_t dwUser);
 
     void OnImagePrepared(CPreparedUpgrade&& prepared);
     // pImage, when given, is the file to send, and pszPath its name; else the file at pszPath.
-    void SendFile(const char* pszHost, const char* pszPath, const CHeldFile* pImage,
+    void SendFile(const CIpv4Endpoint& server, const char* pszPath, const CHeldFile* pImage,
                   const char* pszRemote);
     void ReportTooLargeToSend();
     void ReportUnreadable(const CFile& file);
@@ -203,7 +199,7 @@ private:
 
     TransferState m_eState = TransferState::Idle;
     // The owner of the last transfer started; it hears every report of it, the final one included.
-    ITftpOwner* m_hOwnerWnd = nullptr;
+    ITftpOwner* m_pOwner = nullptr;
     // The reports of the step under way, and how many of them the owner has had.
     std::vector<CTftpReport> m_vecReports;
     std::size_t m_uReportsDelivered = 0;
@@ -225,7 +221,9 @@ private:
     SocketHandle m_hSocket = INVALID_SOCKET_HANDLE;
     CIpv4Endpoint m_server;
 
-    std::uint16_t m_uServerPort;
+    // Where the server takes requests: a request asked again goes there, not to the port of an
+    // answer.
+    std::uint16_t m_uServerPort = TFTP_SERVER_PORT;
     CTftpOptions m_options;
     CTftpTolerance m_tolerance;
     // What the request under way asks for: m_options, with a block size that fits the route found
@@ -266,9 +264,9 @@ private:
     };
     CUploadState m_upload;
     CDownloadState m_download;
-    // A packaged upload's image in the making, and the host it goes to once made.
+    // A packaged upload's image in the making, and the server it goes to once made.
     std::unique_ptr<CPreparationJob> m_pPreparation;
-    std::string m_strImageHost;
+    CIpv4Endpoint m_imageServer;
     // The download's own file, which receives the blocks until it takes a name.
     std::unique_ptr<CReplacingFile> m_pReceived;
     bool m_bLackedDescriptor = false;

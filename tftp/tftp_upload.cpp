@@ -6,14 +6,14 @@
 #include "tftp/tftp_protocol.h"
 #include "tftp/tftp_session.h"
 
-void CTftpSession::StartUpload(const char* pszHost, const char* pszPath, UpgradeFileType eType,
-                               bool bPackage, ITftpOwner* hOwner) {
+void CTftpSession::StartUpload(const CIpv4Endpoint& server, const char* pszPath,
+                               UpgradeFileType eType, bool bPackage, ITftpOwner* pOwner) {
     if (!bPackage) {
-        StartSend(pszHost, pszPath, LastPathComponent(pszPath), hOwner);
+        StartSend(server, pszPath, LastPathComponent(pszPath), pOwner);
         return;
     }
-    BeginTransfer(hOwner);
-    m_strImageHost = pszHost;
+    BeginTransfer(pOwner);
+    m_imageServer = server;
     // The job stands before the first report, so that an owner who looks while it is told sees
     // the session preparing.
     m_pPreparation = std::make_unique<CPreparationJob>(
@@ -26,7 +26,7 @@ void CTftpSession::StartUpload(const char* pszHost, const char* pszPath, Upgrade
 void CTftpSession::OnImagePrepared(CPreparedUpgrade&& prepared) {
     m_pPreparation.reset();
     if (prepared.IsReady()) {
-        SendFile(m_strImageHost.c_str(), prepared.image.Path().c_str(), &prepared.image,
+        SendFile(m_imageServer, prepared.image.Path().c_str(), &prepared.image,
                  prepared.pszRemoteName);
     } else {
         Report(prepared.failure);
@@ -34,24 +34,24 @@ void CTftpSession::OnImagePrepared(CPreparedUpgrade&& prepared) {
     Deliver();
 }
 
-void CTftpSession::StartSend(const char* pszHost, const char* pszPath, const char* pszRemote,
-                             ITftpOwner* hOwner) {
-    BeginTransfer(hOwner);
-    SendFile(pszHost, pszPath, nullptr, pszRemote);
+void CTftpSession::StartSend(const CIpv4Endpoint& server, const char* pszPath,
+                             const char* pszRemote, ITftpOwner* pOwner) {
+    BeginTransfer(pOwner);
+    SendFile(server, pszPath, nullptr, pszRemote);
     Deliver();
 }
 
-void CTftpSession::StartSend(const char* pszHost, const CHeldFile& image, const char* pszRemote,
-                             ITftpOwner* hOwner) {
-    BeginTransfer(hOwner);
-    SendFile(pszHost, image.Path().c_str(), &image, pszRemote);
+void CTftpSession::StartSend(const CIpv4Endpoint& server, const CHeldFile& image,
+                             const char* pszRemote, ITftpOwner* pOwner) {
+    BeginTransfer(pOwner);
+    SendFile(server, image.Path().c_str(), &image, pszRemote);
     Deliver();
 }
 
-void CTftpSession::SendFile(const char* pszHost, const char* pszPath, const CHeldFile* pImage,
-                            const char* pszRemote) {
+void CTftpSession::SendFile(const CIpv4Endpoint& server, const char* pszPath,
+                            const CHeldFile* pImage, const char* pszRemote) {
     EnsureCapacity(m_pSendBuf, m_uSendCapacity, TFTP_HEADER_SIZE + m_uBlockSize);
-    if (OpenFileToSend(pszPath, pImage) && OpenSocket(pszHost)) {
+    if (OpenFileToSend(pszPath, pImage) && OpenSocket(server)) {
         SendRequest(static_cast<std::uint16_t>(TftpOpcode::Wrq), pszRemote);
     }
 }

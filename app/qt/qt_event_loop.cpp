@@ -3,6 +3,8 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <utility>
+
 CQtEventLoop::CQtEventLoop() {
     m_clock.start();
 }
@@ -25,13 +27,11 @@ CQtEventLoop::CTimer& CQtEventLoop::FreeTimer() {
     return *pRawTimer;
 }
 
-TimerId CQtEventLoop::SetTimer(std::uint32_t uDelayMs, TimerKind eKind, TimerProc pfnProc,
-                               std::uintptr_t dwUser) {
+TimerId CQtEventLoop::SetTimer(std::uint32_t uDelayMs, TimerKind eKind, TimerProc fnProc) {
     CTimer& timer = FreeTimer();
     timer.uId = ++m_uLastTimerId;
     timer.eKind = eKind;
-    timer.pfnProc = pfnProc;
-    timer.dwUser = dwUser;
+    timer.fnProc = std::move(fnProc);
     timer.pTimer->setSingleShot(eKind == TimerKind::OneShot);
     timer.pTimer->start(static_cast<int>(uDelayMs));
     return timer.uId;
@@ -50,18 +50,21 @@ void CQtEventLoop::KillTimer(TimerId uTimerId) {
     }
 }
 
+// The callback runs from here, not from the entry, which a new timer set from inside it may
+// take over.
 void CQtEventLoop::OnTimeout(CTimer& timer) {
     // A timeout that Qt had already queued for a timer killed since then is dropped here.
-    const TimerId uTimerId = timer.uId;
-    if (uTimerId == NO_TIMER) {
+    if (timer.uId == NO_TIMER) {
         return;
     }
-    const TimerProc pfnProc = timer.pfnProc;
-    const std::uintptr_t dwUser = timer.dwUser;
+    TimerProc fnProc;
     if (timer.eKind == TimerKind::OneShot) {
         timer.uId = NO_TIMER;
+        fnProc = std::move(timer.fnProc);
+    } else {
+        fnProc = timer.fnProc;
     }
-    pfnProc(uTimerId, dwUser);
+    fnProc();
 }
 
 bool CQtEventLoop::WatchSocket(SocketHandle hSocket, ISocketOwner* pOwner) {
@@ -97,14 +100,14 @@ void CQtEventLoop::OnReadable(SocketHandle hSocket, std::uint64_t uSerial) {
     if (it == m_mapWatches.end() || it->second.uSerial != uSerial) {
         return;
     }
-    it->second.pOwner->OnTftpSocket(MakeSocketParam(SOCKET_READABLE, 0));
+    it->second.pOwner->OnSocketReadable();
 }
 
 std::uint64_t CQtEventLoop::NowMs() const {
     return static_cast<std::uint64_t>(m_clock.elapsed());
 }
 
-WakeId CQtEventLoop::AddWake(WakeProc pfnProc, std::uintptr_t dwUser, std::error_code& error) {
+WakeId CQtEventLoop::AddWake(WakeProc fnProc, std::error_code& error) {
     if (!m_wakePipe.IsOpen()) {
         if (!m_wakePipe.Open(error)) {
             return NO_WAKE;
@@ -114,7 +117,7 @@ WakeId CQtEventLoop::AddWake(WakeProc pfnProc, std::uintptr_t dwUser, std::error
         QObject::connect(m_pWakeNotifier.get(), &QSocketNotifier::activated, &m_context,
                          [this] { OnWakePipe(); });
     }
-    const WakeId uWakeId = m_wakes.Add(pfnProc, dwUser);
+    const WakeId uWakeId = m_wakes.Add(std::move(fnProc));
     if (uWakeId == NO_WAKE) {
         error = std::make_error_code(std::errc::no_buffer_space);
     }

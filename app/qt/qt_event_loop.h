@@ -26,13 +26,12 @@ public:
     CQtEventLoop(const CQtEventLoop&) = delete;
     CQtEventLoop& operator=(const CQtEventLoop&) = delete;
 
-    TimerId SetTimer(std::uint32_t uDelayMs, TimerKind eKind, TimerProc pfnProc,
-                     std::uintptr_t dwUser) override;
+    TimerId SetTimer(std::uint32_t uDelayMs, TimerKind eKind, TimerProc fnProc) override;
     void KillTimer(TimerId uTimerId) override;
     bool WatchSocket(SocketHandle hSocket, ISocketOwner* pOwner) override;
     void UnwatchSocket(SocketHandle hSocket) override;
     std::uint64_t NowMs() const override;
-    WakeId AddWake(WakeProc pfnProc, std::uintptr_t dwUser, std::error_code& error) override;
+    WakeId AddWake(WakeProc fnProc, std::error_code& error) override;
     void RemoveWake(WakeId uWakeId) override;
     void Wake(WakeId uWakeId) override;
 
@@ -43,8 +42,7 @@ private:
         std::unique_ptr<QTimer> pTimer;
         TimerId uId = NO_TIMER;
         TimerKind eKind = TimerKind::OneShot;
-        TimerProc pfnProc = nullptr;
-        std::uintptr_t dwUser = 0;
+        TimerProc fnProc;
     };
 
     struct CWatch {

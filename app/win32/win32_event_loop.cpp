@@ -1,5 +1,7 @@
 #include "app/win32/win32_event_loop.h"
 
+#include <utility>
+
 namespace {
 
 constexpr const wchar_t* WINDOW_CLASS = L"VoipUpgradeEventLoop";
@@ -61,10 +63,9 @@ bool CWin32EventLoop::OnMessage(UINT uMessage, WPARAM wParam, LPARAM lParam) {
     return false;
 }
 
-TimerId CWin32EventLoop::SetTimer(std::uint32_t uDelayMs, TimerKind eKind, TimerProc pfnProc,
-                                  std::uintptr_t dwUser) {
+TimerId CWin32EventLoop::SetTimer(std::uint32_t uDelayMs, TimerKind eKind, TimerProc fnProc) {
     const TimerId uTimerId = ++m_uLastTimerId;
-    m_mapTimers[uTimerId] = CTimer{eKind, pfnProc, dwUser};
+    m_mapTimers[uTimerId] = CTimer{eKind, std::move(fnProc)};
     ::SetTimer(m_hWnd, uTimerId, uDelayMs, nullptr);
     return uTimerId;
 }
@@ -75,17 +76,21 @@ void CWin32EventLoop::KillTimer(TimerId uTimerId) {
     }
 }
 
-// A WM_TIMER already queued for a timer killed since then finds no entry and is dropped.
+// A WM_TIMER already queued for a timer killed since then finds no entry and is dropped. The
+// callback runs from here, since it may kill its own timer and so remove the entry.
 void CWin32EventLoop::OnTimer(TimerId uTimerId) {
     const auto it = m_mapTimers.find(uTimerId);
     if (it == m_mapTimers.end()) {
         return;
     }
-    const CTimer timer = it->second;
-    if (timer.eKind == TimerKind::OneShot) {
+    TimerProc fnProc;
+    if (it->second.eKind == TimerKind::OneShot) {
+        fnProc = std::move(it->second.fnProc);
         KillTimer(uTimerId);
+    } else {
+        fnProc = it->second.fnProc;
     }
-    timer.pfnProc(uTimerId, timer.dwUser);
+    fnProc();
 }
 
 UINT CWin32EventLoop::NextSocketMessage() {
@@ -121,15 +126,15 @@ void CWin32EventLoop::OnSocketMessage(UINT uMessage, SocketHandle hSocket, LPARA
         WSAGETSELECTEVENT(lParam) != FD_READ) {
         return;
     }
-    it->second.pOwner->OnTftpSocket(MakeSocketParam(SOCKET_READABLE, 0));
+    it->second.pOwner->OnSocketReadable();
 }
 
 std::uint64_t CWin32EventLoop::NowMs() const {
     return GetTickCount64() - m_uStartMs;
 }
 
-WakeId CWin32EventLoop::AddWake(WakeProc pfnProc, std::uintptr_t dwUser, std::error_code& error) {
-    const WakeId uWakeId = m_wakes.Add(pfnProc, dwUser);
+WakeId CWin32EventLoop::AddWake(WakeProc fnProc, std::error_code& error) {
+    const WakeId uWakeId = m_wakes.Add(std::move(fnProc));
     if (uWakeId == NO_WAKE) {
         error = std::make_error_code(std::errc::no_buffer_space);
     }

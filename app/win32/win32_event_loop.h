@@ -22,21 +22,19 @@ public:
     CWin32EventLoop(const CWin32EventLoop&) = delete;
     CWin32EventLoop& operator=(const CWin32EventLoop&) = delete;
 
-    TimerId SetTimer(std::uint32_t uDelayMs, TimerKind eKind, TimerProc pfnProc,
-                     std::uintptr_t dwUser) override;
+    TimerId SetTimer(std::uint32_t uDelayMs, TimerKind eKind, TimerProc fnProc) override;
     void KillTimer(TimerId uTimerId) override;
     bool WatchSocket(SocketHandle hSocket, ISocketOwner* pOwner) override;
     void UnwatchSocket(SocketHandle hSocket) override;
     std::uint64_t NowMs() const override;
-    WakeId AddWake(WakeProc pfnProc, std::uintptr_t dwUser, std::error_code& error) override;
+    WakeId AddWake(WakeProc fnProc, std::error_code& error) override;
     void RemoveWake(WakeId uWakeId) override;
     void Wake(WakeId uWakeId) override;
 
 private:
     struct CTimer {
         TimerKind eKind;
-        TimerProc pfnProc;
-        std::uintptr_t dwUser;
+        TimerProc fnProc;
     };
 
     struct CWatch {

@@ -14,7 +14,7 @@ TEST(QtEventLoopTest, DestroyedLoopFiresNothing) {
     CTimerLog log;
     {
         CQtEventLoop loop;
-        loop.SetTimer(1, TimerKind::Periodic, CTimerLog::Proc, log.User());
+        loop.SetTimer(1, TimerKind::Periodic, [&log] { log.Fire(NO_TIMER); });
     }
     QTest::qWait(30);
     EXPECT_TRUE(log.vecFired.empty());

@@ -377,13 +377,9 @@ TEST_F(FleetRunnerTest, InterruptionEndsEveryTransferAndLeavesEveryGatewayAResul
     CFleetRunner runner(m_loop, m_output,
                         {HeldFileAt(m_dir / "fw.~~~"), REMOTE_NAME, m_uPort, 2, 3, {}});
     m_output.pRunner = &runner;
-    const TimerId uTimer = m_loop.SetTimer(
-        2000, TimerKind::OneShot,
-        [](TimerId, std::uintptr_t dwUser) {
-            reinterpret_cast<CFleetRunner*>(dwUser)->Cancel(
-                CTftpReport(TftpReportCode::FleetInterrupted));
-        },
-        reinterpret_cast<std::uintptr_t>(&runner));
+    const TimerId uTimer = m_loop.SetTimer(2000, TimerKind::OneShot, [&runner] {
+        runner.Cancel(CTftpReport(TftpReportCode::FleetInterrupted));
+    });
     const std::vector<CGatewayResult> vecResults = RunToEnd(runner);
     m_loop.KillTimer(uTimer);
 

@@ -1,13 +1,13 @@
 #include "tests/fuzz/manual_event_loop.h"
 
 #include <algorithm>
+#include <utility>
 
-TimerId CManualEventLoop::SetTimer(std::uint32_t uDelayMs, TimerKind eKind, TimerProc pfnProc,
-                                   std::uintptr_t dwUser) {
+TimerId CManualEventLoop::SetTimer(std::uint32_t uDelayMs, TimerKind eKind, TimerProc fnProc) {
     const TimerId uId = ++m_uLastTimerId;
     // A period of 0 would keep the clock from ever passing the timer.
     const std::uint32_t uPeriodMs = eKind == TimerKind::Periodic ? std::max(uDelayMs, 1U) : 0;
-    m_vecTimers.push_back({uId, m_uNowMs + uDelayMs, uPeriodMs, pfnProc, dwUser});
+    m_vecTimers.push_back({uId, m_uNowMs + uDelayMs, uPeriodMs, std::move(fnProc)});
     return uId;
 }
 
@@ -31,8 +31,8 @@ void CManualEventLoop::UnwatchSocket(SocketHandle hSocket) {
                   [hSocket](const CWatch& watch) { return watch.hSocket == hSocket; });
 }
 
-WakeId CManualEventLoop::AddWake(WakeProc pfnProc, std::uintptr_t dwUser, std::error_code& error) {
-    const WakeId uWakeId = m_wakes.Add(pfnProc, dwUser);
+WakeId CManualEventLoop::AddWake(WakeProc fnProc, std::error_code& error) {
+    const WakeId uWakeId = m_wakes.Add(std::move(fnProc));
     if (uWakeId == NO_WAKE) {
         error = std::make_error_code(std::errc::no_buffer_space);
     }
@@ -45,7 +45,7 @@ bool CManualEventLoop::IsWatched(SocketHandle hSocket) const {
 }
 
 // Equal deadlines fire in the order the timers were set; the timer is re-armed or removed before
-// its callback runs, which may kill or set timers.
+// its callback runs, which may kill or set timers: the callback runs from here, not from the table.
 bool CManualEventLoop::FireNextTimer() {
     m_wakes.RunAsked();
     const auto it = std::min_element(
@@ -55,24 +55,26 @@ bool CManualEventLoop::FireNextTimer() {
     if (it == m_vecTimers.end()) {
         return false;
     }
-    const CTimer timer = *it;
-    m_uNowMs = timer.uDeadlineMs;
-    if (timer.uPeriodMs != 0) {
-        it->uDeadlineMs += timer.uPeriodMs;
+    m_uNowMs = it->uDeadlineMs;
+    TimerProc fnProc;
+    if (it->uPeriodMs != 0) {
+        it->uDeadlineMs += it->uPeriodMs;
+        fnProc = it->fnProc;
     } else {
+        fnProc = std::move(it->fnProc);
         m_vecTimers.erase(it);
     }
-    timer.pfnProc(timer.uId, timer.dwUser);
+    fnProc();
     return true;
 }
 
 // The owner may unwatch or watch sockets while it is notified, so it works on a copy.
-void CManualEventLoop::NotifyWatchers(std::uint32_t lParam) {
+void CManualEventLoop::NotifyWatchers() {
     m_wakes.RunAsked();
     const std::vector<CWatch> vecWatches = m_vecWatches;
     for (const CWatch& watch : vecWatches) {
         if (IsWatched(watch.hSocket)) {
-            watch.pOwner->OnTftpSocket(lParam);
+            watch.pOwner->OnSocketReadable();
         }
     }
 }

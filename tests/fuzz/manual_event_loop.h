@@ -14,13 +14,12 @@ public:
     // WatchSocket refuses every socket.
     bool bFailWatch = false;
 
-    TimerId SetTimer(std::uint32_t uDelayMs, TimerKind eKind, TimerProc pfnProc,
-                     std::uintptr_t dwUser) override;
+    TimerId SetTimer(std::uint32_t uDelayMs, TimerKind eKind, TimerProc fnProc) override;
     void KillTimer(TimerId uTimerId) override;
     bool WatchSocket(SocketHandle hSocket, ISocketOwner* pOwner) override;
     void UnwatchSocket(SocketHandle hSocket) override;
     std::uint64_t NowMs() const override { return m_uNowMs; }
-    WakeId AddWake(WakeProc pfnProc, std::uintptr_t dwUser, std::error_code& error) override;
+    WakeId AddWake(WakeProc fnProc, std::error_code& error) override;
     void RemoveWake(WakeId uWakeId) override { m_wakes.Remove(uWakeId); }
     void Wake(WakeId uWakeId) override { m_wakes.Ask(uWakeId); }
 
@@ -28,8 +27,8 @@ public:
     bool RunWakes() { return m_wakes.RunAsked(); }
     // Moves time to the earliest deadline and fires that timer; false when no timer is set.
     bool FireNextTimer();
-    // Hands lParam to the owner of every watched socket.
-    void NotifyWatchers(std::uint32_t lParam);
+    // Tells the owner of every watched socket that it is readable.
+    void NotifyWatchers();
 
     bool HasTimers() const { return !m_vecTimers.empty(); }
     bool IsWatching() const { return !m_vecWatches.empty(); }
@@ -40,8 +39,7 @@ private:
         TimerId uId;
         std::uint64_t uDeadlineMs;
         std::uint32_t uPeriodMs;  // 0 for a one-shot timer
-        TimerProc pfnProc;
-        std::uintptr_t dwUser;
+        TimerProc fnProc;
     };
     struct CWatch {
         SocketHandle hSocket;

@@ -18,7 +18,7 @@
 #include <thread>
 
 #include "image/upgrade_names.h"
-#include "platform/ipv4_address.h"
+#include "platform/ipv4_endpoint.h"
 #include "tests/fuzz/checking_owner.h"
 #include "tests/fuzz/fuzz_input.h"
 #include "tests/fuzz/manual_event_loop.h"
@@ -32,7 +32,7 @@
 
 namespace {
 
-constexpr char SERVER_HOST[] = "127.0.0.1";
+constexpr CIpv4Endpoint SERVER = {INADDR_LOOPBACK, TFTP_SERVER_PORT};
 constexpr char REMOTE_NAME[] = "fuzz.bin";
 constexpr char UPLOAD_NAME[] = "upload.bin";
 
@@ -56,8 +56,7 @@ constexpr std::uint8_t STEP_FIRE_TIMER = 1;     // the next timer expires
 constexpr std::uint8_t STEP_SPURIOUS_READ = 2;  // a read notification with nothing to read
 constexpr std::uint8_t STEP_RECV_ERROR = 3;     // error byte: the next receive fails with it
 constexpr std::uint8_t STEP_SEND_ERROR = 4;     // the next send fails
-constexpr std::uint8_t STEP_OTHER_EVENT = 5;    // event byte, error byte: any other notification
-constexpr std::uint8_t STEP_COUNT = 6;
+constexpr std::uint8_t STEP_COUNT = 5;
 
 // Datagram lengths reach a little past the largest packet, so that oversized ones come up.
 constexpr std::size_t MAX_DATAGRAM_SIZE = TFTP_PACKET_SIZE + 8;
@@ -106,7 +105,7 @@ public:
         m_bDownload = (uFlags & FLAG_DOWNLOAD) != 0;
         if (m_bDownload) {
             std::remove(Folder().File(REMOTE_NAME).c_str());
-            m_pSession->StartDownload(SERVER_HOST, REMOTE_NAME, Folder().Path().c_str(), &m_owner);
+            m_pSession->StartDownload(SERVER, REMOTE_NAME, Folder().Path().c_str(), &m_owner);
             return;
         }
         StartUpload((uFlags & FLAG_PACKAGE) != 0);
@@ -161,7 +160,7 @@ private:
             Check(DeriveUpgradeName(strPath.c_str(), IMAGE_EXTENSION, szImage, sizeof szImage));
             m_strSentPath = szImage;
         }
-        m_pSession->StartUpload(SERVER_HOST, strPath.c_str(), UpgradeFileType::Firmware, bPackage,
+        m_pSession->StartUpload(SERVER, strPath.c_str(), UpgradeFileType::Firmware, bPackage,
                                 &m_owner);
         // The image is made on a thread of its own; the script starts once it went out.
         while (m_pSession->IsPreparing()) {
@@ -174,26 +173,21 @@ private:
         switch (m_input.TakeByte() % STEP_COUNT) {
             case STEP_DATAGRAM:
                 OfferDatagram();
-                m_loop.NotifyWatchers(MakeSocketParam(SOCKET_READABLE, 0));
+                m_loop.NotifyWatchers();
                 break;
             case STEP_FIRE_TIMER:
                 m_loop.FireNextTimer();
                 break;
             case STEP_SPURIOUS_READ:
-                m_loop.NotifyWatchers(MakeSocketParam(SOCKET_READABLE, 0));
+                m_loop.NotifyWatchers();
                 break;
             case STEP_RECV_ERROR:
                 m_sockets.FailNextRecv(m_input.TakeByte() + 1);
-                m_loop.NotifyWatchers(MakeSocketParam(SOCKET_READABLE, 0));
+                m_loop.NotifyWatchers();
                 break;
             case STEP_SEND_ERROR:
                 m_sockets.FailNextSend();
                 break;
-            case STEP_OTHER_EVENT: {
-                const std::uint16_t uEvent = m_input.TakeByte();
-                m_loop.NotifyWatchers(MakeSocketParam(uEvent, m_input.TakeByte()));
-                break;
-            }
         }
         if (IsOver()) {
             CheckEnd();
@@ -209,8 +203,7 @@ private:
     }
 
     void CheckDownload() const {
-        const CCarried accepted =
-            AcceptedDownload(m_sockets.Traffic(), *ParseDottedIPv4(SERVER_HOST));
+        const CCarried accepted = AcceptedDownload(m_sockets.Traffic(), SERVER.uAddress);
         if (m_owner.FinalOutcome() != TftpOutcome::Succeeded) {
             return;
         }

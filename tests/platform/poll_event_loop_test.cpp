@@ -23,11 +23,10 @@ struct CProbe {
     std::vector<std::string>* pLog;
     std::function<void()> fnAction;
 
-    static void Proc(TimerId, std::uintptr_t dwUser) {
-        auto* pProbe = reinterpret_cast<CProbe*>(dwUser);
-        pProbe->pLog->push_back(pProbe->strName + "@" + std::to_string(pProbe->pLoop->NowMs()));
-        if (pProbe->fnAction) {
-            pProbe->fnAction();
+    void Fire() {
+        pLog->push_back(strName + "@" + std::to_string(pLoop->NowMs()));
+        if (fnAction) {
+            fnAction();
         }
     }
 };
@@ -37,8 +36,7 @@ protected:
     TimerId Set(CProbe& probe, std::uint32_t uDelayMs, TimerKind eKind = TimerKind::OneShot) {
         probe.pLoop = &m_loop;
         probe.pLog = &m_log;
-        return m_loop.SetTimer(uDelayMs, eKind, CProbe::Proc,
-                               reinterpret_cast<std::uintptr_t>(&probe));
+        return m_loop.SetTimer(uDelayMs, eKind, [&probe] { probe.Fire(); });
     }
     void RunFor(std::uint64_t uMs) {
         m_loop.RunUntil([] { return false; }, uMs);
@@ -152,13 +150,11 @@ TEST_F(SocketWatchTest, ReadinessIsDeliveredUntilTheDatagramIsRead) {
     owner.fnAction = [&] { socket.TakeOne(); };
     ASSERT_TRUE(m_loop.WatchSocket(socket.Handle(), &owner));
     socket.Poke();
-    m_loop.RunUntil([&] { return owner.vecParams.size() == 1; });
-    ASSERT_EQ(owner.vecParams.size(), 1U);
-    EXPECT_EQ(SocketParamEvent(owner.vecParams[0]), SOCKET_READABLE);
-    EXPECT_EQ(SocketParamError(owner.vecParams[0]), 0);
+    m_loop.RunUntil([&] { return owner.nReadable == 1; });
+    ASSERT_EQ(owner.nReadable, 1);
     // Nothing more to read and no timer: the loop has nothing left to wait for in virtual time.
     EXPECT_FALSE(m_loop.RunUntil([] { return false; }));
-    EXPECT_EQ(owner.vecParams.size(), 1U);
+    EXPECT_EQ(owner.nReadable, 1);
 }
 
 TEST_F(SocketWatchTest, RunOfZeroMsTakesInWhatIsReadyWithoutWaiting) {
@@ -168,12 +164,12 @@ TEST_F(SocketWatchTest, RunOfZeroMsTakesInWhatIsReadyWithoutWaiting) {
     CProbe probe{&m_loop, "a", nullptr, {}};
     std::vector<std::string> log;
     probe.pLog = &log;
-    m_loop.SetTimer(10, TimerKind::OneShot, CProbe::Proc, reinterpret_cast<std::uintptr_t>(&probe));
+    m_loop.SetTimer(10, TimerKind::OneShot, [&probe] { probe.Fire(); });
     m_loop.WatchSocket(socket.Handle(), &owner);
     socket.Poke();
     socket.Poke();
     EXPECT_FALSE(m_loop.RunUntil([] { return false; }, 0));
-    EXPECT_EQ(owner.vecParams.size(), 2U);
+    EXPECT_EQ(owner.nReadable, 2);
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(m_loop.NowMs(), 0U);
 }
@@ -199,32 +195,23 @@ TEST_F(SocketWatchTest, SocketClosedWithoutUnwatchIsDroppedAndTheRestGoesOn) {
     ASSERT_TRUE(m_loop.WatchSocket(open.Handle(), &openOwner));
     bool bWoken = false;
     std::error_code error;
-    const WakeId uWake =
-        m_loop.AddWake([](std::uintptr_t dwUser) { *reinterpret_cast<bool*>(dwUser) = true; },
-                       reinterpret_cast<std::uintptr_t>(&bWoken), error);
+    const WakeId uWake = m_loop.AddWake([&bWoken] { bWoken = true; }, error);
     ASSERT_NE(uWake, NO_WAKE) << error.message();
     closed.Close();
     open.Poke();
     m_loop.Wake(uWake);
-    EXPECT_TRUE(m_loop.RunUntil([&] { return bWoken && !openOwner.vecParams.empty(); }, 60000));
+    EXPECT_TRUE(m_loop.RunUntil([&] { return bWoken && openOwner.nReadable > 0; }, 60000));
     EXPECT_EQ(m_loop.PollError(), 0);
     EXPECT_EQ(m_loop.WatchCount(), 1U);
-    EXPECT_TRUE(closedOwner.vecParams.empty());
+    EXPECT_EQ(closedOwner.nReadable, 0);
     m_loop.RemoveWake(uWake);
 }
 
 // What a callback asks for runs before the next timer, even one due at the same moment: its owner
 // goes on as if the callback had ended the run.
 TEST_F(VirtualLoopTest, WakeAskedInsideACallbackRunsBeforeTheNextTimer) {
-    struct CWakeProbe {
-        std::vector<std::string>* pLog;
-        static void Proc(std::uintptr_t dwUser) {
-            reinterpret_cast<CWakeProbe*>(dwUser)->pLog->push_back("wake");
-        }
-    } wakeProbe{&m_log};
     std::error_code error;
-    const WakeId uWake =
-        m_loop.AddWake(CWakeProbe::Proc, reinterpret_cast<std::uintptr_t>(&wakeProbe), error);
+    const WakeId uWake = m_loop.AddWake([this] { m_log.push_back("wake"); }, error);
     CProbe asker{nullptr, "asker", nullptr, [&] { m_loop.Wake(uWake); }};
     CProbe next{nullptr, "next", nullptr, {}};
     Set(asker, 100);
@@ -238,17 +225,9 @@ TEST_F(VirtualLoopTest, WakeAskedInsideACallbackRunsBeforeTheNextTimer) {
 // still and the run waits for it, rather than jumping to the next timer or ending for want of
 // work. Once it ran, a quiet loop jumps and ends again.
 TEST_F(VirtualLoopTest, ExpectedWakeFromAnotherThreadIsWaitedForWithTheClockStill) {
-    struct CWakeProbe {
-        CPollEventLoop* pLoop;
-        std::vector<std::string>* pLog;
-        static void Proc(std::uintptr_t dwUser) {
-            auto* pProbe = reinterpret_cast<CWakeProbe*>(dwUser);
-            pProbe->pLog->push_back("wake@" + std::to_string(pProbe->pLoop->NowMs()));
-        }
-    } wakeProbe{&m_loop, &m_log};
     std::error_code error;
-    const WakeId uWake =
-        m_loop.AddWake(CWakeProbe::Proc, reinterpret_cast<std::uintptr_t>(&wakeProbe), error);
+    const WakeId uWake = m_loop.AddWake(
+        [this] { m_log.push_back("wake@" + std::to_string(m_loop.NowMs())); }, error);
     ASSERT_NE(uWake, NO_WAKE) << error.message();
     CProbe timer{nullptr, "timer", nullptr, {}};
     Set(timer, 5000);
@@ -274,9 +253,7 @@ TEST(RealTimeLoopTest, WakeFromAnotherThreadEndsAWaitForNothingElse) {
     CPollEventLoop loop;
     std::atomic<bool> bRan{false};
     std::error_code error;
-    const WakeId uWake = loop.AddWake(
-        [](std::uintptr_t dwUser) { reinterpret_cast<std::atomic<bool>*>(dwUser)->store(true); },
-        reinterpret_cast<std::uintptr_t>(&bRan), error);
+    const WakeId uWake = loop.AddWake([&bRan] { bRan.store(true); }, error);
     ASSERT_NE(uWake, NO_WAKE) << error.message();
     std::thread waker([&loop, uWake] { loop.Wake(uWake); });
     EXPECT_TRUE(loop.RunUntil([&bRan] { return bRan.load(); }, 60000));
@@ -287,17 +264,7 @@ TEST(RealTimeLoopTest, WakeFromAnotherThreadEndsAWaitForNothingElse) {
 TEST(RealTimeLoopTest, TimerFiresAfterItsDelay) {
     CPollEventLoop loop;
     std::uint64_t uFiredMs = 0;
-    struct CContext {
-        CPollEventLoop* pLoop;
-        std::uint64_t* pFiredMs;
-    } context{&loop, &uFiredMs};
-    loop.SetTimer(
-        20, TimerKind::OneShot,
-        [](TimerId, std::uintptr_t dwUser) {
-            auto* pContext = reinterpret_cast<CContext*>(dwUser);
-            *pContext->pFiredMs = pContext->pLoop->NowMs();
-        },
-        reinterpret_cast<std::uintptr_t>(&context));
+    loop.SetTimer(20, TimerKind::OneShot, [&] { uFiredMs = loop.NowMs(); });
     const std::uint64_t uStartMs = loop.NowMs();
     EXPECT_TRUE(loop.RunUntil([&] { return uFiredMs != 0; }));
     EXPECT_GE(uFiredMs - uStartMs, 20U);

@@ -16,14 +16,14 @@ namespace {
 TEST(RealTimeLoopTest, WakePipeGoesWithTheLastWakeAndItsFailureIsTold) {
     CPollEventLoop loop;
     std::error_code error;
-    const auto proc = [](std::uintptr_t) {};
-    loop.RemoveWake(loop.AddWake(proc, 0, error));
+    const auto proc = [] {};
+    loop.RemoveWake(loop.AddWake(proc, error));
     rlimit limitBefore{};
     getrlimit(RLIMIT_NOFILE, &limitBefore);
     rlimit limit = limitBefore;
     limit.rlim_cur = 1;
     setrlimit(RLIMIT_NOFILE, &limit);
-    const WakeId uWake = loop.AddWake(proc, 0, error);
+    const WakeId uWake = loop.AddWake(proc, error);
     setrlimit(RLIMIT_NOFILE, &limitBefore);
     EXPECT_EQ(uWake, NO_WAKE);
     EXPECT_EQ(error, std::errc::too_many_files_open);
@@ -51,7 +51,7 @@ TEST(RealTimeLoopTest, PollFailureEndsTheRunWithItsCause) {
     EXPECT_LT(loop.NowMs(), 60000U);
 
     first.Poke();
-    EXPECT_TRUE(loop.RunUntil([&] { return !owner.vecParams.empty(); }, 60000));
+    EXPECT_TRUE(loop.RunUntil([&] { return owner.nReadable > 0; }, 60000));
     EXPECT_EQ(loop.PollError(), 0);
 }
 

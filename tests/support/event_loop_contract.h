@@ -28,14 +28,12 @@ struct CTimerLog {
     std::vector<TimerId> vecFired;
     std::function<void(TimerId)> fnAction;
 
-    static void Proc(TimerId uTimerId, std::uintptr_t dwUser) {
-        auto* pLog = reinterpret_cast<CTimerLog*>(dwUser);
-        pLog->vecFired.push_back(uTimerId);
-        if (pLog->fnAction) {
-            pLog->fnAction(uTimerId);
+    void Fire(TimerId uTimerId) {
+        vecFired.push_back(uTimerId);
+        if (fnAction) {
+            fnAction(uTimerId);
         }
     }
-    std::uintptr_t User() { return reinterpret_cast<std::uintptr_t>(this); }
     int Count(TimerId uTimerId) const {
         return static_cast<int>(std::count(vecFired.begin(), vecFired.end(), uTimerId));
     }
@@ -51,14 +49,11 @@ struct CWakeLog {
 
     static inline std::atomic<bool> bInsideHandler{false};
 
-    static void Proc(std::uintptr_t dwUser) {
-        auto* pLog = reinterpret_cast<CWakeLog*>(dwUser);
-        ++pLog->nRuns;
-        pLog->bAllOnLoopThread =
-            pLog->bAllOnLoopThread && std::this_thread::get_id() == pLog->loopThread;
-        pLog->bAnyInsideHandler = pLog->bAnyInsideHandler || bInsideHandler.load();
+    void Run() {
+        ++nRuns;
+        bAllOnLoopThread = bAllOnLoopThread && std::this_thread::get_id() == loopThread;
+        bAnyInsideHandler = bAnyInsideHandler || bInsideHandler.load();
     }
-    std::uintptr_t User() { return reinterpret_cast<std::uintptr_t>(this); }
 };
 
 // What the signal handler of a test wakes.
@@ -83,12 +78,16 @@ protected:
     }
     WakeId AddWake(CWakeLog& log) {
         std::error_code error;
-        const WakeId uWake = Loop().AddWake(CWakeLog::Proc, log.User(), error);
+        const WakeId uWake = Loop().AddWake([&log] { log.Run(); }, error);
         EXPECT_NE(uWake, NO_WAKE) << error.message();
         return uWake;
     }
+    // The timer's callback learns its id once SetTimer has returned, which is before any
+    // callback can run.
     TimerId Set(CTimerLog& log, std::uint32_t uDelayMs, TimerKind eKind = TimerKind::OneShot) {
-        return Loop().SetTimer(uDelayMs, eKind, CTimerLog::Proc, log.User());
+        auto pId = std::make_shared<TimerId>(NO_TIMER);
+        *pId = Loop().SetTimer(uDelayMs, eKind, [&log, pId] { log.Fire(*pId); });
+        return *pId;
     }
 
     TDriver m_driver;
@@ -203,9 +202,9 @@ TYPED_TEST_P(EventLoopContractTest, ReadableSocketIsReportedAsFdReadUntilItIsRea
     owner.fnAction = [&] { receiver.Drain(); };
     ASSERT_TRUE(this->Loop().WatchSocket(receiver.Handle(), &owner));
     receiver.Poke();
-    ASSERT_TRUE(this->RunUntil([&] { return !owner.vecParams.empty(); }));
+    ASSERT_TRUE(this->RunUntil([&] { return owner.nReadable > 0; }));
     this->Settle();
-    EXPECT_EQ(owner.vecParams, std::vector<std::uint32_t>{MakeSocketParam(SOCKET_READABLE, 0)});
+    EXPECT_EQ(owner.nReadable, 1);
     this->Loop().UnwatchSocket(receiver.Handle());
 }
 
@@ -229,10 +228,10 @@ TYPED_TEST_P(EventLoopContractTest, SocketUnwatchedByAnotherCallbackIsNotReporte
     ASSERT_TRUE(this->Loop().WatchSocket(second.Handle(), &secondOwner));
     first.Poke();
     second.Poke();
-    ASSERT_TRUE(this->RunUntil(
-        [&] { return !firstOwner.vecParams.empty() || !secondOwner.vecParams.empty(); }));
+    ASSERT_TRUE(
+        this->RunUntil([&] { return firstOwner.nReadable > 0 || secondOwner.nReadable > 0; }));
     this->Settle();
-    EXPECT_EQ(firstOwner.vecParams.size() + secondOwner.vecParams.size(), 1U);
+    EXPECT_EQ(firstOwner.nReadable + secondOwner.nReadable, 1);
 }
 
 TYPED_TEST_P(EventLoopContractTest, ReusedSocketNumberGetsNoNotificationOfTheOldSocket) {
@@ -254,10 +253,10 @@ TYPED_TEST_P(EventLoopContractTest, ReusedSocketNumberGetsNoNotificationOfTheOld
     ASSERT_TRUE(this->RunUntil([&] { return pNew != nullptr; }));
     EXPECT_EQ(pNew->Handle(), hOld);
     this->Settle();
-    EXPECT_EQ(oldOwner.vecParams.size(), 1U);
-    EXPECT_TRUE(newOwner.vecParams.empty());
+    EXPECT_EQ(oldOwner.nReadable, 1);
+    EXPECT_EQ(newOwner.nReadable, 0);
     pNew->Poke();
-    ASSERT_TRUE(this->RunUntil([&] { return !newOwner.vecParams.empty(); }));
+    ASSERT_TRUE(this->RunUntil([&] { return newOwner.nReadable > 0; }));
     this->Loop().UnwatchSocket(pNew->Handle());
 }
 

@@ -171,11 +171,11 @@ std::string CFakeTftpServer::Uploaded(const std::string& strName) const {
     return it == m_mapUploads.end() ? std::string() : it->second;
 }
 
-void CFakeTftpServer::OnTftpSocket(std::uint32_t /*lParam*/) {
+void CFakeTftpServer::OnSocketReadable() {
     Receive(m_hListen, true);
 }
 
-void CFakeTftpServer::CSocketOwner::OnTftpSocket(std::uint32_t /*lParam*/) {
+void CFakeTftpServer::CSocketOwner::OnSocketReadable() {
     pServer->Receive(pServer->m_hTransfer, false);
 }
 
@@ -435,13 +435,12 @@ void CFakeTftpServer::Send(std::vector<std::pair<std::string, FakeSource>> vecDa
     auto pPending = std::make_unique<CPendingSend>();
     pPending->pServer = this;
     pPending->vecDatagrams = std::move(vecDatagrams);
-    pPending->uTimer = m_loop.SetTimer(uDelayMs, TimerKind::OneShot, PendingSendProc,
-                                       reinterpret_cast<std::uintptr_t>(pPending.get()));
+    pPending->uTimer = m_loop.SetTimer(uDelayMs, TimerKind::OneShot,
+                                       [pDue = pPending.get()] { SendPending(pDue); });
     m_vecPending.push_back(std::move(pPending));
 }
 
-void CFakeTftpServer::PendingSendProc(TimerId /*uTimerId*/, std::uintptr_t dwUser) {
-    auto* pPending = reinterpret_cast<CPendingSend*>(dwUser);
+void CFakeTftpServer::SendPending(const CPendingSend* pPending) {
     CFakeTftpServer* pServer = pPending->pServer;
     for (const auto& [strDatagram, eSource] : pPending->vecDatagrams) {
         pServer->SendNow(strDatagram, eSource);
@@ -455,8 +454,8 @@ void CFakeTftpServer::RestartRetransmission() {
     StopRetransmission();
     if (m_uRetransmitMs != 0 && m_nMaxRetransmits != 0) {
         m_nRetransmits = 0;
-        m_uRetransmitTimer = m_loop.SetTimer(m_uRetransmitMs, TimerKind::Periodic, RetransmitProc,
-                                             reinterpret_cast<std::uintptr_t>(this));
+        m_uRetransmitTimer =
+            m_loop.SetTimer(m_uRetransmitMs, TimerKind::Periodic, [this] { Retransmit(); });
     }
 }
 
@@ -465,19 +464,18 @@ void CFakeTftpServer::StopRetransmission() {
     m_uRetransmitTimer = NO_TIMER;
 }
 
-void CFakeTftpServer::RetransmitProc(TimerId /*uTimerId*/, std::uintptr_t dwUser) {
-    auto* pServer = reinterpret_cast<CFakeTftpServer*>(dwUser);
-    if (++pServer->m_nRetransmits >= pServer->m_nMaxRetransmits) {
-        pServer->StopRetransmission();
+void CFakeTftpServer::Retransmit() {
+    if (++m_nRetransmits >= m_nMaxRetransmits) {
+        StopRetransmission();
     }
     // A windowed receiver that hears nothing more tells where it stands: the ACK of its last
     // block in order, which its last answer may no longer be.
-    if (pServer->m_bUpload && pServer->m_uWindowSize > 1 && pServer->m_nBlock != 0) {
-        pServer->SendNow(TftpAck(pServer->m_nBlock), FakeSource::TransferPort);
+    if (m_bUpload && m_uWindowSize > 1 && m_nBlock != 0) {
+        SendNow(TftpAck(m_nBlock), FakeSource::TransferPort);
         return;
     }
-    for (const std::string& strDatagram : pServer->m_vecLastAnswer) {
-        pServer->SendNow(strDatagram, FakeSource::TransferPort);
+    for (const std::string& strDatagram : m_vecLastAnswer) {
+        SendNow(strDatagram, FakeSource::TransferPort);
     }
 }
 

@@ -126,12 +126,12 @@ public:
     // What the uploads of that name have delivered; empty when none came.
     std::string Uploaded(const std::string& strName) const;
 
-    void OnTftpSocket(std::uint32_t lParam) override;
+    void OnSocketReadable() override;
 
 private:
     struct CSocketOwner final : ISocketOwner {
         CFakeTftpServer* pServer = nullptr;
-        void OnTftpSocket(std::uint32_t lParam) override;
+        void OnSocketReadable() override;
     };
     struct CPendingSend {
         TimerId uTimer;
@@ -151,10 +151,10 @@ private:
     void CloseTransferSocket();
     void Send(std::vector<std::pair<std::string, FakeSource>> vecDatagrams, std::uint32_t uDelayMs);
     void SendNow(const std::string& strDatagram, FakeSource eSource);
-    static void PendingSendProc(TimerId uTimerId, std::uintptr_t dwUser);
+    static void SendPending(const CPendingSend* pPending);
     void RestartRetransmission();
     void StopRetransmission();
-    static void RetransmitProc(TimerId uTimerId, std::uintptr_t dwUser);
+    void Retransmit();
 
     IEventLoop& m_loop;
     std::function<std::uint64_t()> m_fnNowMs;

@@ -47,7 +47,7 @@ bool CLossyLink::Start(std::uint16_t uPort, const char* pszAddress) {
     return pListen != nullptr;
 }
 
-void CLossyLink::CEndpoint::OnTftpSocket(std::uint32_t /*lParam*/) {
+void CLossyLink::CEndpoint::OnSocketReadable() {
     pLink->Receive(*this);
 }
 
@@ -147,13 +147,12 @@ void CLossyLink::Forward(const CEndpoint& from, const sockaddr_in& addrTo, std::
 
 void CLossyLink::Hold(CDatagram held, std::uint32_t uHoldMs) {
     auto pHeld = std::make_unique<CDatagram>(std::move(held));
-    pHeld->uTimer = m_loop.SetTimer(uHoldMs, TimerKind::OneShot, HeldProc,
-                                    reinterpret_cast<std::uintptr_t>(pHeld.get()));
+    pHeld->uTimer =
+        m_loop.SetTimer(uHoldMs, TimerKind::OneShot, [pDue = pHeld.get()] { Release(pDue); });
     m_vecHeld.push_back(std::move(pHeld));
 }
 
-void CLossyLink::HeldProc(TimerId /*uTimerId*/, std::uintptr_t dwUser) {
-    const auto* pDue = reinterpret_cast<const CDatagram*>(dwUser);
+void CLossyLink::Release(const CDatagram* pDue) {
     CLossyLink* pLink = pDue->pLink;
     const auto it =
         std::find_if(pLink->m_vecHeld.begin(), pLink->m_vecHeld.end(),

@@ -56,7 +56,7 @@ private:
         int hSocket = -1;
         bool bFacesClients = false;
         sockaddr_in addrFar{};
-        void OnTftpSocket(std::uint32_t lParam) override;
+        void OnSocketReadable() override;
     };
     struct CDatagram {
         CLossyLink* pLink;
@@ -78,7 +78,7 @@ private:
     void Transmit(const CDatagram& datagram);
     void ReleaseReordered(LinkDirection eDirection);
     static void Send(const CDatagram& datagram);
-    static void HeldProc(TimerId uTimerId, std::uintptr_t dwUser);
+    static void Release(const CDatagram* pDue);
 
     IEventLoop& m_loop;
     sockaddr_in m_addrServer;

@@ -137,7 +137,7 @@ void OnStopSignal(int /*nSignal*/) {
 
 struct CStopRequest final : ISocketOwner {
     bool bStop = false;
-    void OnTftpSocket(std::uint32_t /*lParam*/) override { bStop = true; }
+    void OnSocketReadable() override { bStop = true; }
 };
 
 bool CatchStopSignals() {

@@ -9,6 +9,7 @@
 #include "platform/poll_event_loop.h"
 #include "tests/support/atftpd_server.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/loopback_endpoint.h"
 #include "tests/support/temp_dir.h"
 #include "tests/tftp/session_fixture.h"
 
@@ -18,7 +19,6 @@ class AtftpdServerTest : public ::testing::TestWithParam<std::size_t> {
 protected:
     void SetUp() override {
         START_ATFTPD_OR_SKIP(m_server);
-        m_session.SetServerPort(m_server.Port());
         m_strContents.resize(GetParam());
         for (std::size_t i = 0; i < m_strContents.size(); ++i) {
             m_strContents[i] = static_cast<char>((i * 7919) >> 3);
@@ -41,15 +41,16 @@ protected:
 
 TEST_P(AtftpdServerTest, UploadAndDownloadArriveByteForByte) {
     WriteFileBytes(m_dir / "upload.bin", m_strContents);
-    m_session.StartUpload("127.0.0.1", (m_dir / "upload.bin").c_str(), UpgradeFileType::Firmware,
-                          false, &m_owner);
+    m_session.StartUpload(Loopback(m_server.Port()), (m_dir / "upload.bin").c_str(),
+                          UpgradeFileType::Firmware, false, &m_owner);
     RunToEnd();
     EXPECT_EQ(ReadFileBytesOnceComplete(m_server.PathOf("upload.bin"), m_strContents.size()),
               m_strContents);
 
     m_owner.vecReports.clear();
     WriteFileBytes(m_server.PathOf("download.bin"), m_strContents);
-    m_session.StartDownload("127.0.0.1", "download.bin", m_dir.Path().c_str(), &m_owner);
+    m_session.StartDownload(Loopback(m_server.Port()), "download.bin", m_dir.Path().c_str(),
+                            &m_owner);
     RunToEnd();
     EXPECT_EQ(ReadFileBytes(m_dir / "download.bin"), m_strContents);
 }

@@ -52,8 +52,8 @@ protected:
             // first server then receives only what the end of its transfer sent.
             ASSERT_TRUE(m_other.Start());
             m_other.AddRule({1, FakeReply::Drop});
-            m_pSession->SetServerPort(m_other.Port());
-            StartDownload("other.bin", m_dir.Path().string().c_str());
+            m_pSession->StartDownload(Loopback(m_other.Port()), "other.bin",
+                                      m_dir.Path().string().c_str(), &m_owner);
         }
         // Lets the server take in what the end sent.
         m_loop.RunUntil([] { return false; }, 0);
@@ -137,7 +137,6 @@ TEST_F(CancelTest, OwnerThatEndsTheTransferInsideAReportCancelsOnlyOneUnderWay) 
     for (const bool bFinal : {true, false}) {
         SCOPED_TRACE(bFinal ? "final report" : "progress report");
         m_pSession = std::make_unique<CTftpSession>(m_loop, m_sockets);
-        m_pSession->SetServerPort(m_server.Port());
         m_owner.fnOnReport = [&](const CReport& report) {
             if (IsFinalOutcome(report.eOutcome) == bFinal && report.strText != "." &&
                 m_owner.vecReports.size() >= 2) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/support/file_bytes.h"
+#include "tests/support/loopback_endpoint.h"
 #include "tests/tftp/session_fixture.h"
 
 namespace {
@@ -389,7 +390,6 @@ TEST_P(RacingDownloadTest, EachMovesOnlyItsOwnBytes) {
     second.AddFile("cfg.ini", strSecond);
     second.SetAnswerDelay(bFirstFails ? 3 : 15);
     CTftpSession secondSession(m_loop, m_sockets, m_files);
-    secondSession.SetServerPort(second.Port());
     CRecordingOwner secondOwner;
 
     const std::filesystem::path name = m_dir / "cfg.ini";
@@ -401,7 +401,7 @@ TEST_P(RacingDownloadTest, EachMovesOnlyItsOwnBytes) {
     };
     StartDownload("cfg.ini", m_dir.Path().string().c_str());
     m_loop.RunUntil([this] { return m_server.Packets().size() == 2; });
-    secondSession.StartDownload("127.0.0.1", "cfg.ini", m_dir.Path().string().c_str(),
+    secondSession.StartDownload(Loopback(second.Port()), "cfg.ini", m_dir.Path().string().c_str(),
                                 &secondOwner);
     m_loop.RunUntil([&] { return m_owner.FinalCount() + secondOwner.FinalCount() == 2; }, 60000);
 

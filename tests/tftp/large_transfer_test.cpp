@@ -15,8 +15,7 @@ TEST_F(LargeTransferTest, LargestFileGoesUpInBlocks1To65535) {
     const std::string strPath = LocalPath("largest.bin");
     WriteFileBytes(strPath, "");
     std::filesystem::resize_file(strPath, LARGEST_FILE);
-    m_pSession->StartUpload("127.0.0.1", strPath.c_str(), UpgradeFileType::Firmware, false,
-                            &m_owner);
+    m_pSession->StartUpload(Server(), strPath.c_str(), UpgradeFileType::Firmware, false, &m_owner);
     RunToEnd();
     EXPECT_EQ(m_owner.Last().strText, "\r\nFile upload complete. Bytes sent: 33553919\r\n");
     ASSERT_EQ(m_server.Packets().size(), 65536U);

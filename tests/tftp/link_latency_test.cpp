@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ipv4_address.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/lossy_link.h"
 #include "tests/tftp/session_fixture.h"
@@ -29,8 +30,8 @@ protected:
         rates.uLatencyMs = LATENCY_MS;
         CLossyLink link(m_loop, addrServer, rates, 1);
         ASSERT_TRUE(link.Start(0, pszAddress));
-        m_pSession->SetServerPort(link.Port());
-        m_pSession->StartDownload(pszAddress, "remote.bin", m_dir.Path().c_str(), &m_owner);
+        m_pSession->StartDownload({DottedIPv4OrBroadcast(pszAddress), link.Port()}, "remote.bin",
+                                  m_dir.Path().c_str(), &m_owner);
         RunToEnd();
     }
 };

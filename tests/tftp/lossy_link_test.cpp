@@ -16,6 +16,7 @@
 #include "platform/poll_event_loop.h"
 #include "tests/support/fake_tftp_server.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/loopback_endpoint.h"
 #include "tests/support/lossy_link.h"
 #include "tests/support/temp_dir.h"
 #include "tests/tftp/session_fixture.h"
@@ -141,15 +142,15 @@ CTransferResult LossyLinkTest::RunTransfer(TransferKind eKind, std::size_t uSize
         addrServer.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         CLossyLink link(m_loop, addrServer, GetParam().rates, nSeed);
         EXPECT_TRUE(link.Start());
-        session.SetServerPort(link.Port());
 
         const std::string strSource = m_dir.File("source.bin");
         if (eKind == TransferKind::Download) {
             server.AddFile("remote.bin", strContents);
-            session.StartDownload("127.0.0.1", "remote.bin", m_dir.Path().c_str(), &owner);
+            session.StartDownload(Loopback(link.Port()), "remote.bin", m_dir.Path().c_str(),
+                                  &owner);
         } else {
             WriteFileBytes(strSource, strContents);
-            session.StartUpload("127.0.0.1", strSource.c_str(), kind.eType,
+            session.StartUpload(Loopback(link.Port()), strSource.c_str(), kind.eType,
                                 eKind == TransferKind::PackagedUpload, &owner);
         }
         // Far beyond the longest a transfer can take: every block gets three expiries at most,

@@ -188,8 +188,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(OptionsTest, PackagedUploadSendsTheImageWithItsSize) {
     WriteFileBytes(m_dir / "coders.hst", PatternBytes(5000, 3));
     m_pSession->SetOptions({1400, 8, true});
-    m_pSession->StartUpload("127.0.0.1", LocalPath("coders.hst").c_str(),
-                            UpgradeFileType::VoiceCoders, true, &m_owner);
+    m_pSession->StartUpload(Server(), LocalPath("coders.hst").c_str(), UpgradeFileType::VoiceCoders,
+                            true, &m_owner);
     RunToEnd();
     const std::string strImage = ReadFileBytes(m_dir / "coders.~~~");
     ASSERT_EQ(strImage.size(), 5512U);

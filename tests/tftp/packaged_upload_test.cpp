@@ -26,7 +26,7 @@ void PrintTo(const CKindCase& test, std::ostream* pStream) {
 class PackagedUploadTest : public SessionTest, public ::testing::WithParamInterface<CKindCase> {
 protected:
     void StartPackaged(const std::string& strName, UpgradeFileType eType) {
-        m_pSession->StartUpload("127.0.0.1", LocalPath(strName).c_str(), eType, true, &m_owner);
+        m_pSession->StartUpload(Server(), LocalPath(strName).c_str(), eType, true, &m_owner);
     }
 };
 
@@ -166,8 +166,8 @@ protected:
 // reported or sent, and a next transfer runs as if it had been the first.
 TEST_P(EndDuringPreparationTest, StopsThePreparationAndLeavesNoFileOfIt) {
     WriteFileBytes(m_dir / "fw.bin", NoiseBytes(48u * 1024u * 1024u, 9));
-    m_pSession->StartUpload("127.0.0.1", LocalPath("fw.bin").c_str(), UpgradeFileType::Firmware,
-                            true, &m_owner);
+    m_pSession->StartUpload(Server(), LocalPath("fw.bin").c_str(), UpgradeFileType::Firmware, true,
+                            &m_owner);
     for (int nWait = 0; nWait < 6000 && !CompressionStarted(); ++nWait) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -219,7 +219,7 @@ TEST_P(FailedPreparationTest, EndsWithOneFinalReportAndNoSocket) {
     if (std::string(test.pszFile).ends_with("~~~")) {
         WriteFileBytes(strPath, "the operator's file");
     }
-    m_pSession->StartUpload("127.0.0.1", strPath.c_str(), test.eType, true, &m_owner);
+    m_pSession->StartUpload(Server(), strPath.c_str(), test.eType, true, &m_owner);
     RunToEnd();
     EXPECT_EQ(m_owner.Texts(),
               Texts({COMPRESSING, "Unable to make the upgrade image of " + strPath + ".\r\n"}));

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/poll_event_loop.h"
@@ -33,9 +34,8 @@ public:
     bool bRefuseWakes = false;
     std::atomic<int> nWakes{0};
 
-    TimerId SetTimer(std::uint32_t uDelayMs, TimerKind eKind, TimerProc pfnProc,
-                     std::uintptr_t dwUser) override {
-        return m_inner.SetTimer(uDelayMs, eKind, pfnProc, dwUser);
+    TimerId SetTimer(std::uint32_t uDelayMs, TimerKind eKind, TimerProc fnProc) override {
+        return m_inner.SetTimer(uDelayMs, eKind, std::move(fnProc));
     }
     void KillTimer(TimerId uTimerId) override { m_inner.KillTimer(uTimerId); }
     bool WatchSocket(SocketHandle hSocket, ISocketOwner* pOwner) override {
@@ -43,12 +43,12 @@ public:
     }
     void UnwatchSocket(SocketHandle hSocket) override { m_inner.UnwatchSocket(hSocket); }
     std::uint64_t NowMs() const override { return m_inner.NowMs(); }
-    WakeId AddWake(WakeProc pfnProc, std::uintptr_t dwUser, std::error_code& error) override {
+    WakeId AddWake(WakeProc fnProc, std::error_code& error) override {
         if (bRefuseWakes) {
             error = std::make_error_code(std::errc::too_many_files_open);
             return NO_WAKE;
         }
-        return m_inner.AddWake(pfnProc, dwUser, error);
+        return m_inner.AddWake(std::move(fnProc), error);
     }
     void RemoveWake(WakeId uWakeId) override { m_inner.RemoveWake(uWakeId); }
     void Wake(WakeId uWakeId) override {

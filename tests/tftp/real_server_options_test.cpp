@@ -9,6 +9,7 @@
 #include "platform/poll_event_loop.h"
 #include "tests/support/atftpd_server.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/loopback_endpoint.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/tftpd_server.h"
 #include "tests/tftp/session_fixture.h"
@@ -62,10 +63,7 @@ std::string GrantedLine(const CTftpOptions& options, std::size_t uSize, bool bGr
 template <class TServer>
 class RealServerOptionsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        START_SERVER_OR_SKIP(TServer, m_server);
-        m_session.SetServerPort(m_server.Port());
-    }
+    void SetUp() override { START_SERVER_OR_SKIP(TServer, m_server); }
     // Runs until the final report; a transfer on loopback takes far less than the limit.
     void RunToEnd(const std::string& strOptionsLine, const std::string& strFinal) {
         m_loop.RunUntil([this] { return m_owner.FinalCount() > 0; }, 60000);
@@ -107,8 +105,9 @@ TYPED_TEST(RealServerOptionsTest, UploadsAndDownloadsArriveByteForByte) {
             GrantedLine(test.options, test.uSize, CServerTraits<TypeParam>::GRANTS_WINDOW);
         this->m_session.SetOptions(test.options);
         WriteFileBytes(this->m_dir / strName, strContents);
-        this->m_session.StartUpload("127.0.0.1", (this->m_dir / strName).c_str(),
-                                    UpgradeFileType::Firmware, false, &this->m_owner);
+        this->m_session.StartUpload(Loopback(this->m_server.Port()),
+                                    (this->m_dir / strName).c_str(), UpgradeFileType::Firmware,
+                                    false, &this->m_owner);
         this->RunToEnd(strLine, "\r\nFile upload complete. Bytes sent: " +
                                     std::to_string(test.uSize) + "\r\n");
         ASSERT_EQ(ReadFileBytesOnceComplete(this->m_server.PathOf(strName), test.uSize),
@@ -116,8 +115,8 @@ TYPED_TEST(RealServerOptionsTest, UploadsAndDownloadsArriveByteForByte) {
 
         const std::string strBack = (this->m_dir / "back").string();
         std::filesystem::create_directories(strBack);
-        this->m_session.StartDownload("127.0.0.1", strName.c_str(), strBack.c_str(),
-                                      &this->m_owner);
+        this->m_session.StartDownload(Loopback(this->m_server.Port()), strName.c_str(),
+                                      strBack.c_str(), &this->m_owner);
         this->RunToEnd(strLine, "\r\nFile download complete. Bytes received: " +
                                     std::to_string(test.uSize) + ".\r\n");
         EXPECT_EQ(ReadFileBytes(this->m_dir / "back" / strName), strContents);
@@ -132,8 +131,8 @@ TEST_F(AtftpdOptionsTest, RefusedOptionsFallBackToAPlainTransfer) {
     const std::string strContents = PatternBytes(4000, 3);
     m_session.SetOptions({8, 8, false});
     WriteFileBytes(m_dir / "small.bin", strContents);
-    m_session.StartUpload("127.0.0.1", (m_dir / "small.bin").c_str(), UpgradeFileType::Firmware,
-                          false, &m_owner);
+    m_session.StartUpload(Loopback(m_server.Port()), (m_dir / "small.bin").c_str(),
+                          UpgradeFileType::Firmware, false, &m_owner);
     m_loop.RunUntil([this] { return m_owner.FinalCount() > 0; }, 60000);
     const std::vector<std::string> vecTexts = m_owner.TextsWithoutDots();
     ASSERT_EQ(vecTexts.size(), 5U);

@@ -6,6 +6,7 @@
 
 #include "platform/poll_event_loop.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/loopback_endpoint.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/tftpd_server.h"
 #include "tests/tftp/session_fixture.h"
@@ -26,7 +27,6 @@ class RealServerTest : public ::testing::TestWithParam<std::size_t> {
 protected:
     void SetUp() override {
         START_TFTPD_OR_SKIP(m_server);
-        m_session.SetServerPort(m_server.Port());
         m_owner.fnNowMs = [this] { return m_loop.NowMs(); };
     }
     // Runs until the final report; a transfer on loopback takes far less than the limit.
@@ -45,8 +45,8 @@ protected:
 TEST_P(RealServerTest, UploadArrivesByteForByte) {
     const std::string strContents = RandomBytes(GetParam());
     WriteFileBytes(m_dir / "upload.bin", strContents);
-    m_session.StartUpload("127.0.0.1", (m_dir / "upload.bin").c_str(), UpgradeFileType::Firmware,
-                          false, &m_owner);
+    m_session.StartUpload(Loopback(m_server.Port()), (m_dir / "upload.bin").c_str(),
+                          UpgradeFileType::Firmware, false, &m_owner);
     RunToEnd();
     EXPECT_EQ(m_owner.Last().strText,
               "\r\nFile upload complete. Bytes sent: " + std::to_string(GetParam()) + "\r\n");
@@ -57,7 +57,8 @@ TEST_P(RealServerTest, UploadArrivesByteForByte) {
 TEST_P(RealServerTest, DownloadArrivesByteForByte) {
     const std::string strContents = RandomBytes(GetParam());
     WriteFileBytes(m_server.PathOf("download.bin"), strContents);
-    m_session.StartDownload("127.0.0.1", "download.bin", m_dir.Path().c_str(), &m_owner);
+    m_session.StartDownload(Loopback(m_server.Port()), "download.bin", m_dir.Path().c_str(),
+                            &m_owner);
     RunToEnd();
     EXPECT_EQ(m_owner.Last().strText, "\r\nFile download complete. Bytes received: " +
                                           std::to_string(GetParam()) + ".\r\n");
@@ -73,7 +74,8 @@ INSTANTIATE_TEST_SUITE_P(Sizes, RealServerTest, ::testing::Values(0, 512, 1000, 
 using RealServerFailureTest = RealServerTest;
 
 TEST_F(RealServerFailureTest, MissingRemoteFileIsTheServersErrorAndCreatesNoLocalFile) {
-    m_session.StartDownload("127.0.0.1", "missing.bin", m_dir.Path().c_str(), &m_owner);
+    m_session.StartDownload(Loopback(m_server.Port()), "missing.bin", m_dir.Path().c_str(),
+                            &m_owner);
     RunToEnd();
     EXPECT_EQ(m_owner.Last().strText, "Remote error: File not found\r\n");
     EXPECT_EQ(m_owner.Last().eOutcome, TftpOutcome::Failed);
@@ -82,8 +84,8 @@ TEST_F(RealServerFailureTest, MissingRemoteFileIsTheServersErrorAndCreatesNoLoca
 
 TEST_F(RealServerFailureTest, PackagedUploadLeavesTheImageOnTheServer) {
     WriteFileBytes(m_dir / "coders.hst", RandomBytes(5000));
-    m_session.StartUpload("127.0.0.1", (m_dir / "coders.hst").c_str(), UpgradeFileType::VoiceCoders,
-                          true, &m_owner);
+    m_session.StartUpload(Loopback(m_server.Port()), (m_dir / "coders.hst").c_str(),
+                          UpgradeFileType::VoiceCoders, true, &m_owner);
     RunToEnd();
     EXPECT_EQ(m_owner.Last().strText, "\r\nFile upload complete. Bytes sent: 5512\r\n");
     EXPECT_EQ(ReadFileBytes(m_server.PathOf("ACBIN.HST")), ReadFileBytes(m_dir / "coders.~~~"));

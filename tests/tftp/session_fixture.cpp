@@ -86,18 +86,17 @@ SessionTest::SessionTest() : m_server(m_loop, [this] { return m_loop.NowMs(); })
 void SessionTest::SetUp() {
     ASSERT_TRUE(m_server.Start());
     m_pSession = std::make_unique<CTftpSession>(m_loop, m_sockets, m_files);
-    m_pSession->SetServerPort(m_server.Port());
     m_owner.fnNowMs = [this] { return m_loop.NowMs(); };
 }
 
 void SessionTest::StartUpload(const std::string& strName, const std::string& strContents) {
     WriteFileBytes(m_dir / strName, strContents);
-    m_pSession->StartUpload("127.0.0.1", LocalPath(strName).c_str(), UpgradeFileType::Firmware,
-                            false, &m_owner);
+    m_pSession->StartUpload(Server(), LocalPath(strName).c_str(), UpgradeFileType::Firmware, false,
+                            &m_owner);
 }
 
 void SessionTest::StartDownload(const std::string& strRemote, const char* pszLocalDir) {
-    m_pSession->StartDownload("127.0.0.1", strRemote.c_str(), pszLocalDir, &m_owner);
+    m_pSession->StartDownload(Server(), strRemote.c_str(), pszLocalDir, &m_owner);
 }
 
 void SessionTest::RunToEnd() {

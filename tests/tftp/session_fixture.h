@@ -13,6 +13,7 @@
 #include "platform/socket_api.h"
 #include "tests/support/fake_tftp_server.h"
 #include "tests/support/faulty_file_api.h"
+#include "tests/support/loopback_endpoint.h"
 #include "tests/support/temp_dir.h"
 #include "tftp/report_lines.h"
 #include "tftp/tftp_owner.h"
@@ -91,6 +92,8 @@ protected:
     // nothing to wait for, and its time stands still.
     void ExpectNothingPending();
     std::string LocalPath(const std::string& strName) const { return (m_dir / strName).string(); }
+    // Where the fake server takes requests.
+    CIpv4Endpoint Server() const { return Loopback(m_server.Port()); }
     // "Connected to IP 127.0.0.1, socket <the server's transfer port>.\r\n"
     std::string ConnectedText() const;
     // The reports of a transfer that went well and ended with strFinal.

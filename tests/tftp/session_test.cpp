@@ -1,8 +1,10 @@
 #include <cerrno>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/ipv4_address.h"
 #include "tests/support/file_bytes.h"
 #include "tests/tftp/session_fixture.h"
 
@@ -183,24 +185,23 @@ TEST_F(TftpSessionTest, ErrorWithTheLongestTextFitsTheReport) {
     EXPECT_EQ(m_owner.Last().strText, "Remote error: " + strText + "\r\n");
 }
 
-// A notification that finds nothing to read, or that is not about reading, is no failure.
+// A notification that finds nothing to read is no failure.
 TEST_F(TftpSessionTest, SpuriousNotificationsAreHarmless) {
     m_server.AddRule({1, FakeReply::Answer, {}, FakeSource::TransferPort, 1000});
     StartUpload("name.bin", std::string(1500, 'x'));
-    m_pSession->OnTftpSocket(MakeSocketParam(SOCKET_READABLE, 0));
-    m_pSession->OnTftpSocket(MakeSocketParam(SOCKET_WRITABLE, 0));
-    m_pSession->OnTftpSocket(MakeSocketParam(SOCKET_READABLE, 10054));
+    m_pSession->OnSocketReadable();
+    m_pSession->OnSocketReadable();
     RunToEnd();
     EXPECT_EQ(m_owner.Texts(), NormalTexts(UPLOADED_1500));
     // Nothing is left to read once the session is idle, and an idle session has no socket.
-    m_pSession->OnTftpSocket(MakeSocketParam(SOCKET_READABLE, 0));
+    m_pSession->OnSocketReadable();
     EXPECT_EQ(m_owner.FinalCount(), 1);
 }
 
 TEST_F(TftpSessionTest, TextThatIsNoDottedAddressFailsAtTheRequest) {
     WriteFileBytes(m_dir / "x", "abc");
-    m_pSession->StartUpload("gateway.example", LocalPath("x").c_str(), UpgradeFileType::Firmware,
-                            false, &m_owner);
+    m_pSession->StartUpload({DottedIPv4OrBroadcast("gateway.example"), m_server.Port()},
+                            LocalPath("x").c_str(), UpgradeFileType::Firmware, false, &m_owner);
     EXPECT_EQ(m_owner.Texts(),
               Texts({"Starting TFTP session\r\n", "Unable to send write request on socket.\r\n"}));
     EXPECT_EQ(m_owner.Last().eOutcome, TftpOutcome::Failed);
@@ -292,16 +293,15 @@ INSTANTIATE_TEST_SUITE_P(
 class CRefusingLoop final : public IEventLoop {
 public:
     explicit CRefusingLoop(IEventLoop& inner) : m_inner(inner) {}
-    TimerId SetTimer(std::uint32_t uDelayMs, TimerKind eKind, TimerProc pfnProc,
-                     std::uintptr_t dwUser) override {
-        return m_inner.SetTimer(uDelayMs, eKind, pfnProc, dwUser);
+    TimerId SetTimer(std::uint32_t uDelayMs, TimerKind eKind, TimerProc fnProc) override {
+        return m_inner.SetTimer(uDelayMs, eKind, std::move(fnProc));
     }
     void KillTimer(TimerId uTimerId) override { m_inner.KillTimer(uTimerId); }
     bool WatchSocket(SocketHandle, ISocketOwner*) override { return false; }
     void UnwatchSocket(SocketHandle hSocket) override { m_inner.UnwatchSocket(hSocket); }
     std::uint64_t NowMs() const override { return m_inner.NowMs(); }
-    WakeId AddWake(WakeProc pfnProc, std::uintptr_t dwUser, std::error_code& error) override {
-        return m_inner.AddWake(pfnProc, dwUser, error);
+    WakeId AddWake(WakeProc fnProc, std::error_code& error) override {
+        return m_inner.AddWake(std::move(fnProc), error);
     }
     void RemoveWake(WakeId uWakeId) override { m_inner.RemoveWake(uWakeId); }
     void Wake(WakeId uWakeId) override { m_inner.Wake(uWakeId); }
@@ -314,8 +314,8 @@ TEST_F(TftpSessionTest, NotificationThatCannotBeSetUpEndsTheTransfer) {
     CRefusingLoop loop(m_loop);
     CTftpSession session(loop, m_sockets);
     WriteFileBytes(m_dir / "name.bin", "abc");
-    session.StartUpload("127.0.0.1", LocalPath("name.bin").c_str(), UpgradeFileType::Firmware,
-                        false, &m_owner);
+    session.StartUpload(Server(), LocalPath("name.bin").c_str(), UpgradeFileType::Firmware, false,
+                        &m_owner);
     EXPECT_EQ(m_owner.Texts(),
               Texts({STARTING, "Unable to set up asynchronous notification.\r\n"}));
     EXPECT_TRUE(m_server.Packets().empty());
@@ -331,8 +331,8 @@ TEST_F(TftpSessionTest, NewTransferRightAfterTheFinalReportStartsAfresh) {
     const std::string strSecond = LocalPath("second.bin");
     m_owner.fnOnReport = [&](const CReport& report) {
         if (report.strText == "\r\nRemote error: Disk full\r\n") {
-            m_pSession->StartUpload("127.0.0.1", strSecond.c_str(), UpgradeFileType::Firmware,
-                                    false, &m_owner);
+            m_pSession->StartUpload(Server(), strSecond.c_str(), UpgradeFileType::Firmware, false,
+                                    &m_owner);
         }
     };
     StartUpload("first.bin", std::string(1500, 'x'));
@@ -371,7 +371,6 @@ TEST_F(TftpSessionTest, SessionDeletedByItsOwnerInsideAReportStopsThere) {
     for (const char* pszText : {"Starting TFTP session\r\n", "Transferring data.", "."}) {
         SCOPED_TRACE(pszText);
         m_pSession = std::make_unique<CTftpSession>(m_loop, m_sockets);
-        m_pSession->SetServerPort(m_server.Port());
         m_owner.vecReports.clear();
         m_server.SetAnswerDelay(2000);
         const std::string strText = pszText;
@@ -454,7 +453,7 @@ TEST_P(OwnerInsideTheFinalReportTest, FindsTheSessionIdleAndMayEndOrReuseIt) {
             return;
         }
         m_sockets.bFailOpen = false;
-        m_pSession->StartUpload("127.0.0.1", strSecond.c_str(), UpgradeFileType::Firmware, false,
+        m_pSession->StartUpload(Server(), strSecond.c_str(), UpgradeFileType::Firmware, false,
                                 &m_owner);
     };
     StartUpload("first.bin", std::string(1500, 'x'));
@@ -493,8 +492,8 @@ TEST_F(TftpSessionTest, TransferStartedInsideAProgressReportEndsTheOneUnderWay) 
     m_owner.fnOnReport = [&](const CReport& report) {
         if (report.report.eCode == TftpReportCode::Connected && !bStarted) {
             bStarted = true;
-            m_pSession->StartUpload("127.0.0.1", strSecond.c_str(), UpgradeFileType::Firmware,
-                                    false, &m_owner);
+            m_pSession->StartUpload(Server(), strSecond.c_str(), UpgradeFileType::Firmware, false,
+                                    &m_owner);
         }
     };
     StartUpload("first.bin", std::string(1500, 'x'));

@@ -135,7 +135,7 @@ TEST_F(UploadTest, PathWithoutSeparatorIsSentUnderTheWholePath) {
     char szCwd[4096] = "";
     ASSERT_NE(getcwd(szCwd, sizeof szCwd), nullptr);
     ASSERT_EQ(chdir(m_dir.Path().string().c_str()), 0);
-    m_pSession->StartUpload("127.0.0.1", "plain.bin", UpgradeFileType::Firmware, false, &m_owner);
+    m_pSession->StartUpload(Server(), "plain.bin", UpgradeFileType::Firmware, false, &m_owner);
     ASSERT_EQ(chdir(szCwd), 0);
     RunToEnd();
     EXPECT_EQ(m_server.Transcript(), Texts({"0 WRQ plain.bin octet", "0 DATA 1 3"}));
@@ -197,8 +197,7 @@ TEST_P(UnopenableFileTest, EndsWithAReportBeforeAnySocketIsOpened) {
     if (test.pfnMake != nullptr) {
         ASSERT_EQ(test.pfnMake(strPath.c_str()), 0);
     }
-    m_pSession->StartUpload("127.0.0.1", strPath.c_str(), UpgradeFileType::Firmware, false,
-                            &m_owner);
+    m_pSession->StartUpload(Server(), strPath.c_str(), UpgradeFileType::Firmware, false, &m_owner);
     EXPECT_EQ(m_owner.Texts(),
               Texts({"Unable to open file " + strPath + ": " + test.pszReason + ".\r\n"}));
     EXPECT_EQ(m_owner.Last().wParam, TFTP_STATUS_FINAL);
@@ -257,7 +256,7 @@ TEST_F(HeldImageUploadTest, WindowGoesAgainFromTheHeldBytes) {
     const CHeldFile image = HoldImage(strImage);
     m_server.AddRule({128, FakeReply::Drop});
     m_pSession->SetOptions({0, 3, false});
-    m_pSession->StartSend("127.0.0.1", image, "GATEFIRM.BIN", &m_owner);
+    m_pSession->StartSend(Server(), image, "GATEFIRM.BIN", &m_owner);
     RunToEnd();
     EXPECT_EQ(m_server.Uploaded("GATEFIRM.BIN"), strImage);
     EXPECT_EQ(m_owner.Last().strText, UploadComplete(strImage.size()));
@@ -289,7 +288,7 @@ TEST_P(HeldImageFaultTest, EndsTheUploadNamingTheImage) {
     const CHeldFile image = HoldImage(PatternBytes(200000, 7));
     m_files.*test.pnFailNumber = test.nFailNumber;
     m_files.nError = test.nError;
-    m_pSession->StartSend("127.0.0.1", image, "GATEFIRM.BIN", &m_owner);
+    m_pSession->StartSend(Server(), image, "GATEFIRM.BIN", &m_owner);
     RunToEnd();
     std::string strFinal = test.pszFinal;
     strFinal.replace(strFinal.find("PATH"), 4, image.Path());
@@ -315,8 +314,7 @@ TEST_F(UploadTest, FileTooLargeForBlockNumbersIsRefusedBeforeTheRequest) {
     const std::string strPath = LocalPath("huge.bin");
     WriteFileBytes(strPath, "");
     std::filesystem::resize_file(strPath, 33553920);
-    m_pSession->StartUpload("127.0.0.1", strPath.c_str(), UpgradeFileType::Firmware, false,
-                            &m_owner);
+    m_pSession->StartUpload(Server(), strPath.c_str(), UpgradeFileType::Firmware, false, &m_owner);
     EXPECT_EQ(m_owner.Texts(), Texts({"Unable to send file larger than 33553919 bytes.\r\n"}));
     EXPECT_EQ(m_owner.Last().eOutcome, TftpOutcome::Failed);
     EXPECT_EQ(m_sockets.nSends, 0);
