@@ -162,8 +162,9 @@ private:
         }
         m_pSession->StartUpload(SERVER, strPath.c_str(), UpgradeFileType::Firmware, bPackage,
                                 &m_owner);
-        // The image is made on a thread of its own; the script starts once it went out.
-        while (m_pSession->IsPreparing()) {
+        // The image is made on a thread of its own; the script starts once it went out, or once
+        // the owner ended the session inside the report that the making began.
+        while (m_pSession != nullptr && m_pSession->IsPreparing()) {
             m_loop.RunWakes();
             std::this_thread::yield();
         }
