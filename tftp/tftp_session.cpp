@@ -26,8 +26,7 @@ CTftpSession::CTftpSession(IEventLoop& loop, ISocketApi& sockets, IFileApi& file
       m_uSendCapacity(TFTP_PACKET_SIZE),
       m_uRecvCapacity(TFTP_PACKET_SIZE),
       m_nSendLen(TFTP_PACKET_SIZE),
-      m_nRecvLen(TFTP_PACKET_SIZE),
-      m_uServerPort(TFTP_SERVER_PORT) {
+      m_nRecvLen(TFTP_PACKET_SIZE) {
     m_vecReports.reserve(REPORTS_PER_STEP);
 }
 
