@@ -171,10 +171,10 @@ class CSamplingObserver final : public IFleetObserver {
 public:
     std::size_t uPeakMalloc = 0;
     std::vector<CGatewayResult> vecResults;
-    void OnFleetReport(const std::string&, const CTftpReport&, bool) override {
+    void OnFleetReport(std::size_t, const CTftpReport&, bool) override {
         uPeakMalloc = std::max(uPeakMalloc, MallocBytes());
     }
-    void OnGatewayResult(const CGatewayResult&) override {}
+    void OnGatewayResult(std::size_t, const CGatewayResult&) override {}
     void OnFleetProgress(const CFleetProgress&) override {}
     void OnFleetDone(const std::vector<CGatewayResult>& vecDone) override { vecResults = vecDone; }
 };

@@ -1,23 +1,25 @@
 #include "cli/fleet_reporter.h"
 
 #include <cstdio>
+#include <string>
 
 CFleetReporter::CFleetReporter(IFleetOutput& output, CProgressLine* pProgress)
     : m_output(output), m_pProgress(pProgress) {}
 
-void CFleetReporter::OnFleetReport(const std::string& strHost, const CTftpReport& report,
-                                   bool bFinal) {
+void CFleetReporter::OnFleetReport(std::size_t uGateway, const CTftpReport& report, bool bFinal) {
     if (m_pProgress != nullptr) {
         m_pProgress->Erase();
     }
-    m_output.Report(strHost, report, bFinal);
+    static const std::string WHOLE_FLEET_HOST;
+    m_output.Report(uGateway == WHOLE_FLEET ? WHOLE_FLEET_HOST : m_pRunner->HostOf(uGateway),
+                    report, bFinal);
     if (m_output.Failed() && m_pRunner != nullptr) {
         m_pRunner->Cancel(CTftpReport(TftpReportCode::FleetInterrupted));
     }
 }
 
 // The results are written together once the fleet is done, in the order the operator named them.
-void CFleetReporter::OnGatewayResult(const CGatewayResult& /*result*/) {}
+void CFleetReporter::OnGatewayResult(std::size_t /*uGateway*/, const CGatewayResult& /*result*/) {}
 
 void CFleetReporter::OnFleetProgress(const CFleetProgress& progress) {
     if (m_pProgress == nullptr) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "cli/fleet_output.h"
@@ -16,14 +17,15 @@ public:
     // pProgress may be null.
     CFleetReporter(IFleetOutput& output, CProgressLine* pProgress);
 
-    // The fleet that a failed write ends; none before it is made.
+    // The fleet whose gateways the reports name, and that a failed write ends; none before it is
+    // made.
     void Follow(CFleetRunner* pRunner) { m_pRunner = pRunner; }
 
     // Every gateway in the order named, once the fleet is done.
     const std::vector<CGatewayResult>& Results() const { return m_vecResults; }
 
-    void OnFleetReport(const std::string& strHost, const CTftpReport& report, bool bFinal) override;
-    void OnGatewayResult(const CGatewayResult& result) override;
+    void OnFleetReport(std::size_t uGateway, const CTftpReport& report, bool bFinal) override;
+    void OnGatewayResult(std::size_t uGateway, const CGatewayResult& result) override;
     void OnFleetProgress(const CFleetProgress& progress) override;
     void OnFleetDone(const std::vector<CGatewayResult>& vecResults) override;
 

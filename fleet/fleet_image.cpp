@@ -20,7 +20,7 @@ void CFleetImage::Prepare(const std::string& strFile, UpgradeFileType eType,
         Finish(std::move(unread));
         return;
     }
-    m_observer.OnFleetReport("", CTftpReport(TftpReportCode::PreparingUpgrade), false);
+    m_observer.OnFleetReport(WHOLE_FLEET, CTftpReport(TftpReportCode::PreparingUpgrade), false);
     m_pJob = std::make_unique<CPreparationJob>(m_loop, SystemFileApi(), strFile, eType,
                                                TftpMaxFileSize(uLargestBlockSize),
                                                [this](CPreparedUpgrade&& prepared) {
@@ -39,7 +39,7 @@ void CFleetImage::Interrupt() {
 
 void CFleetImage::Finish(CPreparedUpgrade&& prepared) {
     if (!prepared.IsReady()) {
-        m_observer.OnFleetReport("", prepared.failure, true);
+        m_observer.OnFleetReport(WHOLE_FLEET, prepared.failure, true);
     }
     m_prepared = std::move(prepared);
 }

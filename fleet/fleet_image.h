@@ -15,7 +15,7 @@
 
 // The image that every gateway of a fleet receives, made once before any is started, by a job of
 // its own while the loop turns: the operator's file checked, the preparation reported to the
-// observer under the whole fleet's empty host, and the image written for transfers of blocks up to
+// observer as the whole fleet's (WHOLE_FLEET), and the image written for transfers of blocks up to
 // the largest size asked for. When no image comes of it, the observer has had the final report
 // that says why, which is also the prepared upgrade's failure.
 class CFleetImage final {

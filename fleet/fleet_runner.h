@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
+#include <variant>
 #include <vector>
 
 #include "fleet/fleet_observer.h"
@@ -42,8 +44,11 @@ struct CFleetPlan {
 // result. The loop and the observer are the caller's, and time is the loop's, so that the whole
 // fleet runs on virtual time as well.
 //
-// What happens after a transfer ends (the next start, the end of the run) is done at the loop's
-// next turn, through a wake of the loop: never inside a session's own report.
+// Each step (a session's report, a lookup's answer, a turn of the loop, a cancel) first does all
+// of its bookkeeping and only then tells the observer what it queued meanwhile, so the observer
+// always finds the fleet whole, whatever it does from inside a call. What happens after a
+// transfer ends (the next start, the end of the run) is done at the loop's next turn, through a
+// wake of the loop: never inside a session's own report.
 class CFleetRunner final : private IHostLookupOwner {
 public:
     CFleetRunner(IEventLoop& loop, IFleetObserver& observer, CFleetPlan plan);
@@ -51,17 +56,23 @@ public:
     CFleetRunner(const CFleetRunner&) = delete;
     CFleetRunner& operator=(const CFleetRunner&) = delete;
 
-    // Upgrades every gateway of vecHosts (each text once); once per runner. A name is resolved
+    // Upgrades every gateway of vecHosts (each text once), gateway i being vecHosts[i]; once per
+    // runner. A run over some gateways only is a runner over their texts. A name is resolved
     // first; one that shares its address with a gateway named before it is the same gateway,
     // upgraded once, and has no result of its own. Reports may come from inside this call, and
     // so may the end, when no gateway needs the loop.
     void Start(const std::vector<std::string>& vecHosts);
 
-    // Ends the run from the loop's thread: every transfer under way ends without another report,
-    // and each gateway without a result fails for reason (TftpReportCode::FleetInterrupted for an
-    // interruption). Called from inside a call to the observer, it ends the run when the loop next
-    // turns, and reports that come meanwhile are still told. Only the first reason counts.
+    // Ends the run at once: every transfer under way ends without another report (its server
+    // hears the cancel ERROR), and each gateway without a result fails for reason
+    // (TftpReportCode::FleetInterrupted for an interruption). From inside a call to the observer,
+    // what was told before the cancel is still told, then the results and the end. Only the first
+    // reason counts.
     void Cancel(const CTftpReport& reason);
+
+    // Ends the one gateway as Cancel ends them all, and the run goes on without it; a gateway
+    // that has ended already keeps its result.
+    void CancelGateway(std::size_t uGateway, const CTftpReport& reason);
 
     // Every gateway has its result; the observer has heard OnFleetDone.
     bool IsFinished() const { return m_bFinished; }
@@ -69,37 +80,69 @@ public:
     // The transfers under way now.
     std::size_t RunningCount() const { return m_uRunning; }
 
+    // What a front end shows of gateway uGateway, which must be one of the run's.
+    const std::string& HostOf(std::size_t uGateway) const;
+    FleetGatewayState StateOf(std::size_t uGateway) const;
+    // Its address in host byte order once its name is resolved, else nothing.
+    std::optional<std::uint32_t> AddressOf(std::size_t uGateway) const;
+    // Data bytes sent to it so far in the attempt under way, or in its last one.
+    std::uint64_t BytesSentTo(std::size_t uGateway) const;
+    // Attempts so far, the one under way included.
+    unsigned AttemptsOf(std::size_t uGateway) const;
+
 private:
     class CSlot;
-    enum class GatewayState : std::uint8_t { Resolving, Waiting, Running, Done, Repeated };
     struct CGateway {
         CGatewayResult result;
-        GatewayState eState = GatewayState::Resolving;
-        std::uint32_t uAddress = 0;  // host byte order
-        std::uint64_t uStartMs = 0;  // of the attempt under way
+        FleetGatewayState eState = FleetGatewayState::Resolving;
+        std::optional<std::uint32_t> address;  // host byte order, once located
+        std::uint64_t uStartMs = 0;            // of the attempt under way
+        CSlot* pSlot = nullptr;                // of the attempt under way
     };
-    // Counts the runner's own calls under way, so that an end asked for inside one waits for the
-    // loop.
-    class CBusy;
+    // A call to the observer, waiting for the end of the step that gave rise to it.
+    struct CReportNotice {
+        std::size_t uGateway;
+        CTftpReport report;
+        bool bFinal;
+    };
+    struct CStateNotice {
+        std::size_t uGateway;
+        FleetGatewayState eState;
+    };
+    struct CResultNotice {
+        std::size_t uGateway;
+    };
+    struct CDoneNotice {};
+    using CNotice =
+        std::variant<CReportNotice, CStateNotice, CResultNotice, CFleetProgress, CDoneNotice>;
 
     void Locate(std::size_t uGateway);
     void Unresolved(std::size_t uGateway, const CTftpReport& failure);
     void OnHostLookup(std::size_t uTag, const CHostLookup& lookup) override;
     void Accept(std::size_t uGateway, std::uint32_t uAddress);
+    void MoveTo(std::size_t uGateway, FleetGatewayState eState);
     void Turn();
     void AskTurn();
     void StartWaiting();
+    CSlot* FreeSlot();
     void StartAttempt(CSlot& slot, std::size_t uGateway);
     void OnSlotReport(CSlot& slot, const CTftpReport& report);
-    bool WaitsForDescriptor(CSlot& slot, bool bSucceeded);
-    void Say(const std::string& strHost, const CTftpReport& report, bool bFinal);
+    void EndAttempt(CGateway& gateway, bool bCounts);
+    void StopAttempt(CGateway& gateway);
+    bool WaitsForDescriptor(const CSlot& slot, const CTftpReport& report);
+    void WaitForDescriptor(std::size_t uGateway);
+    void AfterAttempt(std::size_t uGateway, const CTftpReport& report);
     void Finish(std::size_t uGateway, bool bComplete);
+    static FleetGatewayState EndStateOf(const CGatewayResult& result);
     void End(const CTftpReport& reason);
     void EndUnfinished(const CTftpReport& reason);
     bool AllDone() const;
     void StartProgress();
     void StopProgress();
     void TellProgress();
+    void Deliver();
+    void Tell(CNotice& notice);
+    std::vector<CGatewayResult> Results() const;
 
     IEventLoop& m_loop;
     IFleetObserver& m_observer;
@@ -116,9 +159,8 @@ private:
     std::uint64_t m_uBytesSent = 0;  // by the attempts that have ended
     std::size_t m_uComplete = 0;
     std::size_t m_uFailed = 0;
-    int m_nBusy = 0;
-    bool m_bCancelled = false;
-    CTftpReport m_cancelReason;
     bool m_bFinished = false;
     TimerId m_uProgressTimer = NO_TIMER;
+    std::vector<CNotice> m_vecNotices;
+    bool m_bDelivering = false;
 };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "tests/support/servers_at_one_port.h"
 #include "tests/support/temp_dir.h"
 #include "tftp/report_text.h"
+#include "tftp/tftp_protocol.h"
 
 namespace {
 
@@ -27,22 +29,32 @@ const CTftpReport CANCELLED(TftpReportCode::FleetInterrupted);
 // Everything the fleet tells, in order, and an action that runs inside each report.
 class CFakeObserver final : public IFleetObserver {
 public:
-    std::vector<std::string> vecReportHosts;
+    std::vector<std::size_t> vecReportGateways;
     std::vector<std::string> vecResultHosts;
     std::vector<CFleetProgress> vecProgress;
     std::vector<std::vector<CGatewayResult>> vecDone;
+    std::map<std::size_t, std::vector<FleetGatewayState>> mapStates;
     std::function<void(bool bFinal)> fnOnReport;
+    std::function<void(std::size_t uGateway, FleetGatewayState eState)> fnOnState;
+    std::function<void()> fnOnDone;
 
-    void OnFleetReport(const std::string& strHost, const CTftpReport& /*report*/,
-                       bool bFinal) override {
+    void OnFleetReport(std::size_t uGateway, const CTftpReport& /*report*/, bool bFinal) override {
         EXPECT_TRUE(vecDone.empty()) << "a report after the end";
-        vecReportHosts.push_back(strHost);
+        vecReportGateways.push_back(uGateway);
         if (fnOnReport) {
             fnOnReport(bFinal);
         }
     }
-    void OnGatewayResult(const CGatewayResult& result) override {
+    void OnGatewayState(std::size_t uGateway, FleetGatewayState eState) override {
+        EXPECT_TRUE(vecDone.empty()) << "a state after the end";
+        mapStates[uGateway].push_back(eState);
+        if (fnOnState) {
+            fnOnState(uGateway, eState);
+        }
+    }
+    void OnGatewayResult(std::size_t uGateway, const CGatewayResult& result) override {
         EXPECT_TRUE(vecDone.empty()) << "a result after the end";
+        EXPECT_TRUE(IsEndState(mapStates[uGateway].back())) << "a result before its end state";
         vecResultHosts.push_back(result.strHost);
     }
     void OnFleetProgress(const CFleetProgress& progress) override {
@@ -50,6 +62,9 @@ public:
     }
     void OnFleetDone(const std::vector<CGatewayResult>& vecResults) override {
         vecDone.push_back(vecResults);
+        if (fnOnDone) {
+            fnOnDone();
+        }
     }
 };
 
@@ -168,9 +183,9 @@ TEST_P(FleetCancelTest, EveryGatewayGetsItsResultAndTheFleetEndsOnce) {
     }
     EXPECT_EQ(runner.RunningCount(), 0U);
     EXPECT_EQ(m_loop.TimerCount(), 0U);
-    const std::size_t uReportsAtEnd = m_observer.vecReportHosts.size();
+    const std::size_t uReportsAtEnd = m_observer.vecReportGateways.size();
     m_loop.RunUntil([] { return false; }, 10000);
-    EXPECT_EQ(m_observer.vecReportHosts.size(), uReportsAtEnd);
+    EXPECT_EQ(m_observer.vecReportGateways.size(), uReportsAtEnd);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -179,5 +194,129 @@ INSTANTIATE_TEST_SUITE_P(
                       CCancelCase{"InsideTheFirstReport", CancelMoment::InsideTheFirstReport},
                       CCancelCase{"InsideAFinalReport", CancelMoment::InsideAFinalReport}),
     [](const ::testing::TestParamInfo<CCancelCase>& info) { return info.param.pszName; });
+
+using enum FleetGatewayState;
+
+// What a row shows of each gateway, told as it changes and readable at any time: a gateway that
+// completes, one that never answers and is tried again, a host text that can never resolve, and
+// a second text for the first gateway's address.
+TEST_F(FleetEventsTest, EveryGatewayTellsEachStateItPassesThrough) {
+    StartGateways({false, true});
+    m_vecHosts.insert(m_vecHosts.end(), {"127.0.0", m_vecHosts.front()});
+    CFleetPlan plan = Plan(2);
+    plan.nRetries = 1;
+    CFleetRunner runner(m_loop, m_observer, std::move(plan));
+    std::uint64_t uBytesMidway = 0;
+    m_observer.fnOnReport = [&](bool /*bFinal*/) {
+        if (runner.StateOf(0) == Sending) {
+            uBytesMidway = std::max(uBytesMidway, runner.BytesSentTo(0));
+        }
+    };
+    RunToEnd(runner);
+
+    EXPECT_EQ(m_observer.mapStates[0], (std::vector{Waiting, Sending, Complete}));
+    EXPECT_EQ(m_observer.mapStates[1], (std::vector{Waiting, Sending, Waiting, Sending, Failed}));
+    EXPECT_EQ(m_observer.mapStates[2], (std::vector{Failed}));
+    EXPECT_EQ(m_observer.mapStates[3], (std::vector{SameAsAnother}));
+    const std::vector<unsigned> vecAttempts = {1, 2, 0, 0};
+    for (std::size_t i = 0; i < m_vecHosts.size(); ++i) {
+        SCOPED_TRACE(m_vecHosts[i]);
+        EXPECT_EQ(runner.HostOf(i), m_vecHosts[i]);
+        EXPECT_EQ(runner.StateOf(i), m_observer.mapStates[i].back());
+        EXPECT_EQ(runner.AttemptsOf(i), vecAttempts[i]);
+    }
+    EXPECT_EQ(runner.AddressOf(0), 0x7F000014U);
+    EXPECT_EQ(runner.AddressOf(2), std::nullopt);
+    EXPECT_GT(uBytesMidway, 0U);
+    EXPECT_LT(uBytesMidway, IMAGE_SIZE);
+    EXPECT_EQ(runner.BytesSentTo(0), IMAGE_SIZE);
+}
+
+enum class CancelTarget : std::uint8_t {
+    Sending,        // a gateway that never answers, from outside any report
+    Waiting,        // a gateway that waits for a free transfer
+    InsideItsTick,  // the one sending, from inside a report of its own transfer
+    Ended,          // a gateway that has its result already
+};
+
+struct CCancelOneCase {
+    const char* pszName;
+    CancelTarget eTarget;
+};
+
+class FleetCancelOneTest : public FleetEventsTest,
+                           public ::testing::WithParamInterface<CCancelOneCase> {};
+
+// One at a time over three gateways, the second of which never answers: the one cancelled ends as
+// interrupted (its server hears the cancel if it was asked), and the others run as they would.
+TEST_P(FleetCancelOneTest, TheOthersRunOnAndTheOneEndsInterrupted) {
+    StartGateways({false, true, false});
+    CFleetRunner runner(m_loop, m_observer, Plan(1));
+    const CancelTarget eTarget = GetParam().eTarget;
+    const std::size_t uTarget = eTarget == CancelTarget::Waiting ? 2
+                                : eTarget == CancelTarget::Ended ? 0
+                                                                 : 1;
+    m_observer.fnOnState = [&](std::size_t uGateway, FleetGatewayState eState) {
+        const bool bNow =
+            (eTarget == CancelTarget::Waiting && uGateway == 1 && eState == Sending) ||
+            (eTarget == CancelTarget::Ended && uGateway == 1 && eState == Sending);
+        if (bNow) {
+            runner.CancelGateway(uTarget, CANCELLED);
+        }
+    };
+    m_observer.fnOnReport = [&](bool /*bFinal*/) {
+        if (eTarget == CancelTarget::InsideItsTick && runner.StateOf(1) == Sending) {
+            runner.CancelGateway(1, CANCELLED);
+        }
+    };
+    const TimerId uTimer = m_loop.SetTimer(1000, TimerKind::OneShot, [&] {
+        if (eTarget == CancelTarget::Sending) {
+            runner.CancelGateway(1, CANCELLED);
+        }
+    });
+    RunToEnd(runner);
+    m_loop.KillTimer(uTimer);
+
+    ASSERT_EQ(m_observer.vecDone.size(), 1U);
+    const std::vector<CGatewayResult>& vecResults = m_observer.vecDone.front();
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(m_vecHosts[i]);
+        const bool bCancelled = i == uTarget && eTarget != CancelTarget::Ended;
+        const FleetGatewayState eEnd = bCancelled ? Interrupted : i == 1 ? Failed : Complete;
+        EXPECT_EQ(runner.StateOf(i), eEnd);
+        EXPECT_EQ(vecResults[i].bComplete, eEnd == Complete);
+        if (bCancelled) {
+            EXPECT_EQ(vecResults[i].strLastFailure, ReportBody(CANCELLED));
+        }
+    }
+    const std::vector<CFakePacket>& vecSilent = m_vecServers[1]->Packets();
+    ASSERT_FALSE(vecSilent.empty());
+    const bool bToldOfCancel = vecSilent.back().strBytes == TftpError(0, TRANSFER_CANCELLED_TEXT);
+    EXPECT_EQ(bToldOfCancel, uTarget == 1 && eTarget != CancelTarget::Ended);
+    EXPECT_EQ(m_vecServers[2]->Packets().empty(), eTarget == CancelTarget::Waiting);
+    EXPECT_EQ(runner.RunningCount(), 0U);
+    EXPECT_EQ(m_loop.TimerCount(), 0U);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, FleetCancelOneTest,
+    ::testing::Values(CCancelOneCase{"Sending", CancelTarget::Sending},
+                      CCancelOneCase{"Waiting", CancelTarget::Waiting},
+                      CCancelOneCase{"InsideItsTick", CancelTarget::InsideItsTick},
+                      CCancelOneCase{"Ended", CancelTarget::Ended}),
+    [](const ::testing::TestParamInfo<CCancelOneCase>& info) { return info.param.pszName; });
+
+// A front end may let the fleet go as soon as it has ended, from inside its end.
+TEST_F(FleetEventsTest, TheObserverMayDestroyTheFleetInsideItsEnd) {
+    StartGateways({false, false});
+    auto pRunner = std::make_unique<CFleetRunner>(m_loop, m_observer, Plan(2));
+    m_observer.fnOnDone = [&pRunner] { pRunner.reset(); };
+    pRunner->Start(m_vecHosts);
+    m_loop.RunUntil([&pRunner] { return pRunner == nullptr; }, 60000);
+
+    EXPECT_EQ(pRunner, nullptr);
+    ASSERT_EQ(m_observer.vecDone.size(), 1U);
+    EXPECT_TRUE(m_observer.vecDone.front()[1].bComplete);
+}
 
 }  // namespace

@@ -33,15 +33,15 @@ public:
     bool bReplaced = false;
     std::vector<CGatewayResult> vecResults;
 
-    void OnFleetReport(const std::string& strHost, const CTftpReport& /*report*/,
+    void OnFleetReport(std::size_t uGateway, const CTftpReport& /*report*/,
                        bool bFinal) override {
-        if (bFinal && !strHost.empty() && !bPacked) {
+        if (bFinal && uGateway != WHOLE_FLEET && !bPacked) {
             bPacked = true;
             bReplaced =
                 !PrepareUpgradeFile(m_strOtherFile.c_str(), UpgradeFileType::VoiceCoders).empty();
         }
     }
-    void OnGatewayResult(const CGatewayResult& /*result*/) override {}
+    void OnGatewayResult(std::size_t /*uGateway*/, const CGatewayResult& /*result*/) override {}
     void OnFleetProgress(const CFleetProgress& /*progress*/) override {}
     void OnFleetDone(const std::vector<CGatewayResult>& vecDone) override { vecResults = vecDone; }
 

@@ -75,14 +75,14 @@ public:
         std::free(m_pszJson);
     }
 
-    void OnFleetReport(const std::string& strHost, const CTftpReport& report,
-                       bool bFinal) override {
+    void OnFleetReport(std::size_t uGateway, const CTftpReport& report, bool bFinal) override {
+        const std::string& strHost = pRunner->HostOf(uGateway);
         vecRunning.push_back(pRunner->RunningCount());
         mapFinals[strHost] += bFinal ? 1 : 0;
         m_text.Report(strHost, report, bFinal);
         m_json.Report(strHost, report, bFinal);
     }
-    void OnGatewayResult(const CGatewayResult& /*result*/) override {}
+    void OnGatewayResult(std::size_t /*uGateway*/, const CGatewayResult& /*result*/) override {}
     void OnFleetProgress(const CFleetProgress& /*progress*/) override {}
     void OnFleetDone(const std::vector<CGatewayResult>& vecDone) override { vecResults = vecDone; }
 
