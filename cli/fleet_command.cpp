@@ -10,7 +10,7 @@
 #include "cli/fleet_json_output.h"
 #include "cli/fleet_reporter.h"
 #include "cli/fleet_text_output.h"
-#include "cli/host_list.h"
+#include "fleet/host_list.h"
 #include "cli/option_checks.h"
 #include "cli/progress_line.h"
 #include "fleet/fleet_image.h"

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdio>
 
-#include "cli/terminal_text.h"
+#include "platform/terminal_text.h"
 
 namespace {
 

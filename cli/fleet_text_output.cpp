@@ -1,7 +1,7 @@
 #include "cli/fleet_text_output.h"
 
 #include "cli/fleet_summary.h"
-#include "cli/terminal_text.h"
+#include "platform/terminal_text.h"
 #include "tftp/report_text.h"
 
 CFleetTextOutput::CFleetTextOutput(std::FILE* pStream, bool bEscape)

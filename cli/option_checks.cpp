@@ -3,7 +3,7 @@
 #include <charconv>
 #include <string>
 
-#include "cli/host_list.h"
+#include "fleet/host_list.h"
 #include "cli/kind_words.h"
 #include "tftp/tftp_protocol.h"
 

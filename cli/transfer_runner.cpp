@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "cli/commands.h"
-#include "cli/terminal_text.h"
+#include "platform/terminal_text.h"
 #include "platform/terminal.h"
 #include "tftp/preparation_job.h"
 #include "tftp/report_text.h"

@@ -1,10 +1,10 @@
-#include "cli/host_list.h"
+#include "fleet/host_list.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "cli/terminal_text.h"
-#include "cli/utf16_text.h"
+#include "platform/terminal_text.h"
+#include "fleet/utf16_text.h"
 #include "platform/file.h"
 #include "platform/ipv4_address.h"
 

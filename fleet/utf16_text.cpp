@@ -1,4 +1,4 @@
-#include "cli/utf16_text.h"
+#include "fleet/utf16_text.h"
 
 #include <algorithm>
 #include <cwchar>

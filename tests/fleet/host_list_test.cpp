@@ -1,4 +1,4 @@
-#include "cli/host_list.h"
+#include "fleet/host_list.h"
 
 #include <gtest/gtest.h>
 
