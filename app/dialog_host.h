@@ -1,14 +1,34 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 // What a control of a dialog tells the dialog's logic.
 enum class DialogEvent : std::uint8_t {
     Clicked,  // a push button, radio button or check box was pressed (BN_CLICKED)
     Changed,  // the text of an edit box changed, typed or set (EN_CHANGE)
     Close,    // the close box, Alt+F4 or the system menu's Close (WM_CLOSE), from NO_CONTROL
+    SelectionChanged,  // the operator changed the rows selected in a table
+    DeletePressed,     // the Delete key in a table
+    FilesDropped,      // files dropped on a dialog that takes them, from NO_CONTROL
+};
+
+// A cell of a table as the logic gives it: its text, and in a progress column how far the bar
+// reaches, in per mille of the cell's width (none draws no bar).
+struct CTableCell {
+    std::string m_strText;
+    std::optional<int> m_nPerMille;
+};
+
+// The inside of a window, without its frame and caption, in dialog units.
+struct CDialogSize {
+    int m_nWidth;
+    int m_nHeight;
+    bool operator==(const CDialogSize&) const = default;
 };
 
 // The sender of an event of the window itself rather than of one of its controls.
@@ -52,6 +72,31 @@ public:
 
     // The window's icon, big and small, from the icon resource nIconId.
     virtual void SetIcon(int nIconId) = 0;
+
+    // A table holds no data of its own: it shows uRows rows and asks the logic for a cell
+    // (CDialogLogic::TableCell) whenever it draws or reads one, so that a long table costs only
+    // what is on the screen. A new count clears the selection.
+    virtual void SetTableRowCount(int nId, std::size_t uRows) = 0;
+    // The cells of rows uFirst to uLast, both included, have changed and are drawn again.
+    virtual void RefreshTableRows(int nId, std::size_t uFirst, std::size_t uLast) = 0;
+
+    // The selected rows in ascending order. Setting them sends no SelectionChanged: that event
+    // tells the logic of the operator's choice only.
+    virtual std::vector<std::size_t> SelectedTableRows(int nId) const = 0;
+    virtual void SelectTableRows(int nId, std::span<const std::size_t> rows) = 0;
+
+    // The widths of a table's columns in their order, in dialog units, so that what the window
+    // remembers fits any font and resolution.
+    virtual std::vector<int> TableColumnWidths(int nId) const = 0;
+    virtual void SetTableColumnWidths(int nId, std::span<const int> widths) = 0;
+
+    // The size of the inside of the window; a resizable dialog (DIALOG_RESIZABLE) takes no less
+    // than its template's size, and its anchored controls follow.
+    virtual CDialogSize WindowSize() const = 0;
+    virtual void SetWindowSize(const CDialogSize& size) = 0;
+
+    // The full paths, in UTF-8, of the files of the last drop on the window (FilesDropped).
+    virtual const std::vector<std::string>& DroppedFiles() const = 0;
 
     // Ends the dialog with ID_OK or ID_CANCEL: the window goes away, the logic stays.
     virtual void EndDialog(int nResult) = 0;

@@ -21,6 +21,11 @@ void CDialogLogic::OnDialogEvent(int nId, DialogEvent eEvent) {
     }
 }
 
+CTableCell CDialogLogic::TableCell(int /*nId*/, std::size_t /*uRow*/,
+                                   std::size_t /*uColumn*/) const {
+    return {};
+}
+
 void CDialogLogic::UpdateData(bool bSaveAndValidate) {
     DoDataExchange(bSaveAndValidate);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <span>
 #include <string>
 
@@ -40,6 +41,10 @@ public:
     // Called by the host for every event of a control, and with NO_CONTROL for the window's close,
     // after which the host continues as with a click of ID_CANCEL.
     void OnDialogEvent(int nId, DialogEvent eEvent);
+
+    // What the cell of uRow and uColumn of the table nId holds, as the host asks for it to draw
+    // it. A dialog without a table has no cells to give.
+    virtual CTableCell TableCell(int nId, std::size_t uRow, std::size_t uColumn) const;
 
     // true copies the controls into the members, false the members into the controls.
     void UpdateData(bool bSaveAndValidate);

@@ -14,6 +14,7 @@ enum class ControlKind : std::uint8_t {
     PushButton,
     AutoRadioButton,
     AutoCheckBox,
+    Table,  // a report list of rows and columns whose cells the logic gives (CTableCell)
 };
 
 // Control styles that change how a control looks or behaves here.
@@ -26,9 +27,28 @@ inline constexpr std::uint32_t STYLE_MULTILINE = 0x0010;
 inline constexpr std::uint32_t STYLE_READONLY = 0x0020;
 inline constexpr std::uint32_t STYLE_WANTRETURN = 0x0040;  // Enter stays in the edit box
 inline constexpr std::uint32_t STYLE_VSCROLL = 0x0080;
+inline constexpr std::uint32_t STYLE_DEFAULT = 0x0100;  // the push button that Enter clicks
+// How a control follows a resizable dialog: its right (bottom) edge keeps its distance to the
+// dialog's right (bottom) edge, the control growing with the dialog or moving with it.
+inline constexpr std::uint32_t STYLE_GROW_RIGHT = 0x0200;
+inline constexpr std::uint32_t STYLE_MOVE_RIGHT = 0x0400;
+inline constexpr std::uint32_t STYLE_GROW_DOWN = 0x0800;
+inline constexpr std::uint32_t STYLE_MOVE_DOWN = 0x1000;
 
 // Window styles of the dialog itself.
 inline constexpr std::uint32_t DIALOG_MINIMIZEBOX = 0x0001;
+// A sizing border and a maximise box; the template's size is the least the dialog takes.
+inline constexpr std::uint32_t DIALOG_RESIZABLE = 0x0002;
+// Files dragged from a file manager can be dropped on the dialog (DialogEvent::FilesDropped).
+inline constexpr std::uint32_t DIALOG_ACCEPTFILES = 0x0004;
+
+// A column of a table: its caption and its first width in dialog units. A progress column draws
+// the per mille of its cells as a bar behind their text.
+struct CTableColumn {
+    const char* m_pszCaption;
+    int m_nWidth;
+    bool m_bProgress;
+};
 
 struct CControlTemplate {
     int m_nId;
@@ -39,6 +59,8 @@ struct CControlTemplate {
     int m_nWidth;
     int m_nHeight;
     std::uint32_t m_uStyle;
+    // The columns of a table; no other kind has any.
+    std::span<const CTableColumn> m_columns = {};
 };
 
 struct CDialogTemplate {

@@ -30,3 +30,11 @@ int DialogUnitsToPixelsX(int nX, const CDialogBaseUnits& units) {
 int DialogUnitsToPixelsY(int nY, const CDialogBaseUnits& units) {
     return MulDiv(nY, units.m_nBaseY, VERTICAL_UNITS_PER_BASE);
 }
+
+int PixelsToDialogUnitsX(int nPixels, const CDialogBaseUnits& units) {
+    return MulDiv(nPixels, HORIZONTAL_UNITS_PER_BASE, units.m_nBaseX);
+}
+
+int PixelsToDialogUnitsY(int nPixels, const CDialogBaseUnits& units) {
+    return MulDiv(nPixels, VERTICAL_UNITS_PER_BASE, units.m_nBaseY);
+}

@@ -19,3 +19,8 @@ CDialogBaseUnits BaseUnitsFromMetrics(int nLettersWidth, int nHeight);
 
 int DialogUnitsToPixelsX(int nX, const CDialogBaseUnits& units);
 int DialogUnitsToPixelsY(int nY, const CDialogBaseUnits& units);
+
+// Back from pixels, rounded to the nearest unit: a width set in dialog units reads back the same
+// as long as a unit is wider than a pixel.
+int PixelsToDialogUnitsX(int nPixels, const CDialogBaseUnits& units);
+int PixelsToDialogUnitsY(int nPixels, const CDialogBaseUnits& units);

@@ -4,15 +4,27 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QDropEvent>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QItemSelection>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
+#include <QTableView>
+#include <QUrl>
+
+#include <algorithm>
 
 #include "app/dialog_logic.h"
+#include "app/dialog_units.h"
+#include "app/qt/dialog_font.h"
 #include "app/qt/file_dialog_filters.h"
 #include "app/qt/resources.h"
 #include "app/qt/status_box.h"
+#include "app/qt/table_model.h"
 #include "app/resource.h"
 
 CQtDialogHost::CQtDialogHost(QWidget* pParent, Qt::WindowFlags flags) : QDialog(pParent, flags) {}
@@ -31,7 +43,27 @@ void CQtDialogHost::AddControl(int nId, QWidget* pWidget) {
     } else if (auto* pEdit = qobject_cast<QLineEdit*>(pWidget)) {
         connect(pEdit, &QLineEdit::textChanged, this,
                 [this, nId] { Dispatch(nId, DialogEvent::Changed); });
+    } else if (auto* pTable = qobject_cast<QTableView*>(pWidget)) {
+        connect(pTable->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+                [this, nId] {
+                    if (!m_bSelectingRows) {
+                        Dispatch(nId, DialogEvent::SelectionChanged);
+                    }
+                });
+        pTable->installEventFilter(this);
     }
+}
+
+CTableCell CQtDialogHost::TableCellOf(int nId, std::size_t uRow, std::size_t uColumn) const {
+    return m_pLogic != nullptr ? m_pLogic->TableCell(nId, uRow, uColumn) : CTableCell{};
+}
+
+QTableView* CQtDialogHost::TableOf(int nId) const {
+    return qobject_cast<QTableView*>(Control(nId));
+}
+
+CTableModel* CQtDialogHost::TableModelOf(int nId) const {
+    return static_cast<CTableModel*>(TableOf(nId)->model());
 }
 
 void CQtDialogHost::Dispatch(int nId, DialogEvent eEvent) {
@@ -133,6 +165,66 @@ void CQtDialogHost::SetIcon(int nIconId) {
     setWindowIcon(LoadIconResource(nIconId));
 }
 
+void CQtDialogHost::SetTableRowCount(int nId, std::size_t uRows) {
+    m_bSelectingRows = true;
+    TableModelOf(nId)->SetRowCount(uRows);
+    m_bSelectingRows = false;
+}
+
+void CQtDialogHost::RefreshTableRows(int nId, std::size_t uFirst, std::size_t uLast) {
+    TableModelOf(nId)->RefreshRows(uFirst, uLast);
+}
+
+std::vector<std::size_t> CQtDialogHost::SelectedTableRows(int nId) const {
+    std::vector<std::size_t> vecRows;
+    for (const QModelIndex& index : TableOf(nId)->selectionModel()->selectedRows()) {
+        vecRows.push_back(static_cast<std::size_t>(index.row()));
+    }
+    std::ranges::sort(vecRows);
+    return vecRows;
+}
+
+void CQtDialogHost::SelectTableRows(int nId, std::span<const std::size_t> rows) {
+    const CTableModel* pModel = TableModelOf(nId);
+    QItemSelection selection;
+    for (const std::size_t uRow : rows) {
+        const QModelIndex index = pModel->index(static_cast<int>(uRow), 0);
+        selection.select(index, index);
+    }
+    m_bSelectingRows = true;
+    TableOf(nId)->selectionModel()->select(
+        selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_bSelectingRows = false;
+}
+
+std::vector<int> CQtDialogHost::TableColumnWidths(int nId) const {
+    const QHeaderView* pHeader = TableOf(nId)->horizontalHeader();
+    std::vector<int> vecWidths;
+    for (int nColumn = 0; nColumn < pHeader->count(); ++nColumn) {
+        vecWidths.push_back(
+            PixelsToDialogUnitsX(pHeader->sectionSize(nColumn), BaseUnitsOf(font())));
+    }
+    return vecWidths;
+}
+
+void CQtDialogHost::SetTableColumnWidths(int nId, std::span<const int> widths) {
+    QTableView* pTable = TableOf(nId);
+    for (std::size_t uColumn = 0; uColumn < widths.size(); ++uColumn) {
+        pTable->setColumnWidth(static_cast<int>(uColumn),
+                               DialogUnitsToPixelsX(widths[uColumn], BaseUnitsOf(font())));
+    }
+}
+
+CDialogSize CQtDialogHost::WindowSize() const {
+    return {PixelsToDialogUnitsX(width(), BaseUnitsOf(font())),
+            PixelsToDialogUnitsY(height(), BaseUnitsOf(font()))};
+}
+
+void CQtDialogHost::SetWindowSize(const CDialogSize& size) {
+    resize(DialogUnitsToPixelsX(size.m_nWidth, BaseUnitsOf(font())),
+           DialogUnitsToPixelsY(size.m_nHeight, BaseUnitsOf(font())));
+}
+
 void CQtDialogHost::EndDialog(int nResult) {
     done(nResult == ID_OK ? QDialog::Accepted : QDialog::Rejected);
 }
@@ -144,4 +236,30 @@ void CQtDialogHost::reject() {
 void CQtDialogHost::closeEvent(QCloseEvent* pEvent) {
     Dispatch(NO_CONTROL, DialogEvent::Close);
     QDialog::closeEvent(pEvent);
+}
+
+void CQtDialogHost::dragEnterEvent(QDragEnterEvent* pEvent) {
+    const QList<QUrl> urls = pEvent->mimeData()->urls();
+    if (!urls.isEmpty() && std::ranges::all_of(urls, &QUrl::isLocalFile)) {
+        pEvent->acceptProposedAction();
+    }
+}
+
+void CQtDialogHost::dropEvent(QDropEvent* pEvent) {
+    m_vecDropped.clear();
+    for (const QUrl& url : pEvent->mimeData()->urls()) {
+        m_vecDropped.push_back(url.toLocalFile().toStdString());
+    }
+    pEvent->acceptProposedAction();
+    Dispatch(NO_CONTROL, DialogEvent::FilesDropped);
+}
+
+// The Delete key of a table is the logic's; the table itself has no use for it.
+bool CQtDialogHost::eventFilter(QObject* pWatched, QEvent* pEvent) {
+    if (pEvent->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(pEvent)->key() == Qt::Key_Delete) {
+        Dispatch(pWatched->objectName().toInt(), DialogEvent::DeletePressed);
+        return true;
+    }
+    return QDialog::eventFilter(pWatched, pEvent);
 }

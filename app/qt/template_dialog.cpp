@@ -4,14 +4,20 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
+#include <QTableView>
 
+#include "app/dialog_anchor.h"
 #include "app/qt/dialog_font.h"
+#include "app/qt/progress_delegate.h"
+#include "app/qt/table_model.h"
 #include "app/resource.h"
 
 namespace {
@@ -80,7 +86,32 @@ Qt::WindowFlags WindowFlagsOf(const CDialogTemplate& dialog) {
     if ((dialog.m_uStyle & DIALOG_MINIMIZEBOX) != 0) {
         flags |= Qt::WindowMinimizeButtonHint;
     }
+    if ((dialog.m_uStyle & DIALOG_RESIZABLE) != 0) {
+        flags |= Qt::WindowMaximizeButtonHint;
+    }
     return flags;
+}
+
+constexpr std::uint32_t ANCHOR_STYLES =
+    STYLE_GROW_RIGHT | STYLE_MOVE_RIGHT | STYLE_GROW_DOWN | STYLE_MOVE_DOWN;
+
+// A control without a text of its own (an edit box, a table) is named for a screen reader by the
+// label that stands before it in the template, as Windows names it.
+bool TakesNameOfLabel(const CControlTemplate& control) {
+    return control.m_eKind == ControlKind::Edit || control.m_eKind == ControlKind::Table;
+}
+
+// A label's text as read out: "&&" is an ampersand, a single one marks the mnemonic's letter.
+QString WithoutMnemonic(const char* pszText) {
+    QString strName;
+    const QString strText = QString::fromUtf8(pszText);
+    for (qsizetype i = 0; i < strText.size(); ++i) {
+        if (strText[i] == QLatin1Char('&') && i + 1 < strText.size()) {
+            ++i;
+        }
+        strName += strText[i];
+    }
+    return strName;
 }
 
 }  // namespace
@@ -90,22 +121,42 @@ CTemplateDialog::CTemplateDialog(const CDialogTemplate& dialog, QWidget* pParent
     setFont(DialogFont(dialog));
     m_units = BaseUnitsOf(font());
     setWindowTitle(QString::fromUtf8(dialog.m_pszCaption));
-    setFixedSize(DialogUnitsToPixelsX(dialog.m_nWidth, m_units),
-                 DialogUnitsToPixelsY(dialog.m_nHeight, m_units));
+    const QSize size(DialogUnitsToPixelsX(dialog.m_nWidth, m_units),
+                     DialogUnitsToPixelsY(dialog.m_nHeight, m_units));
+    if ((dialog.m_uStyle & DIALOG_RESIZABLE) != 0) {
+        setMinimumSize(size);
+        resize(size);
+    } else {
+        setFixedSize(size);
+    }
+    setAcceptDrops((dialog.m_uStyle & DIALOG_ACCEPTFILES) != 0);
     CreateControls();
+}
+
+QRect CTemplateDialog::TemplateRect(const CControlTemplate& control) const {
+    return {DialogUnitsToPixelsX(control.m_nX, m_units),
+            DialogUnitsToPixelsY(control.m_nY, m_units),
+            DialogUnitsToPixelsX(control.m_nWidth, m_units),
+            DialogUnitsToPixelsY(control.m_nHeight, m_units)};
 }
 
 void CTemplateDialog::CreateControls() {
     QButtonGroup* pRadioGroup = nullptr;
     QWidget* pPreviousTabStop = nullptr;
     QWidget* pFirstTabStop = nullptr;
+    QString strLabel;
     for (const CControlTemplate& control : m_template.m_controls) {
         QWidget* pWidget = CreateControl(control);
-        pWidget->setGeometry(DialogUnitsToPixelsX(control.m_nX, m_units),
-                             DialogUnitsToPixelsY(control.m_nY, m_units),
-                             DialogUnitsToPixelsX(control.m_nWidth, m_units),
-                             DialogUnitsToPixelsY(control.m_nHeight, m_units));
+        pWidget->setGeometry(TemplateRect(control));
         pWidget->setFocusPolicy(FocusPolicyOf(control));
+        if ((control.m_uStyle & ANCHOR_STYLES) != 0) {
+            m_vecAnchored.emplace_back(pWidget, &control);
+        }
+        if (control.m_eKind == ControlKind::Static) {
+            strLabel = WithoutMnemonic(control.m_pszText);
+        } else if (TakesNameOfLabel(control) && !strLabel.isEmpty()) {
+            pWidget->setAccessibleName(strLabel);
+        }
         if (control.m_eKind == ControlKind::GroupBox) {
             pWidget->lower();
         }
@@ -151,12 +202,63 @@ QWidget* CTemplateDialog::CreateControl(const CControlTemplate& control) {
             auto* pButton = new QPushButton(QString::fromUtf8(control.m_pszText), this);
             // Enter presses the focused button; it never falls to another one.
             pButton->setAutoDefault(false);
+            pButton->setDefault(HasStyle(control, STYLE_DEFAULT));
             return pButton;
         }
         case ControlKind::AutoRadioButton:
             return new QRadioButton(QString::fromUtf8(control.m_pszText), this);
         case ControlKind::AutoCheckBox:
             return new QCheckBox(QString::fromUtf8(control.m_pszText), this);
+        case ControlKind::Table:
+            return CreateTable(control);
+    }
+    return nullptr;
+}
+
+// Rows of one height, which the view then need not measure row by row: a table of thousands of
+// rows scrolls as fast as one of ten.
+QWidget* CTemplateDialog::CreateTable(const CControlTemplate& control) {
+    auto* pTable = new QTableView(this);
+    const int nId = control.m_nId;
+    pTable->setModel(new CTableModel(
+        control.m_columns,
+        [this, nId](std::size_t uRow, std::size_t uColumn) {
+            return TableCellOf(nId, uRow, uColumn);
+        },
+        pTable));
+    pTable->setItemDelegate(new CProgressDelegate(pTable));
+    pTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    pTable->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    pTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    pTable->setShowGrid(false);
+    pTable->setWordWrap(false);
+    pTable->verticalHeader()->hide();
+    pTable->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    pTable->horizontalHeader()->setHighlightSections(false);
+    for (std::size_t uColumn = 0; uColumn < control.m_columns.size(); ++uColumn) {
+        pTable->setColumnWidth(static_cast<int>(uColumn),
+                               DialogUnitsToPixelsX(control.m_columns[uColumn].m_nWidth, m_units));
+    }
+    return pTable;
+}
+
+void CTemplateDialog::resizeEvent(QResizeEvent* pEvent) {
+    QDialog::resizeEvent(pEvent);
+    const int nGrowX = width() - DialogUnitsToPixelsX(m_template.m_nWidth, m_units);
+    const int nGrowY = height() - DialogUnitsToPixelsY(m_template.m_nHeight, m_units);
+    for (const auto& [pWidget, pControl] : m_vecAnchored) {
+        const QRect rect = TemplateRect(*pControl);
+        const CControlRect anchored = AnchoredRect(
+            {rect.x(), rect.y(), rect.width(), rect.height()}, pControl->m_uStyle, nGrowX, nGrowY);
+        pWidget->setGeometry(anchored.m_nX, anchored.m_nY, anchored.m_nWidth, anchored.m_nHeight);
+    }
+}
+
+QPushButton* CTemplateDialog::DefaultButton() const {
+    for (const CControlTemplate& control : m_template.m_controls) {
+        if (control.m_eKind == ControlKind::PushButton && HasStyle(control, STYLE_DEFAULT)) {
+            return qobject_cast<QPushButton*>(Control(control.m_nId));
+        }
     }
     return nullptr;
 }
@@ -179,9 +281,14 @@ void CTemplateDialog::keyPressEvent(QKeyEvent* pEvent) {
         return;
     }
     QWidget* pFocus = focusWidget();
+    QPushButton* pDefault = DefaultButton();
     if (auto* pButton = qobject_cast<QPushButton*>(pFocus)) {
         pButton->click();
-    } else if (!KeepsEnter(pFocus)) {
+    } else if (KeepsEnter(pFocus)) {
+        return;
+    } else if (pDefault != nullptr && pDefault->isEnabled()) {
+        pDefault->click();
+    } else {
         Dispatch(ID_OK, DialogEvent::Clicked);
     }
 }

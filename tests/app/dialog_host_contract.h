@@ -2,12 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <filesystem>
+#include <memory>
 #include <optional>
+#include <ostream>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "app/dialog_anchor.h"
 #include "app/dialog_host.h"
+#include "app/dialog_logic.h"
 #include "app/dialog_template.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
@@ -23,6 +30,16 @@
 //   CBrowseRun Browse(const char* pszFilter, const std::optional<std::string>& choice);
 //     runs the host's open-file dialog, notes the file types it offers, then opens the path
 //     choice from its name box, or cancels when there is none.
+// A kit of a window with a table passes the table contract as well:
+//   void Attach(CDialogLogic& logic);  // events and cells go to logic from now on
+//   void Detach();
+//   std::size_t ShownRowCount(int nId) const;  // as the toolkit's own view counts them
+//   std::string ShownCell(int nId, std::size_t uRow, std::size_t uColumn) const;  // read there too
+//   void ClickRow(int nId, std::size_t uRow);  // the operator selects that row alone
+//   void PressDelete(int nId);  // the Delete key with the focus in the table
+//   void DropFiles(const std::vector<std::string>& vecPaths);  // dragged onto the window
+//   CControlRect ShownRect(int nId) const;  // where the control stands, in pixels
+//   CControlRect ShownClientRect() const;  // the window's inside, in pixels
 
 struct CBrowseRun {
     std::vector<std::string> m_vecOffered;
@@ -194,3 +211,245 @@ TYPED_TEST_P(DialogWindowContractTest, BrowseGivesTheChosenPathInUtf8) {
 REGISTER_TYPED_TEST_SUITE_P(DialogWindowContractTest, CaptionIsShownAsItsLetters,
                             BrowseOffersEachFileTypeOfTheFilterInItsOrder,
                             BrowseGivesTheChosenPathInUtf8);
+
+inline void PrintTo(const CControlRect& rect, std::ostream* pStream) {
+    *pStream << rect.m_nX << ',' << rect.m_nY << ' ' << rect.m_nWidth << 'x' << rect.m_nHeight;
+}
+inline void PrintTo(const CDialogSize& size, std::ostream* pStream) {
+    *pStream << size.m_nWidth << 'x' << size.m_nHeight;
+}
+
+// A resizable window that takes files, with a table of three columns, the last a progress bar.
+inline constexpr int IDC_CONTRACT_TABLE = 2101;
+inline constexpr int IDC_CONTRACT_REMOVE = 2102;
+inline constexpr int IDC_CONTRACT_LOG = 2103;
+inline constexpr int IDC_CONTRACT_TABLE_LABEL = 2104;
+
+inline constexpr CTableColumn CONTRACT_COLUMNS[] = {
+    {"Passerelle é", 80, false},
+    {"Adresse", 60, false},
+    {"Progrès 𠮷", 70, true},
+};
+
+inline constexpr CControlTemplate CONTRACT_TABLE_CONTROLS[] = {
+    {IDC_CONTRACT_TABLE_LABEL, ControlKind::Static, "&Passerelles", 7, 7, 100, 8, STYLE_GROUP},
+    {IDC_CONTRACT_TABLE, ControlKind::Table, "", 7, 18, 220, 90,
+     STYLE_BORDER | STYLE_TABSTOP | STYLE_GROW_RIGHT | STYLE_GROW_DOWN, CONTRACT_COLUMNS},
+    {IDC_CONTRACT_REMOVE, ControlKind::PushButton, "&Retirer", 232, 18, 50, 14,
+     STYLE_TABSTOP | STYLE_MOVE_RIGHT},
+    {IDC_CONTRACT_LOG, ControlKind::Edit, "", 7, 114, 275, 40,
+     STYLE_MULTILINE | STYLE_READONLY | STYLE_VSCROLL | STYLE_BORDER | STYLE_TABSTOP |
+         STYLE_GROW_RIGHT | STYLE_MOVE_DOWN},
+};
+
+inline constexpr CDialogTemplate CONTRACT_TABLE_DIALOG = {
+    4002,
+    "Passerelles é € 𠮷田",
+    290,
+    160,
+    "MS Sans Serif",
+    8,
+    DIALOG_RESIZABLE | DIALOG_ACCEPTFILES,
+    CONTRACT_TABLE_CONTROLS,
+};
+
+// The logic of the table's window: rows of its own, cells made from them, and a note of each
+// event that reaches it and of the files dropped.
+class CTableContractLogic final : public CDialogLogic {
+public:
+    explicit CTableContractLogic(IDialogHost& host) : CDialogLogic(host) {}
+
+    void OnInitDialog() override {}
+
+    CTableCell TableCell(int nId, std::size_t uRow, std::size_t uColumn) const override {
+        if (nId != IDC_CONTRACT_TABLE) {
+            return {};
+        }
+        const std::string strRow = std::to_string(uRow);
+        switch (uColumn) {
+            case 0:
+                return {"Passerelle é 𠮷田 " + strRow + m_strEdited.at(uRow), std::nullopt};
+            case 1:
+                return {"10.0." + std::to_string(uRow / 256) + "." + std::to_string(uRow % 256),
+                        std::nullopt};
+            default:
+                return {std::to_string(uRow % 1001) + " ‰", static_cast<int>(uRow % 1001)};
+        }
+    }
+
+    void SetRows(std::size_t uRows) {
+        m_strEdited.assign(uRows, "");
+        m_host.SetTableRowCount(IDC_CONTRACT_TABLE, uRows);
+    }
+
+    void EditRow(std::size_t uRow, const std::string& strEdit) { m_strEdited.at(uRow) = strEdit; }
+
+    std::vector<std::pair<int, DialogEvent>> m_vecEvents;
+    std::vector<std::size_t> m_vecSelectedAtEvent;
+    std::vector<std::string> m_vecDropped;
+
+protected:
+    std::span<const CMessageEntry> MessageMap() const override { return MESSAGE_MAP; }
+    void DoDataExchange(bool /*bSaveAndValidate*/) override {}
+
+private:
+    void OnSelectionChanged() {
+        m_vecEvents.emplace_back(IDC_CONTRACT_TABLE, DialogEvent::SelectionChanged);
+        m_vecSelectedAtEvent = m_host.SelectedTableRows(IDC_CONTRACT_TABLE);
+    }
+    void OnDeletePressed() {
+        m_vecEvents.emplace_back(IDC_CONTRACT_TABLE, DialogEvent::DeletePressed);
+    }
+    void OnFilesDropped() {
+        m_vecEvents.emplace_back(NO_CONTROL, DialogEvent::FilesDropped);
+        m_vecDropped = m_host.DroppedFiles();
+    }
+
+    static inline const CMessageEntry MESSAGE_MAP[] = {
+        {IDC_CONTRACT_TABLE, DialogEvent::SelectionChanged,
+         MessageHandler(&CTableContractLogic::OnSelectionChanged)},
+        {IDC_CONTRACT_TABLE, DialogEvent::DeletePressed,
+         MessageHandler(&CTableContractLogic::OnDeletePressed)},
+        {NO_CONTROL, DialogEvent::FilesDropped,
+         MessageHandler(&CTableContractLogic::OnFilesDropped)},
+    };
+
+    std::vector<std::string> m_strEdited;
+};
+
+template <class TKit>
+class DialogTableContractTest : public testing::Test {
+protected:
+    void SetUp() override {
+        m_pHost = &m_kit.Open(CONTRACT_TABLE_DIALOG);
+        m_pLogic = std::make_unique<CTableContractLogic>(*m_pHost);
+        m_kit.Attach(*m_pLogic);
+    }
+    void TearDown() override { m_kit.Detach(); }
+
+    IDialogHost& Host() { return *m_pHost; }
+    CTableContractLogic& Logic() { return *m_pLogic; }
+
+    TKit m_kit;
+    IDialogHost* m_pHost = nullptr;
+    std::unique_ptr<CTableContractLogic> m_pLogic;
+};
+
+TYPED_TEST_SUITE_P(DialogTableContractTest);
+
+TYPED_TEST_P(DialogTableContractTest, RowsAndCellsAreShownAsTheLogicGivesThem) {
+    for (const std::size_t uRows : {std::size_t{0}, std::size_t{3}, std::size_t{1500}}) {
+        SCOPED_TRACE(testing::Message() << uRows << " rows");
+        this->Logic().SetRows(uRows);
+        EXPECT_EQ(this->m_kit.ShownRowCount(IDC_CONTRACT_TABLE), uRows);
+        for (const std::size_t uRow : {std::size_t{0}, uRows / 2, uRows - 1}) {
+            if (uRow >= uRows) {
+                continue;
+            }
+            for (std::size_t uColumn = 0; uColumn < std::size(CONTRACT_COLUMNS); ++uColumn) {
+                EXPECT_EQ(this->m_kit.ShownCell(IDC_CONTRACT_TABLE, uRow, uColumn),
+                          this->Logic().TableCell(IDC_CONTRACT_TABLE, uRow, uColumn).m_strText)
+                    << "row " << uRow << ", column " << uColumn;
+            }
+        }
+    }
+}
+
+TYPED_TEST_P(DialogTableContractTest, RefreshedRowsShowTheirNewCells) {
+    this->Logic().SetRows(20);
+    for (const std::size_t uRow : {std::size_t{4}, std::size_t{5}}) {
+        this->Logic().EditRow(uRow, " — fini");
+    }
+    this->Host().RefreshTableRows(IDC_CONTRACT_TABLE, 4, 5);
+    EXPECT_EQ(this->m_kit.ShownCell(IDC_CONTRACT_TABLE, 4, 0), "Passerelle é 𠮷田 4 — fini");
+    EXPECT_EQ(this->m_kit.ShownCell(IDC_CONTRACT_TABLE, 5, 0), "Passerelle é 𠮷田 5 — fini");
+    EXPECT_EQ(this->m_kit.ShownCell(IDC_CONTRACT_TABLE, 6, 0), "Passerelle é 𠮷田 6");
+}
+
+// A new row count clears the selection: the rows it named may be others now.
+TYPED_TEST_P(DialogTableContractTest, SelectedRowsAreReadBackAndANewCountClearsThem) {
+    this->Logic().SetRows(1200);
+    const std::vector<std::vector<std::size_t>> SELECTIONS = {{3}, {0, 7, 1199}, {}, {2, 3, 4, 5}};
+    for (const std::vector<std::size_t>& vecRows : SELECTIONS) {
+        this->Host().SelectTableRows(IDC_CONTRACT_TABLE, vecRows);
+        EXPECT_EQ(this->Host().SelectedTableRows(IDC_CONTRACT_TABLE), vecRows);
+    }
+    this->Logic().SetRows(10);
+    EXPECT_TRUE(this->Host().SelectedTableRows(IDC_CONTRACT_TABLE).empty());
+    EXPECT_TRUE(this->Logic().m_vecEvents.empty()) << "the logic's own choices are no events";
+}
+
+TYPED_TEST_P(DialogTableContractTest, TheOperatorsSelectionAndDeleteReachTheLogic) {
+    this->Logic().SetRows(10);
+    this->m_kit.ClickRow(IDC_CONTRACT_TABLE, 6);
+    ASSERT_FALSE(this->Logic().m_vecEvents.empty());
+    EXPECT_EQ(this->Logic().m_vecEvents.back(),
+              std::make_pair(IDC_CONTRACT_TABLE, DialogEvent::SelectionChanged));
+    EXPECT_EQ(this->Logic().m_vecSelectedAtEvent, std::vector<std::size_t>{6});
+    this->m_kit.PressDelete(IDC_CONTRACT_TABLE);
+    EXPECT_EQ(this->Logic().m_vecEvents.back(),
+              std::make_pair(IDC_CONTRACT_TABLE, DialogEvent::DeletePressed));
+}
+
+TYPED_TEST_P(DialogTableContractTest, ColumnWidthsStartAsTheTemplateSaysAndAreReadBack) {
+    std::vector<int> vecTemplate;
+    for (const CTableColumn& column : CONTRACT_COLUMNS) {
+        vecTemplate.push_back(column.m_nWidth);
+    }
+    EXPECT_EQ(this->Host().TableColumnWidths(IDC_CONTRACT_TABLE), vecTemplate);
+    for (const std::vector<int>& vecWidths : {std::vector<int>{40, 120, 33}, vecTemplate}) {
+        this->Host().SetTableColumnWidths(IDC_CONTRACT_TABLE, vecWidths);
+        EXPECT_EQ(this->Host().TableColumnWidths(IDC_CONTRACT_TABLE), vecWidths);
+    }
+}
+
+TYPED_TEST_P(DialogTableContractTest, DroppedFilesReachTheLogicAsUtf8Paths) {
+    const CTempDir folder;
+    const std::vector<std::filesystem::path> PATHS = {
+        folder / std::u8string(u8"Envoyé.bin"), folder / std::u8string(u8"𠮷田 ゲートウェイ.txt")};
+    std::vector<std::string> vecPaths;
+    for (const std::filesystem::path& path : PATHS) {
+        WriteFileBytes(path, "10.0.0.1\n");
+        vecPaths.push_back(Utf8PathText(path));
+    }
+    this->m_kit.DropFiles(vecPaths);
+    EXPECT_EQ(this->Logic().m_vecEvents.back(),
+              std::make_pair(NO_CONTROL, DialogEvent::FilesDropped));
+    EXPECT_EQ(this->Logic().m_vecDropped, vecPaths);
+    EXPECT_EQ(this->Host().DroppedFiles(), vecPaths);
+}
+
+// Grown by some dialog units, the window's anchored controls grow or move by just as many pixels
+// as its inside did; a control without anchors stays where it was.
+TYPED_TEST_P(DialogTableContractTest, AnchoredControlsFollowTheResizedWindow) {
+    const CDialogSize TEMPLATE_SIZE = {CONTRACT_TABLE_DIALOG.m_nWidth,
+                                       CONTRACT_TABLE_DIALOG.m_nHeight};
+    EXPECT_EQ(this->Host().WindowSize(), TEMPLATE_SIZE);
+    std::vector<CControlRect> vecBefore;
+    for (const CControlTemplate& control : CONTRACT_TABLE_CONTROLS) {
+        vecBefore.push_back(this->m_kit.ShownRect(control.m_nId));
+    }
+    const CControlRect clientBefore = this->m_kit.ShownClientRect();
+    const CDialogSize GROWN = {TEMPLATE_SIZE.m_nWidth + 60, TEMPLATE_SIZE.m_nHeight + 40};
+    this->Host().SetWindowSize(GROWN);
+    EXPECT_EQ(this->Host().WindowSize(), GROWN);
+    const CControlRect clientAfter = this->m_kit.ShownClientRect();
+    const int nGrowX = clientAfter.m_nWidth - clientBefore.m_nWidth;
+    const int nGrowY = clientAfter.m_nHeight - clientBefore.m_nHeight;
+    EXPECT_GT(nGrowX, 0);
+    EXPECT_GT(nGrowY, 0);
+    for (std::size_t i = 0; i < std::size(CONTRACT_TABLE_CONTROLS); ++i) {
+        const CControlTemplate& control = CONTRACT_TABLE_CONTROLS[i];
+        EXPECT_EQ(this->m_kit.ShownRect(control.m_nId),
+                  AnchoredRect(vecBefore[i], control.m_uStyle, nGrowX, nGrowY))
+            << "control " << control.m_nId;
+    }
+}
+
+REGISTER_TYPED_TEST_SUITE_P(DialogTableContractTest, RowsAndCellsAreShownAsTheLogicGivesThem,
+                            RefreshedRowsShowTheirNewCells,
+                            SelectedRowsAreReadBackAndANewCountClearsThem,
+                            TheOperatorsSelectionAndDeleteReachTheLogic,
+                            ColumnWidthsStartAsTheTemplateSaysAndAreReadBack,
+                            DroppedFilesReachTheLogicAsUtf8Paths,
+                            AnchoredControlsFollowTheResizedWindow);

@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 
@@ -135,6 +136,8 @@ bool IsOfKind(const QWidget* pWidget, ControlKind eKind, std::uint32_t uStyle) {
             return qobject_cast<const QRadioButton*>(pWidget) != nullptr;
         case ControlKind::AutoCheckBox:
             return qobject_cast<const QCheckBox*>(pWidget) != nullptr;
+        case ControlKind::Table:
+            return qobject_cast<const QTableView*>(pWidget) != nullptr;
     }
     return false;
 }

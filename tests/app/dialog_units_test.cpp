@@ -85,4 +85,17 @@ TEST(DialogUnitsTest, FollowsTheBaseUnitsOfTheFont) {
     EXPECT_EQ(DialogUnitsToPixelsY(1, units), 2);
 }
 
+// A width that the window remembers in dialog units comes back as it was, whatever the font.
+TEST(DialogUnitsTest, PixelsGoBackToTheDialogUnitsTheyCameFrom) {
+    const CDialogBaseUnits FONTS[] = {{5, 10}, {6, 13}, {7, 16}, {13, 29}};
+    for (const CDialogBaseUnits& units : FONTS) {
+        for (int nUnits = 0; nUnits <= 400; ++nUnits) {
+            EXPECT_EQ(PixelsToDialogUnitsX(DialogUnitsToPixelsX(nUnits, units), units), nUnits)
+                << units.m_nBaseX << ": " << nUnits;
+            EXPECT_EQ(PixelsToDialogUnitsY(DialogUnitsToPixelsY(nUnits, units), units), nUnits)
+                << units.m_nBaseY << ": " << nUnits;
+        }
+    }
+}
+
 }  // namespace

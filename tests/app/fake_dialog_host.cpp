@@ -1,5 +1,6 @@
 #include "tests/app/fake_dialog_host.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "app/dialog_logic.h"
@@ -12,10 +13,35 @@ CFakeDialogHost::CFakeDialogHost(std::span<const CControlTemplate> controls) {
         if ((control.m_uStyle & STYLE_GROUP) != 0) {
             nGroup = static_cast<int>(i);
         }
-        if (control.m_nId != IDC_STATIC) {
-            m_mapControls[control.m_nId] = {control.m_eKind, nGroup, control.m_pszText};
+        if (control.m_nId == IDC_STATIC) {
+            continue;
+        }
+        CControl& added = m_mapControls[control.m_nId];
+        added = {control.m_eKind, nGroup, control.m_pszText};
+        added.m_templateRect = {control.m_nX, control.m_nY, control.m_nWidth, control.m_nHeight};
+        added.m_uStyle = control.m_uStyle;
+        for (const CTableColumn& column : control.m_columns) {
+            added.m_vecColumnWidths.push_back(column.m_nWidth);
         }
     }
+}
+
+CFakeDialogHost::CFakeDialogHost(const CDialogTemplate& dialog)
+    : CFakeDialogHost(dialog.m_controls) {
+    m_templateSize = {dialog.m_nWidth, dialog.m_nHeight};
+    m_size = m_templateSize;
+}
+
+CFakeDialogHost::CControl& CFakeDialogHost::Table(int nId) {
+    CControl& control = m_mapControls.at(nId);
+    if (control.m_eKind != ControlKind::Table) {
+        throw std::invalid_argument("control " + std::to_string(nId) + " is no table");
+    }
+    return control;
+}
+
+const CFakeDialogHost::CControl& CFakeDialogHost::Table(int nId) const {
+    return const_cast<CFakeDialogHost&>(*this).Table(nId);
 }
 
 void CFakeDialogHost::Send(int nId, DialogEvent eEvent) {
@@ -110,4 +136,67 @@ void CFakeDialogHost::EndWaitCursor() {
 std::optional<std::string> CFakeDialogHost::BrowseForFile(const char* pszFilter) {
     m_vecBrowseFilters.emplace_back(pszFilter);
     return m_browseAnswer;
+}
+
+void CFakeDialogHost::SelectRows(int nId, std::vector<std::size_t> vecRows) {
+    std::ranges::sort(vecRows);
+    Table(nId).m_vecSelected = std::move(vecRows);
+    Send(nId, DialogEvent::SelectionChanged);
+}
+
+void CFakeDialogHost::DropFiles(std::vector<std::string> vecPaths) {
+    m_vecDropped = std::move(vecPaths);
+    Send(NO_CONTROL, DialogEvent::FilesDropped);
+}
+
+// A row beyond the count is an error of the logic's, as a real table would show nothing there.
+CTableCell CFakeDialogHost::ShownCell(int nId, std::size_t uRow, std::size_t uColumn) const {
+    const CControl& table = Table(nId);
+    if (uRow >= table.m_uRows || uColumn >= table.m_vecColumnWidths.size()) {
+        throw std::out_of_range("no cell " + std::to_string(uRow) + "," + std::to_string(uColumn));
+    }
+    return m_pLogic != nullptr ? m_pLogic->TableCell(nId, uRow, uColumn) : CTableCell{};
+}
+
+CControlRect CFakeDialogHost::ControlRect(int nId) const {
+    const CControl& control = m_mapControls.at(nId);
+    return AnchoredRect(control.m_templateRect, control.m_uStyle,
+                        m_size.m_nWidth - m_templateSize.m_nWidth,
+                        m_size.m_nHeight - m_templateSize.m_nHeight);
+}
+
+void CFakeDialogHost::SetTableRowCount(int nId, std::size_t uRows) {
+    CControl& table = Table(nId);
+    table.m_uRows = uRows;
+    table.m_vecSelected.clear();
+}
+
+void CFakeDialogHost::RefreshTableRows(int nId, std::size_t uFirst, std::size_t uLast) {
+    if (uFirst > uLast || uLast >= Table(nId).m_uRows) {
+        throw std::out_of_range("no rows " + std::to_string(uFirst) + "-" + std::to_string(uLast));
+    }
+}
+
+std::vector<std::size_t> CFakeDialogHost::SelectedTableRows(int nId) const {
+    return Table(nId).m_vecSelected;
+}
+
+void CFakeDialogHost::SelectTableRows(int nId, std::span<const std::size_t> rows) {
+    std::vector<std::size_t> vecRows(rows.begin(), rows.end());
+    std::ranges::sort(vecRows);
+    Table(nId).m_vecSelected = std::move(vecRows);
+}
+
+std::vector<int> CFakeDialogHost::TableColumnWidths(int nId) const {
+    return Table(nId).m_vecColumnWidths;
+}
+
+void CFakeDialogHost::SetTableColumnWidths(int nId, std::span<const int> widths) {
+    Table(nId).m_vecColumnWidths.assign(widths.begin(), widths.end());
+}
+
+// A resizable window takes no less than its template's size.
+void CFakeDialogHost::SetWindowSize(const CDialogSize& size) {
+    m_size = {std::max(size.m_nWidth, m_templateSize.m_nWidth),
+              std::max(size.m_nHeight, m_templateSize.m_nHeight)};
 }

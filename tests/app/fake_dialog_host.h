@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -7,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/dialog_anchor.h"
 #include "app/dialog_host.h"
 #include "app/dialog_template.h"
 
@@ -19,9 +22,12 @@ class CDialogLogic;
 class CFakeDialogHost final : public IDialogHost {
 public:
     explicit CFakeDialogHost(std::span<const CControlTemplate> controls);
+    // A window of the template's size, whose anchored controls follow it when resized.
+    explicit CFakeDialogHost(const CDialogTemplate& dialog);
 
     // Creates nothing more: the logic initialises when the test says so.
     void Attach(CDialogLogic& logic) { m_pLogic = &logic; }
+    void Detach() { m_pLogic = nullptr; }
 
     // The operator's acts.
     void Type(int nId, const std::string& strText);
@@ -32,6 +38,11 @@ public:
     void Close();
     // What the next open-file dialog answers: a path, or nothing for Cancel.
     void AnswerBrowse(std::optional<std::string> path) { m_browseAnswer = std::move(path); }
+    // Selects those rows of a table, as clicks with Ctrl held do.
+    void SelectRows(int nId, std::vector<std::size_t> vecRows);
+    void PressDelete(int nId) { Send(nId, DialogEvent::DeletePressed); }
+    // Files in UTF-8 dragged from a file manager onto the window.
+    void DropFiles(std::vector<std::string> vecPaths);
 
     bool IsEnabled(int nId) const { return m_mapControls.at(nId).m_bEnabled; }
     // A status box's text with its line ends as "\n", as a multi-line box shows it.
@@ -42,6 +53,11 @@ public:
     // ID_OK or ID_CANCEL once the dialog has ended.
     std::optional<int> EndResult() const { return m_nEndResult; }
     const std::vector<std::string>& BrowseFilters() const { return m_vecBrowseFilters; }
+    // What a table shows: its rows, and a cell as the logic gives it.
+    std::size_t RowCount(int nId) const { return m_mapControls.at(nId).m_uRows; }
+    CTableCell ShownCell(int nId, std::size_t uRow, std::size_t uColumn) const;
+    // Where a control stands, in dialog units.
+    CControlRect ControlRect(int nId) const;
 
     // Called after every append to a status box, to see what the operator sees then.
     std::function<void()> fnOnAppend;
@@ -57,6 +73,15 @@ public:
     void EndWaitCursor() override;
     std::optional<std::string> BrowseForFile(const char* pszFilter) override;
     void SetIcon(int nIconId) override { m_nIconId = nIconId; }
+    void SetTableRowCount(int nId, std::size_t uRows) override;
+    void RefreshTableRows(int nId, std::size_t uFirst, std::size_t uLast) override;
+    std::vector<std::size_t> SelectedTableRows(int nId) const override;
+    void SelectTableRows(int nId, std::span<const std::size_t> rows) override;
+    std::vector<int> TableColumnWidths(int nId) const override;
+    void SetTableColumnWidths(int nId, std::span<const int> widths) override;
+    CDialogSize WindowSize() const override { return m_size; }
+    void SetWindowSize(const CDialogSize& size) override;
+    const std::vector<std::string>& DroppedFiles() const override { return m_vecDropped; }
     void EndDialog(int nResult) override { m_nEndResult = nResult; }
 
 private:
@@ -66,7 +91,15 @@ private:
         std::string m_strText;
         bool m_bChecked = false;
         bool m_bEnabled = true;
+        CControlRect m_templateRect = {};
+        std::uint32_t m_uStyle = 0;
+        std::size_t m_uRows = 0;
+        std::vector<std::size_t> m_vecSelected = {};
+        std::vector<int> m_vecColumnWidths = {};
     };
+
+    CControl& Table(int nId);
+    const CControl& Table(int nId) const;
 
     void Send(int nId, DialogEvent eEvent);
 
@@ -78,4 +111,7 @@ private:
     int m_nIconId = 0;
     bool m_bWaitCursor = false;
     std::optional<int> m_nEndResult;
+    CDialogSize m_templateSize = {};
+    CDialogSize m_size = {};
+    std::vector<std::string> m_vecDropped;
 };

@@ -1,5 +1,12 @@
+#include <QAbstractItemModel>
+#include <QApplication>
 #include <QComboBox>
+#include <QDropEvent>
 #include <QFileDialog>
+#include <QMimeData>
+#include <QTableView>
+#include <QTest>
+#include <QUrl>
 
 #include <memory>
 
@@ -12,13 +19,72 @@
 
 namespace {
 
+// A template dialog that the test gives a logic of its own.
+class CContractDialog final : public CTemplateDialog {
+public:
+    using CQtDialogHost::Attach;
+    using CQtDialogHost::Detach;
+    using CQtDialogHost::TableOf;
+    using CTemplateDialog::CTemplateDialog;
+};
+
+CControlRect RectOf(const QRect& rect) {
+    return {rect.x(), rect.y(), rect.width(), rect.height()};
+}
+
 class CQtWindowKit {
 public:
     IDialogHost& Open(const CDialogTemplate& dialog) {
-        m_pDlg = std::make_unique<CTemplateDialog>(dialog);
+        m_pDlg = std::make_unique<CContractDialog>(dialog);
         EXPECT_TRUE(ShowAndActivate(*m_pDlg));
         return *m_pDlg;
     }
+    void Attach(CDialogLogic& logic) { m_pDlg->Attach(logic); }
+    void Detach() { m_pDlg->Detach(); }
+
+    // Read through the model, as the view reads what it draws.
+    std::size_t ShownRowCount(int nId) const {
+        return static_cast<std::size_t>(m_pDlg->TableOf(nId)->model()->rowCount());
+    }
+    std::string ShownCell(int nId, std::size_t uRow, std::size_t uColumn) const {
+        const QAbstractItemModel* pModel = m_pDlg->TableOf(nId)->model();
+        return pModel->data(pModel->index(static_cast<int>(uRow), static_cast<int>(uColumn)))
+            .toString()
+            .toStdString();
+    }
+
+    void ClickRow(int nId, std::size_t uRow) {
+        QTableView* pTable = m_pDlg->TableOf(nId);
+        const QModelIndex index = pTable->model()->index(static_cast<int>(uRow), 0);
+        pTable->scrollTo(index);
+        QTest::mouseClick(pTable->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          pTable->visualRect(index).center());
+    }
+
+    void PressDelete(int nId) {
+        QTableView* pTable = m_pDlg->TableOf(nId);
+        pTable->setFocus();
+        QTest::keyClick(pTable, Qt::Key_Delete);
+    }
+
+    // A drag from a file manager: the paths as file URLs, entering the window and dropped.
+    void DropFiles(const std::vector<std::string>& vecPaths) {
+        QMimeData mime;
+        QList<QUrl> urls;
+        for (const std::string& strPath : vecPaths) {
+            urls.push_back(QUrl::fromLocalFile(QString::fromStdString(strPath)));
+        }
+        mime.setUrls(urls);
+        const QPoint point = m_pDlg->rect().center();
+        QDragEnterEvent enter(point, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(m_pDlg.get(), &enter);
+        ASSERT_TRUE(enter.isAccepted());
+        QDropEvent drop(QPointF(point), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(m_pDlg.get(), &drop);
+    }
+
+    CControlRect ShownRect(int nId) const { return RectOf(m_pDlg->Control(nId)->geometry()); }
+    CControlRect ShownClientRect() const { return RectOf(m_pDlg->rect()); }
 
     std::string ShownText(int nId) const { return TextOf(m_pDlg->Control(nId)).toStdString(); }
     bool IsEnabled(int nId) const { return m_pDlg->Control(nId)->isEnabled(); }
@@ -43,10 +109,11 @@ public:
     }
 
 private:
-    std::unique_ptr<CTemplateDialog> m_pDlg;
+    std::unique_ptr<CContractDialog> m_pDlg;
 };
 
 INSTANTIATE_TYPED_TEST_SUITE_P(Qt, DialogHostContractTest, CQtWindowKit);
 INSTANTIATE_TYPED_TEST_SUITE_P(Qt, DialogWindowContractTest, CQtWindowKit);
+INSTANTIATE_TYPED_TEST_SUITE_P(Qt, DialogTableContractTest, CQtWindowKit);
 
 }  // namespace
