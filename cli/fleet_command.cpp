@@ -21,10 +21,6 @@
 
 namespace {
 
-// The most --parallel takes; the process's limit of open descriptors may lower it further.
-constexpr unsigned MOST_PARALLEL = 1000;
-constexpr unsigned MOST_RETRIES = 100;
-
 std::unique_ptr<IFleetOutput> MakeOutput(bool bJson) {
     if (bJson) {
         return std::make_unique<CFleetJsonOutput>(stdout);
@@ -127,12 +123,12 @@ void AddFleetOptions(CLI::App& command, CFleetOptions& options) {
         .add_option("--parallel", options.uParallel,
                     "Upgrade up to N gateways at once (default 16)")
         ->type_name("N")
-        ->transform(NumberInRange("a number of gateways at once", 1, MOST_PARALLEL));
+        ->transform(NumberInRange("a number of gateways at once", 1, FLEET_MOST_PARALLEL));
     command
         .add_option("--retries", options.nRetries,
                     "Try a gateway that failed up to N times more, after the others (default 0)")
         ->type_name("N")
-        ->transform(NumberInRange("a number of retries", 0, MOST_RETRIES));
+        ->transform(NumberInRange("a number of retries", 0, FLEET_MOST_RETRIES));
     command.add_flag("--json", options.bJson,
                      "Write JSON Lines to standard output: one object a report, one a gateway");
 }

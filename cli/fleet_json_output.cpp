@@ -2,14 +2,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "fleet/gateway_result_json.h"
+#include "fleet/json_line.h"
 #include "tftp/report_text.h"
 
 namespace {
 
 void WriteLine(std::FILE* pStream, const nlohmann::ordered_json& object) {
-    const std::string strLine =
-        object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
-    std::fputs(strLine.c_str(), pStream);
+    std::fputs(JsonLine(object).c_str(), pStream);
 }
 
 }  // namespace
@@ -36,18 +36,7 @@ bool CFleetJsonOutput::Failed() const {
 
 void CFleetJsonOutput::Summary(const std::vector<CGatewayResult>& vecResults) {
     for (const CGatewayResult& result : vecResults) {
-        nlohmann::ordered_json object;
-        object["host"] = result.strHost;
-        object["result"] = result.OutcomeWord();
-        object["bytes"] = result.uBytes;
-        object["seconds"] = static_cast<double>(result.uMs) / 1000.0;
-        object["attempts"] = result.nAttempts;
-        if (!result.bComplete) {
-            object["code"] =
-                ReportCodeName(result.eLastFailure.value_or(TftpReportCode::StoppedWithoutResult));
-            object["reason"] = result.strLastFailure;
-        }
-        WriteLine(m_pStream, object);
+        WriteLine(m_pStream, GatewayResultJson(result));
     }
     std::fflush(m_pStream);
 }

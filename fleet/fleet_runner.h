@@ -23,6 +23,10 @@
 // Transfers at once unless the front end says otherwise: enough to keep a site's uplink busy, few
 // enough for the descriptors and the gateways' TFTP servers of a small site.
 inline constexpr std::size_t FLEET_DEFAULT_PARALLEL = 16;
+// The most that a front end lets the operator ask for: transfers at once, which the process's
+// limit of open descriptors may lower further, and further attempts of a gateway.
+inline constexpr unsigned FLEET_MOST_PARALLEL = 1000;
+inline constexpr unsigned FLEET_MOST_RETRIES = 100;
 
 // What every gateway of a fleet receives, and how.
 struct CFleetPlan {

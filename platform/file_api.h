@@ -9,6 +9,8 @@ enum class FileOpenMode : std::uint8_t {
     Read,       // an existing file, from its start
     CreateNew,  // created, for reading back as well; fails with EEXIST where anything of that
                 // name stands, a link too
+    Append,     // for writing only, created when missing: every write goes to the file's end,
+                // after whatever any other writer put there, so that a record is never torn
 };
 
 // What the system tells of an open file.

@@ -2,18 +2,11 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <string_view>
 #include <system_error>
 
-namespace {
-
-// A path from the programs' UTF-8 text; the library turns it into what the system takes.
-std::filesystem::path Utf8Path(const char* pszPath) {
-    const std::string_view strPath(pszPath);
-    return std::u8string(strPath.begin(), strPath.end());
-}
-
-}  // namespace
+#include "platform/new_file.h"
+#include "platform/path_kind.h"
+#include "platform/utf8_path.h"
 
 bool MoveFileOver(const char* pszFrom, const char* pszTo) {
     std::error_code error;
@@ -28,4 +21,19 @@ bool MoveFileOver(const char* pszFrom, const char* pszTo) {
 void RemoveFile(const char* pszPath) {
     std::error_code error;
     std::filesystem::remove(Utf8Path(pszPath), error);
+}
+
+// A name is free when nothing at all stands there; another program that takes it between the look
+// and the rename loses its file, which in the program's own folders only another of its own
+// windows could do.
+std::string MoveAside(const std::string& strPath, const std::string& strStem) {
+    std::string strAside = strStem;
+    for (int nTry = 1; KindOfPath(strAside.c_str()) != PathKind::Missing; ++nTry) {
+        if (nTry > MAX_NUMBERED_NAMES) {
+            errno = EEXIST;
+            return {};
+        }
+        strAside = strStem + "." + std::to_string(nTry);
+    }
+    return MoveFileOver(strPath.c_str(), strAside.c_str()) ? strAside : std::string();
 }

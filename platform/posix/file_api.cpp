@@ -13,14 +13,25 @@ PathKind KindOfMode(mode_t uMode) {
     return S_ISDIR(uMode) ? PathKind::Directory : PathKind::Other;
 }
 
+int OpenFlags(FileOpenMode eMode) {
+    switch (eMode) {
+        case FileOpenMode::Read:
+            return O_RDONLY;
+        case FileOpenMode::CreateNew:
+            return O_RDWR | O_CREAT | O_EXCL;
+        case FileOpenMode::Append:
+            return O_WRONLY | O_CREAT | O_APPEND;
+    }
+    return O_RDONLY;
+}
+
 class CPosixFileApi final : public IFileApi {
 public:
     // O_NONBLOCK keeps open(2) from waiting for the other end of a named pipe; on the regular
     // files that are kept, it changes nothing. O_EXCL makes a written file always a new one: never
     // one that a link stands for, nor one known under another name too.
     int Open(const char* pszPath, FileOpenMode eMode) override {
-        const int nFlags = eMode == FileOpenMode::Read ? O_RDONLY : O_RDWR | O_CREAT | O_EXCL;
-        return ::open(pszPath, nFlags | O_NONBLOCK | O_CLOEXEC, 0666);
+        return ::open(pszPath, OpenFlags(eMode) | O_NONBLOCK | O_CLOEXEC, 0666);
     }
     std::int64_t Read(int hFile, void* pBuffer, std::size_t uCount) override {
         return ::read(hFile, pBuffer, uCount);

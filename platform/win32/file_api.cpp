@@ -56,6 +56,31 @@ bool IsDiskFile(int hFile) {
     return GetFileType(HandleOf(hFile)) == FILE_TYPE_DISK;
 }
 
+// What a mode asks of CreateFileW, and the runtime's mode of the descriptor made of its handle.
+struct COpenWay {
+    DWORD dwAccess;
+    DWORD dwShare;
+    DWORD dwDisposition;
+    int nRuntimeMode;
+};
+
+// A file opened to append is shared with other writers: the system puts each write at the end,
+// after theirs, as the handle may append and never write in place.
+COpenWay OpenWayOf(FileOpenMode eMode) {
+    constexpr DWORD SHARE_ALL = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    switch (eMode) {
+        case FileOpenMode::Read:
+            return {GENERIC_READ, SHARE_ALL, OPEN_EXISTING, _O_RDONLY};
+        case FileOpenMode::CreateNew:
+            return {GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, CREATE_NEW,
+                    _O_RDWR};
+        case FileOpenMode::Append:
+            return {FILE_APPEND_DATA | FILE_READ_ATTRIBUTES | SYNCHRONIZE, SHARE_ALL, OPEN_ALWAYS,
+                    _O_WRONLY};
+    }
+    return {GENERIC_READ, SHARE_ALL, OPEN_EXISTING, _O_RDONLY};
+}
+
 class CWin32FileApi final : public IFileApi {
 public:
     // Opened by the system's own call, which shares the file for a rename: the runtime's open
@@ -70,18 +95,15 @@ public:
             errno = EINVAL;
             return -1;
         }
-        const bool bRead = eMode == FileOpenMode::Read;
-        const DWORD dwShare = bRead ? FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE
-                                    : FILE_SHARE_READ | FILE_SHARE_DELETE;
-        const HANDLE hHandle = CreateFileW(
-            strPath.c_str(), bRead ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE, dwShare, nullptr,
-            bRead ? OPEN_EXISTING : CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        const COpenWay way = OpenWayOf(eMode);
+        const HANDLE hHandle = CreateFileW(strPath.c_str(), way.dwAccess, way.dwShare, nullptr,
+                                           way.dwDisposition, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (hHandle == INVALID_HANDLE_VALUE) {
             errno = ErrnoOfSystemError(GetLastError());
             errno = OpenFailure(pszPath);
             return -1;
         }
-        const int hFile = DescriptorOf(hHandle, bRead ? _O_RDONLY : _O_RDWR);
+        const int hFile = DescriptorOf(hHandle, way.nRuntimeMode);
         if (hFile < 0) {
             return -1;
         }
