@@ -79,3 +79,6 @@ const CDialogTemplate& UpgradeDialogTemplate();
 
 // Template 102, the client utility dialog.
 const CDialogTemplate& ClientDialogTemplate();
+
+// Template 140, the fleet window: many gateways at once.
+const CDialogTemplate& FleetWindowTemplate();

@@ -71,5 +71,4 @@ private:
     CFleetRunner m_runner;
     std::uint64_t m_uStartMs = 0;
     std::uint64_t m_uEndMs = 0;
-    std::uint64_t m_uBytesSent = 0;
 };

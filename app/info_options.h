@@ -33,5 +33,20 @@ inline constexpr CProgramInfo CLIENT_PROGRAM_INFO = {
     "Environment: VOIPUPGRADE_TFTP_PORT, the server's TFTP port (1 to 65535; default 69).\n",
 };
 
+inline constexpr CProgramInfo FLEET_PROGRAM_INFO = {
+    "voipupgrade-fleet",
+    "Usage: voipupgrade-fleet [--type KIND] [--hosts FILE] [FIRMWARE]\n"
+    "Upgrades many VoIP gateways at once over TFTP, in a window: the file is made into an upgrade\n"
+    "image once, and each gateway's row shows its progress and how it ended.\n"
+    "\n"
+    "  --type KIND   firmware, voice-coders or h323-stack (default: as last time)\n"
+    "  --hosts FILE  add the gateways of FILE, one a line; '#' begins a comment\n"
+    "  FIRMWARE      the file to send, made into its image at once\n"
+    "  --help        print this help and exit\n"
+    "  --version     print the version and exit\n"
+    "\n"
+    "Environment: VOIPUPGRADE_TFTP_PORT, the gateways' TFTP port (1 to 65535; default 69).\n",
+};
+
 // true when argv holds --help or --version and it was answered: the program then ends, with 0.
 bool AnswerInfoOption(int argc, const char* const* argv, const CProgramInfo& info);

@@ -43,3 +43,30 @@ inline constexpr int IDC_PACKAGE = 1016;
 
 // Address prompt, laid out by its host: the address box, with ID_OK and ID_CANCEL.
 inline constexpr int IDC_GATEWAY_ADDRESS = 1000;
+
+// The fleet window, template 140.
+inline constexpr int IDD_FLEET_WINDOW = 140;
+inline constexpr int IDC_FLEET_FIRMWARE = 1100;
+inline constexpr int IDC_FLEET_VOICE_CODERS = 1101;
+inline constexpr int IDC_FLEET_H323_STACK = 1102;
+inline constexpr int IDC_FLEET_FILE = 1103;
+inline constexpr int IDC_FLEET_BROWSE = 1104;
+inline constexpr int IDC_FLEET_SUMMARY = 1105;
+inline constexpr int IDC_FLEET_NEW_GATEWAYS = 1106;
+inline constexpr int IDC_FLEET_ADD = 1107;
+inline constexpr int IDC_FLEET_IMPORT = 1108;
+inline constexpr int IDC_FLEET_REMOVE = 1109;
+inline constexpr int IDC_FLEET_CLEAR = 1110;
+inline constexpr int IDC_FLEET_TABLE = 1111;
+inline constexpr int IDC_FLEET_PARALLEL = 1112;
+inline constexpr int IDC_FLEET_RETRIES = 1113;
+inline constexpr int IDC_FLEET_BLOCK_SIZE = 1114;
+inline constexpr int IDC_FLEET_WINDOW_SIZE = 1115;
+inline constexpr int IDC_FLEET_TSIZE = 1116;
+inline constexpr int IDC_FLEET_START = 1117;
+inline constexpr int IDC_FLEET_CANCEL_ALL = 1118;
+inline constexpr int IDC_FLEET_CANCEL_SELECTED = 1119;
+inline constexpr int IDC_FLEET_RETRY_FAILED = 1120;
+inline constexpr int IDC_FLEET_EXPORT = 1121;
+inline constexpr int IDC_FLEET_TOTALS = 1122;
+inline constexpr int IDC_FLEET_LOG = 1123;
