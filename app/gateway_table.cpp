@@ -73,9 +73,8 @@ std::string CGatewayTable::Import(const std::string& strPath) {
 }
 
 void CGatewayTable::Remove(std::vector<std::size_t> vecRows) {
-    std::ranges::sort(vecRows, std::greater<>());
-    const auto repeats = std::ranges::unique(vecRows);
-    vecRows.erase(repeats.begin(), repeats.end());
+    std::sort(vecRows.begin(), vecRows.end(), std::greater<>());
+    vecRows.erase(std::unique(vecRows.begin(), vecRows.end()), vecRows.end());
     for (const std::size_t uRow : vecRows) {
         if (uRow < m_vecRows.size()) {
             m_vecRows.erase(m_vecRows.begin() + static_cast<std::ptrdiff_t>(uRow));
