@@ -140,9 +140,6 @@ void CWin32DialogHost::OnInitDialog() {
             SetUpTableColumns(m_hWnd, Control(control.m_nId), control.m_columns);
         }
     }
-    RECT rectWindow{};
-    GetWindowRect(m_hWnd, &rectWindow);
-    m_sizeMinimum = {rectWindow.right - rectWindow.left, rectWindow.bottom - rectWindow.top};
     m_layout = CWin32AnchorLayout(m_hWnd, m_template);
     OnControlsCreated();
     if (m_pLogic != nullptr) {
@@ -167,8 +164,8 @@ bool CWin32DialogHost::OnMessage(UINT uMessage, WPARAM wParam, LPARAM lParam) {
         return false;
     }
     if (uMessage == WM_GETMINMAXINFO && (m_template.m_uStyle & DIALOG_RESIZABLE) != 0) {
-        reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = {m_sizeMinimum.cx,
-                                                                 m_sizeMinimum.cy};
+        const SIZE sizeMinimum = m_layout.MinimumWindowSize();
+        reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = {sizeMinimum.cx, sizeMinimum.cy};
         return true;
     }
     if (uMessage == WM_CLOSE) {

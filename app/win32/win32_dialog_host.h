@@ -101,6 +101,5 @@ private:
     bool m_bWaitCursor = false;
     bool m_bSelectingRows = false;
     CWin32AnchorLayout m_layout;
-    SIZE m_sizeMinimum{};
     std::vector<std::string> m_vecDropped;
 };
