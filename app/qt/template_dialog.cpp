@@ -286,7 +286,7 @@ void CTemplateDialog::keyPressEvent(QKeyEvent* pEvent) {
         pButton->click();
     } else if (KeepsEnter(pFocus)) {
         return;
-    } else if (pDefault != nullptr && pDefault->isEnabled()) {
+    } else if (pDefault != nullptr) {
         pDefault->click();
     } else {
         Dispatch(ID_OK, DialogEvent::Clicked);

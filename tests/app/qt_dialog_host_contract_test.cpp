@@ -67,6 +67,12 @@ public:
         QTest::keyClick(pTable, Qt::Key_Delete);
     }
 
+    void PressEnter(int nId) {
+        QWidget* pControl = m_pDlg->Control(nId);
+        pControl->setFocus();
+        QTest::keyClick(pControl, Qt::Key_Return);
+    }
+
     // A drag from a file manager: the paths as file URLs, entering the window and dropped.
     void DropFiles(const std::vector<std::string>& vecPaths) {
         QMimeData mime;

@@ -164,6 +164,14 @@ public:
         SendMessageW(hList, WM_KEYDOWN, VK_DELETE, 0);
     }
 
+    // As the window's loop hands the key over: to the dialog manager first.
+    void PressEnter(int nId) {
+        HWND hControl = m_pDlg->Control(nId);
+        SetFocus(hControl);
+        MSG msg{hControl, WM_KEYDOWN, VK_RETURN, 0, 0, {}};
+        IsDialogMessageW(m_pDlg->Window(), &msg);
+    }
+
     void DropFiles(const std::vector<std::string>& vecPaths) {
         SendMessageW(m_pDlg->Window(), WM_DROPFILES, reinterpret_cast<WPARAM>(DropOf(vecPaths)), 0);
     }
