@@ -153,7 +153,7 @@ bool CWin32DialogHost::OnMessage(UINT uMessage, WPARAM wParam, LPARAM lParam) {
         return true;
     }
     if (uMessage == WM_NOTIFY) {
-        return OnNotify(*reinterpret_cast<const NMHDR*>(lParam));
+        return OnNotify(*reinterpret_cast<NMHDR*>(lParam));
     }
     if (uMessage == WM_DROPFILES) {
         OnDropFiles(reinterpret_cast<HDROP>(wParam));
@@ -184,11 +184,11 @@ void CWin32DialogHost::OnCommand(int nId, int nCode) {
     }
 }
 
-bool CWin32DialogHost::OnNotify(const NMHDR& header) {
+bool CWin32DialogHost::OnNotify(NMHDR& header) {
     const int nId = static_cast<int>(header.idFrom);
     switch (header.code) {
         case LVN_GETDISPINFOW: {
-            auto& info = const_cast<NMLVDISPINFOW&>(reinterpret_cast<const NMLVDISPINFOW&>(header));
+            auto& info = reinterpret_cast<NMLVDISPINFOW&>(header);
             FillCellText(info, TableCellOf(nId, static_cast<std::size_t>(info.item.iItem),
                                            static_cast<std::size_t>(info.item.iSubItem)));
             return true;

@@ -81,7 +81,7 @@ private:
     bool OnMessage(UINT uMessage, WPARAM wParam, LPARAM lParam);
     void OnInitDialog();
     void OnCommand(int nId, int nCode);
-    bool OnNotify(const NMHDR& header);
+    bool OnNotify(NMHDR& header);
     void OnItemChanged(const NMLISTVIEW& change);
     LRESULT OnCustomDraw(const NMLVCUSTOMDRAW& draw) const;
     void OnDropFiles(HDROP hDrop);
