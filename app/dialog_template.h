@@ -27,7 +27,8 @@ inline constexpr std::uint32_t STYLE_MULTILINE = 0x0010;
 inline constexpr std::uint32_t STYLE_READONLY = 0x0020;
 inline constexpr std::uint32_t STYLE_WANTRETURN = 0x0040;  // Enter stays in the edit box
 inline constexpr std::uint32_t STYLE_VSCROLL = 0x0080;
-inline constexpr std::uint32_t STYLE_DEFAULT = 0x0100;  // the push button that Enter clicks
+// The push button that Enter clicks in place of ID_OK; while it is disabled, Enter does nothing.
+inline constexpr std::uint32_t STYLE_DEFAULT = 0x0100;
 // How a control follows a resizable dialog: its right (bottom) edge keeps its distance to the
 // dialog's right (bottom) edge, the control growing with the dialog or moving with it.
 inline constexpr std::uint32_t STYLE_GROW_RIGHT = 0x0200;

@@ -96,7 +96,7 @@ constexpr std::uint32_t ANCHOR_STYLES =
     STYLE_GROW_RIGHT | STYLE_MOVE_RIGHT | STYLE_GROW_DOWN | STYLE_MOVE_DOWN;
 
 // A control without a text of its own (an edit box, a table) is named for a screen reader by the
-// label that stands before it in the template, as Windows names it.
+// label that stands just before it in the template, as Windows names it.
 bool TakesNameOfLabel(const CControlTemplate& control) {
     return control.m_eKind == ControlKind::Edit || control.m_eKind == ControlKind::Table;
 }
@@ -152,11 +152,11 @@ void CTemplateDialog::CreateControls() {
         if ((control.m_uStyle & ANCHOR_STYLES) != 0) {
             m_vecAnchored.emplace_back(pWidget, &control);
         }
-        if (control.m_eKind == ControlKind::Static) {
-            strLabel = WithoutMnemonic(control.m_pszText);
-        } else if (TakesNameOfLabel(control) && !strLabel.isEmpty()) {
+        if (TakesNameOfLabel(control) && !strLabel.isEmpty()) {
             pWidget->setAccessibleName(strLabel);
         }
+        strLabel =
+            control.m_eKind == ControlKind::Static ? WithoutMnemonic(control.m_pszText) : QString();
         if (control.m_eKind == ControlKind::GroupBox) {
             pWidget->lower();
         }
@@ -286,7 +286,7 @@ void CTemplateDialog::keyPressEvent(QKeyEvent* pEvent) {
         pButton->click();
     } else if (KeepsEnter(pFocus)) {
         return;
-    } else if (pDefault != nullptr && pDefault->isEnabled()) {
+    } else if (pDefault != nullptr) {
         pDefault->click();
     } else {
         Dispatch(ID_OK, DialogEvent::Clicked);

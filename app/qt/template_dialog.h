@@ -15,7 +15,8 @@ class QResizeEvent;
 // from dialog units, named after its ID, in template order for tabbing. It keeps the behaviour of
 // a classic dialog box: Esc or the ID_CANCEL button cancel, and Enter is a click of ID_OK unless
 // the focus is on a push button (which is pressed) or in an edit box that keeps Enter; a default
-// push button (STYLE_DEFAULT) takes the place of ID_OK while it is enabled. A resizable dialog
+// push button (STYLE_DEFAULT) takes the place of ID_OK, and takes no click while disabled, as
+// Windows has it. A resizable dialog
 // moves and stretches its anchored controls as it is resized.
 class CTemplateDialog : public CQtDialogHost {
 public:

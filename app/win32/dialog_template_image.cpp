@@ -1,5 +1,7 @@
 #include "app/win32/dialog_template_image.h"
 
+#include <commctrl.h>
+
 #include <cstdint>
 #include <string>
 
@@ -26,7 +28,12 @@ constexpr CStyleBit STYLE_BITS[] = {
     {STYLE_BORDER, WS_BORDER},         {STYLE_AUTOHSCROLL, ES_AUTOHSCROLL},
     {STYLE_MULTILINE, ES_MULTILINE},   {STYLE_READONLY, ES_READONLY},
     {STYLE_WANTRETURN, ES_WANTRETURN}, {STYLE_VSCROLL, WS_VSCROLL},
+    {STYLE_DEFAULT, BS_DEFPUSHBUTTON},
 };
+
+// A table is a report list view whose rows the dialog gives when it draws them (LVS_OWNERDATA),
+// its class named rather than predefined.
+constexpr const char* TABLE_CLASS = "SysListView32";
 
 DWORD KindStyle(ControlKind eKind) {
     switch (eKind) {
@@ -42,6 +49,8 @@ DWORD KindStyle(ControlKind eKind) {
             return BS_AUTORADIOBUTTON;
         case ControlKind::AutoCheckBox:
             return BS_AUTOCHECKBOX;
+        case ControlKind::Table:
+            return LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS;
     }
     return 0;
 }
@@ -57,12 +66,8 @@ WORD ClassAtom(ControlKind eKind) {
     }
 }
 
-DWORD DialogWindowStyle(const CDialogTemplate& dialog) {
-    DWORD dwStyle = DS_SETFONT | DS_MODALFRAME | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU;
-    if ((dialog.m_uStyle & DIALOG_MINIMIZEBOX) != 0) {
-        dwStyle |= WS_MINIMIZEBOX;
-    }
-    return dwStyle;
+DWORD DialogExtendedStyle(const CDialogTemplate& dialog) {
+    return (dialog.m_uStyle & DIALOG_ACCEPTFILES) != 0 ? WS_EX_ACCEPTFILES : 0;
 }
 
 class CTemplateWriter {
@@ -93,7 +98,7 @@ void WriteDialogHeader(CTemplateWriter& writer, const CDialogTemplate& dialog) {
     writer.Word(EXTENDED_TEMPLATE_VERSION);
     writer.Word(EXTENDED_TEMPLATE_SIGNATURE);
     writer.DoubleWord(0);  // help ID
-    writer.DoubleWord(0);  // extended style
+    writer.DoubleWord(DialogExtendedStyle(dialog));
     writer.DoubleWord(DialogWindowStyle(dialog));
     writer.Word(static_cast<WORD>(dialog.m_controls.size()));
     writer.Short(0);
@@ -119,13 +124,30 @@ void WriteControl(CTemplateWriter& writer, const CControlTemplate& control) {
     writer.Short(control.m_nWidth);
     writer.Short(control.m_nHeight);
     writer.DoubleWord(static_cast<DWORD>(control.m_nId));
-    writer.Word(CLASS_ATOM_FOLLOWS);
-    writer.Word(ClassAtom(control.m_eKind));
+    if (control.m_eKind == ControlKind::Table) {
+        writer.Text(TABLE_CLASS);
+    } else {
+        writer.Word(CLASS_ATOM_FOLLOWS);
+        writer.Word(ClassAtom(control.m_eKind));
+    }
     writer.Text(control.m_pszText);
     writer.Word(0);  // no creation data
 }
 
 }  // namespace
+
+DWORD DialogWindowStyle(const CDialogTemplate& dialog) {
+    DWORD dwStyle = DS_SETFONT | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU;
+    if ((dialog.m_uStyle & DIALOG_MINIMIZEBOX) != 0) {
+        dwStyle |= WS_MINIMIZEBOX;
+    }
+    if ((dialog.m_uStyle & DIALOG_RESIZABLE) != 0) {
+        dwStyle |= WS_THICKFRAME | WS_MAXIMIZEBOX;
+    } else {
+        dwStyle |= DS_MODALFRAME;
+    }
+    return dwStyle;
+}
 
 DWORD ControlWindowStyle(const CControlTemplate& control) {
     DWORD dwStyle = WS_CHILD | WS_VISIBLE | KindStyle(control.m_eKind);

@@ -12,5 +12,8 @@
 // asks for it.
 std::vector<WORD> DialogTemplateImage(const CDialogTemplate& dialog);
 
+// The window styles that the dialog is created with; its frame's size follows from them.
+DWORD DialogWindowStyle(const CDialogTemplate& dialog);
+
 // The window styles that a control of the template is created with.
 DWORD ControlWindowStyle(const CControlTemplate& control);

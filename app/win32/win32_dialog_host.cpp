@@ -1,6 +1,8 @@
 #include "app/win32/win32_dialog_host.h"
 
+#include <commctrl.h>
 #include <commdlg.h>
+#include <shellapi.h>
 
 #include <iterator>
 
@@ -8,9 +10,13 @@
 #include "app/dialog_logic.h"
 #include "app/resource.h"
 #include "app/win32/dialog_template_image.h"
+#include "app/win32/win32_table.h"
 #include "platform/win32/wide_text.h"
 
 namespace {
+
+constexpr int HORIZONTAL_UNITS_PER_BASE = 4;
+constexpr int VERTICAL_UNITS_PER_BASE = 8;
 
 // Enough for any path the open-file dialog can return.
 constexpr DWORD BROWSE_PATH_CAPACITY = 32768;
@@ -48,10 +54,26 @@ HICON LoadIconOfSize(int nIconId, int nWidthMetric, int nHeightMetric) {
                                          GetSystemMetrics(nHeightMetric), LR_SHARED));
 }
 
+std::vector<std::string> DroppedPaths(HDROP hDrop) {
+    std::vector<std::string> vecPaths;
+    const UINT uCount = DragQueryFileW(hDrop, 0xFFFFFFFF, nullptr, 0);
+    for (UINT uFile = 0; uFile < uCount; ++uFile) {
+        std::wstring strPath(DragQueryFileW(hDrop, uFile, nullptr, 0) + 1, L'\0');
+        strPath.resize(
+            DragQueryFileW(hDrop, uFile, strPath.data(), static_cast<UINT>(strPath.size())));
+        vecPaths.push_back(Utf8Text(strPath.c_str()));
+    }
+    return vecPaths;
+}
+
+void SetMessageResult(HWND hDlg, LRESULT nResult) {
+    SetWindowLongPtrW(hDlg, DWLP_MSGRESULT, nResult);
+}
+
 }  // namespace
 
 CWin32DialogHost::CWin32DialogHost(const CDialogTemplate& dialog)
-    : m_vecTemplate(DialogTemplateImage(dialog)) {}
+    : m_template(dialog), m_vecTemplate(DialogTemplateImage(dialog)) {}
 
 CWin32DialogHost::~CWin32DialogHost() {
     if (m_hWnd != nullptr) {
@@ -60,6 +82,8 @@ CWin32DialogHost::~CWin32DialogHost() {
 }
 
 bool CWin32DialogHost::Create(HWND hParent) {
+    const INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_LISTVIEW_CLASSES};
+    InitCommonControlsEx(&controls);
     m_nResult.reset();
     m_hWnd = CreateDialogIndirectParamW(
         GetModuleHandleW(nullptr), reinterpret_cast<LPCDLGTEMPLATEW>(m_vecTemplate.data()), hParent,
@@ -99,7 +123,7 @@ INT_PTR CALLBACK CWin32DialogHost::DialogProc(HWND hWnd, UINT uMessage, WPARAM w
         return TRUE;
     }
     auto* pHost = reinterpret_cast<CWin32DialogHost*>(GetWindowLongPtrW(hWnd, DWLP_USER));
-    return pHost != nullptr && pHost->OnMessage(uMessage, wParam) ? TRUE : FALSE;
+    return pHost != nullptr && pHost->OnMessage(uMessage, wParam, lParam) ? TRUE : FALSE;
 }
 
 // The status boxes grow for as long as the window lives: an edit box's default limit of some
@@ -111,15 +135,37 @@ void CWin32DialogHost::OnInitDialog() {
             SendMessageW(hChild, EM_SETLIMITTEXT, 0, 0);
         }
     }
+    for (const CControlTemplate& control : m_template.m_controls) {
+        if (control.m_eKind == ControlKind::Table) {
+            SetUpTableColumns(m_hWnd, Control(control.m_nId), control.m_columns);
+        }
+    }
+    m_layout = CWin32AnchorLayout(m_hWnd, m_template);
     OnControlsCreated();
     if (m_pLogic != nullptr) {
         m_pLogic->OnInitDialog();
     }
 }
 
-bool CWin32DialogHost::OnMessage(UINT uMessage, WPARAM wParam) {
+bool CWin32DialogHost::OnMessage(UINT uMessage, WPARAM wParam, LPARAM lParam) {
     if (uMessage == WM_COMMAND) {
         OnCommand(LOWORD(wParam), HIWORD(wParam));
+        return true;
+    }
+    if (uMessage == WM_NOTIFY) {
+        return OnNotify(*reinterpret_cast<NMHDR*>(lParam));
+    }
+    if (uMessage == WM_DROPFILES) {
+        OnDropFiles(reinterpret_cast<HDROP>(wParam));
+        return true;
+    }
+    if (uMessage == WM_SIZE && wParam != SIZE_MINIMIZED) {
+        m_layout.Apply(LOWORD(lParam), HIWORD(lParam));
+        return false;
+    }
+    if (uMessage == WM_GETMINMAXINFO && (m_template.m_uStyle & DIALOG_RESIZABLE) != 0) {
+        const SIZE sizeMinimum = m_layout.MinimumWindowSize();
+        reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = {sizeMinimum.cx, sizeMinimum.cy};
         return true;
     }
     if (uMessage == WM_CLOSE) {
@@ -136,6 +182,99 @@ void CWin32DialogHost::OnCommand(int nId, int nCode) {
     } else if (nCode == EN_CHANGE) {
         Dispatch(nId, DialogEvent::Changed);
     }
+}
+
+bool CWin32DialogHost::OnNotify(NMHDR& header) {
+    const int nId = static_cast<int>(header.idFrom);
+    switch (header.code) {
+        case LVN_GETDISPINFOW: {
+            auto& info = reinterpret_cast<NMLVDISPINFOW&>(header);
+            FillCellText(info, TableCellOf(nId, static_cast<std::size_t>(info.item.iItem),
+                                           static_cast<std::size_t>(info.item.iSubItem)));
+            return true;
+        }
+        case LVN_ITEMCHANGED:
+            OnItemChanged(reinterpret_cast<const NMLISTVIEW&>(header));
+            return true;
+        case LVN_ODSTATECHANGED:
+            if (!m_bSelectingRows) {
+                Dispatch(nId, DialogEvent::SelectionChanged);
+            }
+            return true;
+        case LVN_KEYDOWN:
+            if (reinterpret_cast<const NMLVKEYDOWN&>(header).wVKey == VK_DELETE) {
+                Dispatch(nId, DialogEvent::DeletePressed);
+            }
+            return true;
+        case NM_CUSTOMDRAW:
+            if (TableTemplate(nId) == nullptr) {
+                return false;
+            }
+            SetMessageResult(m_hWnd, OnCustomDraw(reinterpret_cast<const NMLVCUSTOMDRAW&>(header)));
+            return true;
+        default:
+            return false;
+    }
+}
+
+// A click that moves the selection changes two rows, one notice each; each reaches the logic,
+// which reads the selection as it stands.
+void CWin32DialogHost::OnItemChanged(const NMLISTVIEW& change) {
+    const bool bSelectionChanged = (change.uChanged & LVIF_STATE) != 0 &&
+                                   ((change.uOldState ^ change.uNewState) & LVIS_SELECTED) != 0;
+    if (bSelectionChanged && !m_bSelectingRows) {
+        Dispatch(static_cast<int>(change.hdr.idFrom), DialogEvent::SelectionChanged);
+    }
+}
+
+// Asks to see each cell before it is drawn, and draws those of a progress column that have a bar.
+LRESULT CWin32DialogHost::OnCustomDraw(const NMLVCUSTOMDRAW& draw) const {
+    if (draw.nmcd.dwDrawStage == CDDS_PREPAINT) {
+        return CDRF_NOTIFYITEMDRAW;
+    }
+    if (draw.nmcd.dwDrawStage == CDDS_ITEMPREPAINT) {
+        return CDRF_NOTIFYSUBITEMDRAW;
+    }
+    if (draw.nmcd.dwDrawStage != (CDDS_ITEMPREPAINT | CDDS_SUBITEM)) {
+        return CDRF_DODEFAULT;
+    }
+    const int nId = static_cast<int>(draw.nmcd.hdr.idFrom);
+    const auto uColumn = static_cast<std::size_t>(draw.iSubItem);
+    if (!TableTemplate(nId)->m_columns[uColumn].m_bProgress) {
+        return CDRF_DODEFAULT;
+    }
+    const CTableCell cell = TableCellOf(nId, draw.nmcd.dwItemSpec, uColumn);
+    if (!cell.m_nPerMille) {
+        return CDRF_DODEFAULT;
+    }
+    DrawProgressCell(draw, cell);
+    return CDRF_SKIPDEFAULT;
+}
+
+void CWin32DialogHost::OnDropFiles(HDROP hDrop) {
+    m_vecDropped = DroppedPaths(hDrop);
+    DragFinish(hDrop);
+    Dispatch(NO_CONTROL, DialogEvent::FilesDropped);
+}
+
+CTableCell CWin32DialogHost::TableCellOf(int nId, std::size_t uRow, std::size_t uColumn) const {
+    return m_pLogic != nullptr ? m_pLogic->TableCell(nId, uRow, uColumn) : CTableCell{};
+}
+
+const CControlTemplate* CWin32DialogHost::TableTemplate(int nId) const {
+    for (const CControlTemplate& control : m_template.m_controls) {
+        if (control.m_nId == nId && control.m_eKind == ControlKind::Table) {
+            return &control;
+        }
+    }
+    return nullptr;
+}
+
+// The dialog's own conversion follows its font and the monitor's resolution.
+SIZE CWin32DialogHost::BaseUnits() const {
+    RECT rect = {0, 0, HORIZONTAL_UNITS_PER_BASE, VERTICAL_UNITS_PER_BASE};
+    MapDialogRect(m_hWnd, &rect);
+    return {rect.right, rect.bottom};
 }
 
 void CWin32DialogHost::Dispatch(int nId, DialogEvent eEvent) {
@@ -213,6 +352,66 @@ void CWin32DialogHost::SetIcon(int nIconId) {
                  reinterpret_cast<LPARAM>(LoadIconOfSize(nIconId, SM_CXICON, SM_CYICON)));
     SendMessageW(m_hWnd, WM_SETICON, ICON_SMALL,
                  reinterpret_cast<LPARAM>(LoadIconOfSize(nIconId, SM_CXSMICON, SM_CYSMICON)));
+}
+
+void CWin32DialogHost::SetTableRowCount(int nId, std::size_t uRows) {
+    HWND hList = Control(nId);
+    m_bSelectingRows = true;
+    ListView_SetItemCountEx(hList, static_cast<int>(uRows), 0);
+    ListView_SetItemState(hList, -1, 0, LVIS_SELECTED);
+    m_bSelectingRows = false;
+}
+
+void CWin32DialogHost::RefreshTableRows(int nId, std::size_t uFirst, std::size_t uLast) {
+    ListView_RedrawItems(Control(nId), static_cast<int>(uFirst), static_cast<int>(uLast));
+}
+
+std::vector<std::size_t> CWin32DialogHost::SelectedTableRows(int nId) const {
+    return SelectedRows(Control(nId));
+}
+
+void CWin32DialogHost::SelectTableRows(int nId, std::span<const std::size_t> rows) {
+    m_bSelectingRows = true;
+    SelectRows(Control(nId), rows);
+    m_bSelectingRows = false;
+}
+
+std::vector<int> CWin32DialogHost::TableColumnWidths(int nId) const {
+    HWND hList = Control(nId);
+    const SIZE base = BaseUnits();
+    std::vector<int> vecWidths;
+    const int nColumns = Header_GetItemCount(ListView_GetHeader(hList));
+    for (int nColumn = 0; nColumn < nColumns; ++nColumn) {
+        vecWidths.push_back(
+            MulDiv(ListView_GetColumnWidth(hList, nColumn), HORIZONTAL_UNITS_PER_BASE, base.cx));
+    }
+    return vecWidths;
+}
+
+void CWin32DialogHost::SetTableColumnWidths(int nId, std::span<const int> widths) {
+    HWND hList = Control(nId);
+    const SIZE base = BaseUnits();
+    for (std::size_t uColumn = 0; uColumn < widths.size(); ++uColumn) {
+        ListView_SetColumnWidth(hList, static_cast<int>(uColumn),
+                                MulDiv(widths[uColumn], base.cx, HORIZONTAL_UNITS_PER_BASE));
+    }
+}
+
+CDialogSize CWin32DialogHost::WindowSize() const {
+    RECT rect{};
+    GetClientRect(m_hWnd, &rect);
+    const SIZE base = BaseUnits();
+    return {MulDiv(rect.right, HORIZONTAL_UNITS_PER_BASE, base.cx),
+            MulDiv(rect.bottom, VERTICAL_UNITS_PER_BASE, base.cy)};
+}
+
+void CWin32DialogHost::SetWindowSize(const CDialogSize& size) {
+    RECT rect = {0, 0, size.m_nWidth, size.m_nHeight};
+    MapDialogRect(m_hWnd, &rect);
+    AdjustWindowRectEx(&rect, static_cast<DWORD>(GetWindowLongPtrW(m_hWnd, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongPtrW(m_hWnd, GWL_EXSTYLE)));
+    SetWindowPos(m_hWnd, nullptr, 0, 0, rect.right - rect.left, rect.bottom - rect.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // The window only hides: the logic, which may still be inside one of its handlers, stays, and

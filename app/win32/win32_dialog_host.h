@@ -2,20 +2,28 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
+#include <shellapi.h>
+
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/dialog_host.h"
 #include "app/dialog_template.h"
+#include "app/win32/win32_anchor_layout.h"
 
 class CDialogLogic;
 
 // A Win32 dialog box built from a dialog template as the window of a dialog's logic: it hands the
 // controls' clicks (BN_CLICKED, also Enter and Esc as ID_OK and ID_CANCEL) and text changes
 // (EN_CHANGE) to the logic, and turns the close box into a close and then a click of ID_CANCEL,
-// as a classic dialog box does. The window is modeless underneath, so that it can be driven
-// in-process; Run gives it a loop of its own, which makes it modal.
+// as a classic dialog box does. A table is a report list view that asks for its cells
+// (LVN_GETDISPINFO) and draws its progress cells itself (NM_CUSTOMDRAW); dropped files come with
+// WM_DROPFILES. A screen reader names a control without a text of its own after the label
+// before it in the template, which is also its order among the dialog's windows. The window is
+// modeless underneath, so that it can be driven in-process; Run gives it a loop of its own, which
+// makes it modal.
 class CWin32DialogHost : public IDialogHost {
 public:
     // dialog must outlive the host.
@@ -49,6 +57,15 @@ public:
     void EndWaitCursor() override;
     std::optional<std::string> BrowseForFile(const char* pszFilter) override;
     void SetIcon(int nIconId) override;
+    void SetTableRowCount(int nId, std::size_t uRows) override;
+    void RefreshTableRows(int nId, std::size_t uFirst, std::size_t uLast) override;
+    std::vector<std::size_t> SelectedTableRows(int nId) const override;
+    void SelectTableRows(int nId, std::span<const std::size_t> rows) override;
+    std::vector<int> TableColumnWidths(int nId) const override;
+    void SetTableColumnWidths(int nId, std::span<const int> widths) override;
+    CDialogSize WindowSize() const override;
+    void SetWindowSize(const CDialogSize& size) override;
+    const std::vector<std::string>& DroppedFiles() const override { return m_vecDropped; }
     void EndDialog(int nResult) override;
 
 protected:
@@ -61,15 +78,28 @@ protected:
 
 private:
     static INT_PTR CALLBACK DialogProc(HWND hWnd, UINT uMessage, WPARAM wParam, LPARAM lParam);
-    bool OnMessage(UINT uMessage, WPARAM wParam);
+    bool OnMessage(UINT uMessage, WPARAM wParam, LPARAM lParam);
     void OnInitDialog();
     void OnCommand(int nId, int nCode);
+    bool OnNotify(NMHDR& header);
+    void OnItemChanged(const NMLISTVIEW& change);
+    LRESULT OnCustomDraw(const NMLVCUSTOMDRAW& draw) const;
+    void OnDropFiles(HDROP hDrop);
     void Dispatch(int nId, DialogEvent eEvent);
+    CTableCell TableCellOf(int nId, std::size_t uRow, std::size_t uColumn) const;
+    const CControlTemplate* TableTemplate(int nId) const;
+    // The dialog's base units, as its own conversion (MapDialogRect) has them: pixels of four
+    // units across and of eight down.
+    SIZE BaseUnits() const;
 
+    const CDialogTemplate& m_template;
     std::vector<WORD> m_vecTemplate;
     HWND m_hWnd = nullptr;
     CDialogLogic* m_pLogic = nullptr;
     std::optional<int> m_nResult;
     HCURSOR m_hCursorBeforeWait = nullptr;
     bool m_bWaitCursor = false;
+    bool m_bSelectingRows = false;
+    CWin32AnchorLayout m_layout;
+    std::vector<std::string> m_vecDropped;
 };

@@ -16,6 +16,7 @@
 #include "app/dialog_host.h"
 #include "app/dialog_logic.h"
 #include "app/dialog_template.h"
+#include "app/resource.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
 
@@ -37,6 +38,7 @@
 //   std::string ShownCell(int nId, std::size_t uRow, std::size_t uColumn) const;  // read there too
 //   void ClickRow(int nId, std::size_t uRow);  // the operator selects that row alone
 //   void PressDelete(int nId);  // the Delete key with the focus in the table
+//   void PressEnter(int nId);  // the Enter key with the focus in that control
 //   void DropFiles(const std::vector<std::string>& vecPaths);  // dragged onto the window
 //   CControlRect ShownRect(int nId) const;  // where the control stands, in pixels
 //   CControlRect ShownClientRect() const;  // the window's inside, in pixels
@@ -224,6 +226,7 @@ inline constexpr int IDC_CONTRACT_TABLE = 2101;
 inline constexpr int IDC_CONTRACT_REMOVE = 2102;
 inline constexpr int IDC_CONTRACT_LOG = 2103;
 inline constexpr int IDC_CONTRACT_TABLE_LABEL = 2104;
+inline constexpr int IDC_CONTRACT_START = 2105;
 
 inline constexpr CTableColumn CONTRACT_COLUMNS[] = {
     {"Passerelle é", 80, false},
@@ -237,6 +240,8 @@ inline constexpr CControlTemplate CONTRACT_TABLE_CONTROLS[] = {
      STYLE_BORDER | STYLE_TABSTOP | STYLE_GROW_RIGHT | STYLE_GROW_DOWN, CONTRACT_COLUMNS},
     {IDC_CONTRACT_REMOVE, ControlKind::PushButton, "&Retirer", 232, 18, 50, 14,
      STYLE_TABSTOP | STYLE_MOVE_RIGHT},
+    {IDC_CONTRACT_START, ControlKind::PushButton, "&Démarrer", 232, 36, 50, 14,
+     STYLE_TABSTOP | STYLE_DEFAULT | STYLE_MOVE_RIGHT},
     {IDC_CONTRACT_LOG, ControlKind::Edit, "", 7, 114, 275, 40,
      STYLE_MULTILINE | STYLE_READONLY | STYLE_VSCROLL | STYLE_BORDER | STYLE_TABSTOP |
          STYLE_GROW_RIGHT | STYLE_MOVE_DOWN},
@@ -304,6 +309,8 @@ private:
         m_vecEvents.emplace_back(NO_CONTROL, DialogEvent::FilesDropped);
         m_vecDropped = m_host.DroppedFiles();
     }
+    void OnStart() { m_vecEvents.emplace_back(IDC_CONTRACT_START, DialogEvent::Clicked); }
+    void OnOK() override { m_vecEvents.emplace_back(ID_OK, DialogEvent::Clicked); }
 
     static inline const CMessageEntry MESSAGE_MAP[] = {
         {IDC_CONTRACT_TABLE, DialogEvent::SelectionChanged,
@@ -312,6 +319,7 @@ private:
          MessageHandler(&CTableContractLogic::OnDeletePressed)},
         {NO_CONTROL, DialogEvent::FilesDropped,
          MessageHandler(&CTableContractLogic::OnFilesDropped)},
+        {IDC_CONTRACT_START, DialogEvent::Clicked, MessageHandler(&CTableContractLogic::OnStart)},
     };
 
     std::vector<std::string> m_strEdited;
@@ -446,10 +454,24 @@ TYPED_TEST_P(DialogTableContractTest, AnchoredControlsFollowTheResizedWindow) {
     }
 }
 
+// Enter clicks the default push button in place of ID_OK; while that button is disabled, Enter
+// does nothing, as in a dialog box of Windows.
+TYPED_TEST_P(DialogTableContractTest, EnterClicksTheDefaultButtonWhileItIsEnabled) {
+    this->Logic().SetRows(3);
+    this->m_kit.PressEnter(IDC_CONTRACT_TABLE);
+    const std::vector<std::pair<int, DialogEvent>> CLICKED = {
+        {IDC_CONTRACT_START, DialogEvent::Clicked}};
+    EXPECT_EQ(this->Logic().m_vecEvents, CLICKED);
+    this->Host().EnableControl(IDC_CONTRACT_START, false);
+    this->m_kit.PressEnter(IDC_CONTRACT_TABLE);
+    EXPECT_EQ(this->Logic().m_vecEvents, CLICKED);
+}
+
 REGISTER_TYPED_TEST_SUITE_P(DialogTableContractTest, RowsAndCellsAreShownAsTheLogicGivesThem,
                             RefreshedRowsShowTheirNewCells,
                             SelectedRowsAreReadBackAndANewCountClearsThem,
                             TheOperatorsSelectionAndDeleteReachTheLogic,
                             ColumnWidthsStartAsTheTemplateSaysAndAreReadBack,
                             DroppedFilesReachTheLogicAsUtf8Paths,
-                            AnchoredControlsFollowTheResizedWindow);
+                            AnchoredControlsFollowTheResizedWindow,
+                            EnterClicksTheDefaultButtonWhileItIsEnabled);

@@ -144,6 +144,16 @@ void CFakeDialogHost::SelectRows(int nId, std::vector<std::size_t> vecRows) {
     Send(nId, DialogEvent::SelectionChanged);
 }
 
+void CFakeDialogHost::PressEnter() {
+    for (const auto& [nId, control] : m_mapControls) {
+        if (control.m_eKind == ControlKind::PushButton && (control.m_uStyle & STYLE_DEFAULT) != 0) {
+            Click(nId);
+            return;
+        }
+    }
+    Command(ID_OK);
+}
+
 void CFakeDialogHost::DropFiles(std::vector<std::string> vecPaths) {
     m_vecDropped = std::move(vecPaths);
     Send(NO_CONTROL, DialogEvent::FilesDropped);

@@ -41,6 +41,9 @@ public:
     // Selects those rows of a table, as clicks with Ctrl held do.
     void SelectRows(int nId, std::vector<std::size_t> vecRows);
     void PressDelete(int nId) { Send(nId, DialogEvent::DeletePressed); }
+    // Enter outside an edit box that keeps it: a click of the default push button, nothing while
+    // that is disabled, a click of ID_OK in a dialog without one.
+    void PressEnter();
     // Files in UTF-8 dragged from a file manager onto the window.
     void DropFiles(std::vector<std::string> vecPaths);
 

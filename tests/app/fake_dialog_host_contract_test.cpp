@@ -43,6 +43,7 @@ public:
     }
     void ClickRow(int nId, std::size_t uRow) { m_pHost->SelectRows(nId, {uRow}); }
     void PressDelete(int nId) { m_pHost->PressDelete(nId); }
+    void PressEnter(int /*nId*/) { m_pHost->PressEnter(); }
     void DropFiles(const std::vector<std::string>& vecPaths) { m_pHost->DropFiles(vecPaths); }
     CControlRect ShownRect(int nId) const { return m_pHost->ControlRect(nId); }
     CControlRect ShownClientRect() const {

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QImage>
 #include <QMimeData>
 #include <QTableView>
 #include <QTest>
@@ -67,6 +68,12 @@ public:
         QTest::keyClick(pTable, Qt::Key_Delete);
     }
 
+    void PressEnter(int nId) {
+        QWidget* pControl = m_pDlg->Control(nId);
+        pControl->setFocus();
+        QTest::keyClick(pControl, Qt::Key_Return);
+    }
+
     // A drag from a file manager: the paths as file URLs, entering the window and dropped.
     void DropFiles(const std::vector<std::string>& vecPaths) {
         QMimeData mime;
@@ -111,6 +118,37 @@ public:
 private:
     std::unique_ptr<CContractDialog> m_pDlg;
 };
+
+// The bar of a progress cell reaches as far as its per mille: filled left of it, empty right of it.
+TEST(QtTableTest, ProgressCellIsDrawnAsABarAsFarAsItsPerMille) {
+    CContractDialog dlg(CONTRACT_TABLE_DIALOG);
+    CTableContractLogic logic(dlg);
+    dlg.Attach(logic);
+    ASSERT_TRUE(ShowAndActivate(dlg));
+    logic.SetRows(600);
+    QTableView* pTable = dlg.TableOf(IDC_CONTRACT_TABLE);
+    const QModelIndex half = pTable->model()->index(500, 2);
+    QApplication::processEvents();
+    pTable->scrollTo(half, QAbstractItemView::PositionAtCenter);
+    QApplication::processEvents();
+    const QRect cell = pTable->visualRect(half);
+    const QImage image = pTable->viewport()->grab().toImage();
+    const int nY = cell.top() + cell.height() / 4;
+    const QColor filled = image.pixelColor(cell.left() + cell.width() / 8, nY);
+    const QColor empty = image.pixelColor(cell.right() - cell.width() / 8, nY);
+    EXPECT_NE(filled, empty);
+    EXPECT_EQ(filled, image.pixelColor(cell.left() + cell.width() * 3 / 8, nY));
+    EXPECT_EQ(empty, image.pixelColor(cell.left() + cell.width() * 5 / 8 + 2, nY));
+    dlg.Detach();
+}
+
+// A control without a text of its own is named by the label just before it, without the mark of
+// its mnemonic; one after another control has no label to take.
+TEST(QtTableTest, ControlsWithoutTextAreNamedByTheLabelJustBeforeThem) {
+    const CContractDialog dlg(CONTRACT_TABLE_DIALOG);
+    EXPECT_EQ(dlg.Control(IDC_CONTRACT_TABLE)->accessibleName(), QStringLiteral("Passerelles"));
+    EXPECT_EQ(dlg.Control(IDC_CONTRACT_LOG)->accessibleName(), QString());
+}
 
 INSTANTIATE_TYPED_TEST_SUITE_P(Qt, DialogHostContractTest, CQtWindowKit);
 INSTANTIATE_TYPED_TEST_SUITE_P(Qt, DialogWindowContractTest, CQtWindowKit);

@@ -1,6 +1,10 @@
 #include <windows.h>
 
+#include <commctrl.h>
 #include <dlgs.h>
+#include <shlobj.h>
+
+#include <cstring>
 
 #include <iterator>
 #include <memory>
@@ -83,12 +87,102 @@ void CALLBACK AnswerFileDialog(HWND /*hWnd*/, UINT /*uMessage*/, UINT_PTR uTimer
     }
 }
 
+// A dialog box that the test gives a logic of its own.
+class CContractDialog final : public CWin32DialogHost {
+public:
+    using CWin32DialogHost::Attach;
+    using CWin32DialogHost::CWin32DialogHost;
+    using CWin32DialogHost::Detach;
+};
+
+CControlRect RectInWindow(HWND hWnd, HWND hControl) {
+    RECT rect{};
+    GetWindowRect(hControl, &rect);
+    MapWindowPoints(nullptr, hWnd, reinterpret_cast<POINT*>(&rect), 2);
+    return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+}
+
+// The drop of a file manager: a DROPFILES header, then the wide paths, each ended by a null
+// character, and one more at the end. The window that takes it frees it.
+HGLOBAL DropOf(const std::vector<std::string>& vecPaths) {
+    std::wstring strPaths;
+    for (const std::string& strPath : vecPaths) {
+        strPaths += WideText(strPath.c_str());
+        strPaths += L'\0';
+    }
+    strPaths += L'\0';
+    const std::size_t uBytes = strPaths.size() * sizeof(wchar_t);
+    HGLOBAL hDrop = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + uBytes);
+    auto* pDrop = static_cast<DROPFILES*>(GlobalLock(hDrop));
+    pDrop->pFiles = sizeof(DROPFILES);
+    pDrop->fWide = TRUE;
+    std::memcpy(reinterpret_cast<char*>(pDrop) + sizeof(DROPFILES), strPaths.data(), uBytes);
+    GlobalUnlock(hDrop);
+    return hDrop;
+}
+
 class CWin32WindowKit {
 public:
     IDialogHost& Open(const CDialogTemplate& dialog) {
-        m_pDlg = std::make_unique<CWin32DialogHost>(dialog);
+        m_pDlg = std::make_unique<CContractDialog>(dialog);
         EXPECT_TRUE(m_pDlg->Create());
         return *m_pDlg;
+    }
+    void Attach(CDialogLogic& logic) { m_pDlg->Attach(logic); }
+    void Detach() { m_pDlg->Detach(); }
+
+    // Read from the list view, which asks the window for each cell it gives.
+    std::size_t ShownRowCount(int nId) const {
+        return static_cast<std::size_t>(ListView_GetItemCount(m_pDlg->Control(nId)));
+    }
+    std::string ShownCell(int nId, std::size_t uRow, std::size_t uColumn) const {
+        std::wstring strText(256, L'\0');
+        LVITEMW item{};
+        item.iSubItem = static_cast<int>(uColumn);
+        item.pszText = strText.data();
+        item.cchTextMax = static_cast<int>(strText.size());
+        const auto nLength = SendMessageW(m_pDlg->Control(nId), LVM_GETITEMTEXTW, uRow,
+                                          reinterpret_cast<LPARAM>(&item));
+        strText.resize(static_cast<std::size_t>(nLength));
+        return Utf8Text(strText.c_str());
+    }
+
+    void ClickRow(int nId, std::size_t uRow) {
+        HWND hList = m_pDlg->Control(nId);
+        const int nRow = static_cast<int>(uRow);
+        ListView_EnsureVisible(hList, nRow, FALSE);
+        RECT rect{};
+        ListView_GetItemRect(hList, nRow, &rect, LVIR_LABEL);
+        const LPARAM point = MAKELPARAM((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+        SendMessageW(hList, WM_LBUTTONDOWN, MK_LBUTTON, point);
+        SendMessageW(hList, WM_LBUTTONUP, 0, point);
+    }
+
+    void PressDelete(int nId) {
+        HWND hList = m_pDlg->Control(nId);
+        SetFocus(hList);
+        SendMessageW(hList, WM_KEYDOWN, VK_DELETE, 0);
+    }
+
+    // As the window's loop hands the key over: to the dialog manager first.
+    void PressEnter(int nId) {
+        HWND hControl = m_pDlg->Control(nId);
+        SetFocus(hControl);
+        MSG msg{hControl, WM_KEYDOWN, VK_RETURN, 0, 0, {}};
+        IsDialogMessageW(m_pDlg->Window(), &msg);
+    }
+
+    void DropFiles(const std::vector<std::string>& vecPaths) {
+        SendMessageW(m_pDlg->Window(), WM_DROPFILES, reinterpret_cast<WPARAM>(DropOf(vecPaths)), 0);
+    }
+
+    CControlRect ShownRect(int nId) const {
+        return RectInWindow(m_pDlg->Window(), m_pDlg->Control(nId));
+    }
+    CControlRect ShownClientRect() const {
+        RECT rect{};
+        GetClientRect(m_pDlg->Window(), &rect);
+        return {0, 0, rect.right, rect.bottom};
     }
 
     std::string ShownText(int nId) const { return ShownTextOf(m_pDlg->Control(nId)); }
@@ -107,10 +201,11 @@ public:
     }
 
 private:
-    std::unique_ptr<CWin32DialogHost> m_pDlg;
+    std::unique_ptr<CContractDialog> m_pDlg;
 };
 
 INSTANTIATE_TYPED_TEST_SUITE_P(Win32, DialogHostContractTest, CWin32WindowKit);
 INSTANTIATE_TYPED_TEST_SUITE_P(Win32, DialogWindowContractTest, CWin32WindowKit);
+INSTANTIATE_TYPED_TEST_SUITE_P(Win32, DialogTableContractTest, CWin32WindowKit);
 
 }  // namespace
