@@ -28,6 +28,7 @@ CSettingsLoad CSettingsFile::Load() const {
         }
         return load;
     }
+    // Done with before it may be moved aside.
     file.Close();
     const std::string strFault = ReadSettingsJson(strText, load.settings);
     if (!strFault.empty()) {

@@ -29,7 +29,8 @@ class CPosixFileApi final : public IFileApi {
 public:
     // O_NONBLOCK keeps open(2) from waiting for the other end of a named pipe; on the regular
     // files that are kept, it changes nothing. O_EXCL makes a written file always a new one: never
-    // one that a link stands for, nor one known under another name too.
+    // one that a link stands for, nor one known under another name too. A file appended to is
+    // whatever its name stands for, as a user may keep a record elsewhere through a link.
     int Open(const char* pszPath, FileOpenMode eMode) override {
         return ::open(pszPath, OpenFlags(eMode) | O_NONBLOCK | O_CLOEXEC, 0666);
     }

@@ -56,6 +56,26 @@ TEST(FileTest, WrittenBytesReadBackWithTheirSize) {
     EXPECT_EQ(file.Read(buffer, sizeof buffer), 0);
 }
 
+// A file opened to append is made when missing, and every write of every writer goes to its end,
+// where another writer's last write left it, never over what stands there.
+TEST(FileTest, AppendedWritesFollowEveryWriterBefore) {
+    CTempDir dir;
+    const std::string strPath = dir.File("history.jsonl");
+    CFile first;
+    CFile second;
+    ASSERT_TRUE(first.Open(strPath.c_str(), CFile::Mode::Append));
+    ASSERT_TRUE(second.Open(strPath.c_str(), CFile::Mode::Append));
+    ASSERT_TRUE(first.Write("one\n", 4));
+    ASSERT_TRUE(second.Write("two\n", 4));
+    ASSERT_TRUE(first.Write("three\n", 6));
+    ASSERT_TRUE(first.Close());
+    ASSERT_TRUE(second.Close());
+    ASSERT_TRUE(first.Open(strPath.c_str(), CFile::Mode::Append));
+    ASSERT_TRUE(first.Write("four\n", 5));
+    ASSERT_TRUE(first.Close());
+    EXPECT_EQ(ReadFileBytes(dir / "history.jsonl"), "one\ntwo\nthree\nfour\n");
+}
+
 class FileBlockReadTest : public ::testing::TestWithParam<std::size_t> {};
 
 // Reading ahead in chunks must not change what arrives, across chunk boundaries included.

@@ -14,7 +14,7 @@ namespace {
 // Every folder on the way is made, with any name the operator's system takes.
 TEST(MakeFolderTest, MakesTheFolderWithThoseAboveIt) {
     CTempDir dir;
-    const std::string strPath = dir.File("профиль") + "/.local/state/voipupgrade";
+    const std::string strPath = dir.File("home") + "/профиль/.local/state/voipupgrade";
     EXPECT_EQ(MakeFolder(strPath), "");
     EXPECT_EQ(KindOfPath(strPath.c_str()), PathKind::Directory);
     EXPECT_EQ(MakeFolder(strPath), "") << "a folder that stands already";
