@@ -18,9 +18,12 @@ int CSocketPoll::Wait(int nTimeoutMs, int& nError) {
         Sleep(nTimeoutMs < 0 ? INFINITE : static_cast<DWORD>(nTimeoutMs));
         return 0;
     }
+    // Normal data only: POLLIN also asks for out-of-band data, which a datagram socket never has,
+    // and Wine's server answers that part with a getsockopt of its own on every datagram that
+    // reaches a socket it has polled.
     m_vecFds.clear();
     for (const SocketHandle hSocket : m_vecSockets) {
-        m_vecFds.push_back({static_cast<SOCKET>(hSocket), POLLIN, 0});
+        m_vecFds.push_back({static_cast<SOCKET>(hSocket), POLLRDNORM, 0});
     }
     const int nReady =
         WSAPoll(m_vecFds.data(), static_cast<ULONG>(m_vecFds.size()), static_cast<INT>(nTimeoutMs));
