@@ -66,7 +66,7 @@ run_window() {
         { cat "$WORK/out" >&2; exit 1; }
     check_gateways window
     run_times >>"$WORK/window.times"
-    awk '/^longest_gap_ms/ { print $2 }' "$WORK/out" >>"$WORK/window.gaps"
+    awk '/^longest_gap_ms/ { print $2 " " $4 }' "$WORK/out" >>"$WORK/window.gaps"
 }
 
 # As many at once as the window runs, so that both have the hundred under way together.
@@ -97,5 +97,6 @@ done
 awk -v wc="$(column_median 2 window)" -v cc="$(column_median 2 cli)" \
     -v wm="$(column_median 3 window)" -v cm="$(column_median 3 cli)" \
     'BEGIN { printf "window / cli: cpu %.2f, peak memory %.2f\n", wc / cc, wm / cm }'
-echo "window's longest loop gap while the run stood, ms: median $(median <"$WORK/window.gaps")," \
-    "worst $(sort -g "$WORK/window.gaps" | tail -1) (each round: $(tr '\n' ' ' <"$WORK/window.gaps"))"
+echo "window's longest loop gap while the run stood, ms: median $(cut -d' ' -f1 "$WORK/window.gaps" | median)," \
+    "worst $(cut -d' ' -f1 "$WORK/window.gaps" | sort -g | tail -1)"
+echo "each round, gap ms/the loop's own CPU ms in it: $(tr ' \n' '/ ' <"$WORK/window.gaps")"

@@ -3,8 +3,8 @@
 // its settings and history in FOLDER, all the gateways in parallel and Start clicked once the
 // image is made. A 5 ms timer on the window's loop records the longest the loop went without
 // a turn while the run stood: a table that redraws too much, or work done on the loop that
-// belongs off it, shows there. Prints "longest_gap_ms N" and ends with 0 when every gateway
-// completed.
+// belongs off it, shows there. Prints "longest_gap_ms N cpu_ms M" (M: the loop's own CPU time in
+// that gap) and ends with 0 when every gateway completed.
 // Usage: fleet_window_run FOLDER PORT HOSTS FIRMWARE   (QT_QPA_PLATFORM=offscreen)
 
 #include <QApplication>
@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <ctime>
 #include <string>
 
 #include "app/fleet_window_dlg.h"
@@ -24,29 +25,44 @@ namespace {
 
 constexpr int TICK_MS = 5;
 
-// The longest time between two turns of the loop that the timer saw.
+// The CPU time that this thread has used, in nanoseconds.
+qint64 ThreadCpuNs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<qint64>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// The longest time between two turns of the loop that the timer saw, and the CPU time that the
+// loop's thread used in it: a gap mostly without CPU is the machine's, one full of it the window's.
 class CLoopGaps {
 public:
     void Start() {
         m_timer.setTimerType(Qt::PreciseTimer);
         QObject::connect(&m_timer, &QTimer::timeout, [this] { Turn(); });
         m_clock.start();
+        m_nCpuNs = ThreadCpuNs();
         m_timer.start(TICK_MS);
     }
     qint64 LongestGapMs() const { return m_nLongestNs / 1000000; }
+    qint64 CpuInLongestGapMs() const { return m_nLongestCpuNs / 1000000; }
 
 private:
     void Turn() {
         const qint64 nGapNs = m_clock.nsecsElapsed();
+        const qint64 nCpuNs = ThreadCpuNs();
         m_clock.restart();
         if (nGapNs > m_nLongestNs) {
             m_nLongestNs = nGapNs;
+            m_nLongestCpuNs = nCpuNs - m_nCpuNs;
         }
+        m_nCpuNs = nCpuNs;
     }
 
     QTimer m_timer;
     QElapsedTimer m_clock;
+    qint64 m_nCpuNs = 0;
     qint64 m_nLongestNs = 0;
+    qint64 m_nLongestCpuNs = 0;
 };
 
 bool EveryGatewayCompleted(const CGatewayTable& table) {
@@ -77,7 +93,9 @@ void RunWhenPrepared(CQtDialog<CFleetWindowDlg>& window, CLoopGaps& gaps) {
     auto* pWatch = new QTimer(&window);
     QObject::connect(pWatch, &QTimer::timeout, [&window, &gaps] {
         if (!window.IsRunning()) {
-            std::printf("longest_gap_ms %lld\n", static_cast<long long>(gaps.LongestGapMs()));
+            std::printf("longest_gap_ms %lld cpu_ms %lld\n",
+                        static_cast<long long>(gaps.LongestGapMs()),
+                        static_cast<long long>(gaps.CpuInLongestGapMs()));
             QApplication::exit(EveryGatewayCompleted(window.Gateways()) ? 0 : 1);
         }
     });
