@@ -4,7 +4,8 @@
 # window offscreen (bench/fleet_window_run.cpp, Start clicked as the operator clicks it) and by
 # voipupgrade-cli upgrade, in alternating rounds. Prints the medians of wall time, CPU time and
 # peak memory of each, the window's over the command line's, and the longest the window's loop
-# went without a turn while the hundred ran (the goal is under 50 ms). Every gateway must hold the
+# went without a turn while the hundred ran (the goal is under 50 ms), apart from the turn of the
+# Start click, which starts them all and is told on its own. Every gateway must hold the
 # exact image after every run.
 # Usage: bench/fleet_window.sh [ROUNDS [BUILD_DIR]]   (run as root: in.tftpd needs it)
 set -euo pipefail
@@ -67,6 +68,7 @@ run_window() {
     check_gateways window
     run_times >>"$WORK/window.times"
     awk '/^longest_gap_ms/ { print $2 " " $4 }' "$WORK/out" >>"$WORK/window.gaps"
+    awk '/^start_click_ms/ { print $2 " " $4 }' "$WORK/out" >>"$WORK/window.clicks"
 }
 
 # As many at once as the window runs, so that both have the hundred under way together.
@@ -100,3 +102,5 @@ awk -v wc="$(column_median 2 window)" -v cc="$(column_median 2 cli)" \
 echo "window's longest loop gap while the run stood, ms: median $(cut -d' ' -f1 "$WORK/window.gaps" | median)," \
     "worst $(cut -d' ' -f1 "$WORK/window.gaps" | sort -g | tail -1)"
 echo "each round, gap ms/the loop's own CPU ms in it: $(tr ' \n' '/ ' <"$WORK/window.gaps")"
+echo "the turn of the Start click itself (all the gateways started), each round, ms/CPU ms:" \
+    "$(tr ' \n' '/ ' <"$WORK/window.clicks")"

@@ -2,9 +2,10 @@
 // measures it: the window opened as `voipupgrade-fleet --hosts HOSTS FIRMWARE` opens it, with
 // its settings and history in FOLDER, all the gateways in parallel and Start clicked once the
 // image is made. A 5 ms timer on the window's loop records the longest the loop went without
-// a turn while the run stood: a table that redraws too much, or work done on the loop that
-// belongs off it, shows there. Prints "longest_gap_ms N cpu_ms M" (M: the loop's own CPU time in
-// that gap) and ends with 0 when every gateway completed.
+// a turn while the run stood after the click: a table that redraws too much, or work done on the
+// loop that belongs off it, shows there. Prints "start_click_ms W cpu_ms C", the turn of the click
+// itself, and "longest_gap_ms N cpu_ms M" (C, M: the loop's own CPU time in them), and ends with 0
+// when every gateway completed.
 // Usage: fleet_window_run FOLDER PORT HOSTS FIRMWARE   (QT_QPA_PLATFORM=offscreen)
 
 #include <QApplication>
@@ -88,8 +89,13 @@ void RunWhenPrepared(CQtDialog<CFleetWindowDlg>& window, CLoopGaps& gaps) {
     }
     const QString strAll = QString::number(window.Gateways().RowCount());
     qobject_cast<QLineEdit*>(window.Control(IDC_FLEET_PARALLEL))->setText(strAll);
-    gaps.Start();
+    QElapsedTimer click;
+    click.start();
+    const qint64 nClickCpuNs = ThreadCpuNs();
     qobject_cast<QPushButton*>(window.Control(IDC_FLEET_START))->click();
+    std::printf("start_click_ms %lld cpu_ms %lld\n", static_cast<long long>(click.elapsed()),
+                static_cast<long long>((ThreadCpuNs() - nClickCpuNs) / 1000000));
+    gaps.Start();
     auto* pWatch = new QTimer(&window);
     QObject::connect(pWatch, &QTimer::timeout, [&window, &gaps] {
         if (!window.IsRunning()) {
