@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPixmap>
 
 #include <cstdint>
@@ -15,35 +14,14 @@
 #include <initializer_list>
 
 #include "app/client_dlg.h"
+#include "app/qt/framed_picture.h"
 #include "app/qt/qt_dialog.h"
 #include "app/resource.h"
 #include "app/upgrade_dlg.h"
 
 namespace {
 
-constexpr int TITLE_HEIGHT = 24;
-constexpr int BORDER = 1;
 constexpr const char* GATEWAY_IP = "10.0.0.5";
-
-// The dialog's client area inside a plain window frame with its icon and caption, since an
-// offscreen grab has no window manager to draw one.
-QPixmap FramedPicture(QWidget& dialog) {
-    const QPixmap content = dialog.grab();
-    QPixmap picture(content.width() + 2 * BORDER, content.height() + TITLE_HEIGHT + BORDER);
-    picture.fill(QColor(0x40, 0x40, 0x40));
-    QPainter painter(&picture);
-    painter.fillRect(BORDER, BORDER, content.width(), TITLE_HEIGHT - BORDER,
-                     QColor(0x2b, 0x4c, 0x7e));
-    dialog.windowIcon().paint(&painter, BORDER + 4, (TITLE_HEIGHT - 16) / 2, 16, 16);
-    QFont font = dialog.font();
-    font.setBold(true);
-    painter.setFont(font);
-    painter.setPen(Qt::white);
-    painter.drawText(QRect(BORDER + 26, 0, content.width() - 30, TITLE_HEIGHT),
-                     Qt::AlignVCenter | Qt::AlignLeft, dialog.windowTitle());
-    painter.drawPixmap(BORDER, TITLE_HEIGHT, content);
-    return picture;
-}
 
 // nFocusId: the control that has the focus after what the operator did last.
 bool Save(CTemplateDialog& dialog, int nFocusId, const QDir& folder, const char* pszName) {
