@@ -567,6 +567,7 @@ void CFleetWindowDlg::TableChanged() {
 }
 
 void CFleetWindowDlg::ShowTotals() {
+    FlushLog();
     if (m_pRun == nullptr) {
         m_host.SetControlText(IDC_FLEET_TOTALS,
                               std::to_string(m_table.RowCount()) + " gateways listed.");
@@ -618,6 +619,19 @@ void CFleetWindowDlg::UpdateControls() {
     }
 }
 
+// While gateways run, their lines go to the log together at each redraw: a hundred transfers that
+// start or end in one turn of the loop would otherwise lay out and scroll the log a hundred times.
 void CFleetWindowDlg::Log(const std::string& strLine) {
-    m_host.AppendStatusText(IDC_FLEET_LOG, (strLine + "\r\n").c_str());
+    m_strPendingLog += strLine;
+    m_strPendingLog += "\r\n";
+    if (!IsRunning()) {
+        FlushLog();
+    }
+}
+
+void CFleetWindowDlg::FlushLog() {
+    if (!m_strPendingLog.empty()) {
+        m_host.AppendStatusText(IDC_FLEET_LOG, m_strPendingLog.c_str());
+        m_strPendingLog.clear();
+    }
 }

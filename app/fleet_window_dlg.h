@@ -9,9 +9,9 @@
 
 #include "app/dialog_logic.h"
 #include "app/dialog_template.h"
-#include "app/fleet_window_start.h"
 #include "app/fleet_run.h"
 #include "app/fleet_settings.h"
+#include "app/fleet_window_start.h"
 #include "app/gateway_table.h"
 #include "app/image_summary.h"
 #include "image/upgrade_file_type.h"
@@ -86,6 +86,7 @@ private:
     void ShowTotals();
     void UpdateControls();
     void Log(const std::string& strLine);
+    void FlushLog();
 
     static const CMessageEntry MESSAGE_MAP[];
 
@@ -107,5 +108,6 @@ private:
     std::unique_ptr<CFleetRun> m_pRun;
     TimerId m_uPrepareTimer = NO_TIMER;
     TimerId m_uTotalsTimer = NO_TIMER;
-    bool m_bClosing = false;  // the close box, rather than Escape
+    std::string m_strPendingLog;  // lines of a run not yet in the log
+    bool m_bClosing = false;      // the close box, rather than Escape
 };

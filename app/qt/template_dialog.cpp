@@ -145,6 +145,7 @@ void CTemplateDialog::CreateControls() {
     QWidget* pPreviousTabStop = nullptr;
     QWidget* pFirstTabStop = nullptr;
     QString strLabel;
+    QLabel* pLabel = nullptr;
     for (const CControlTemplate& control : m_template.m_controls) {
         QWidget* pWidget = CreateControl(control);
         pWidget->setGeometry(TemplateRect(control));
@@ -154,9 +155,13 @@ void CTemplateDialog::CreateControls() {
         }
         if (TakesNameOfLabel(control) && !strLabel.isEmpty()) {
             pWidget->setAccessibleName(strLabel);
+            // As a dialog box does, the label's mnemonic moves the focus to the control after it;
+            // a label with a buddy also shows its '&' as the underlined key instead of as text.
+            pLabel->setBuddy(pWidget);
         }
         strLabel =
             control.m_eKind == ControlKind::Static ? WithoutMnemonic(control.m_pszText) : QString();
+        pLabel = control.m_eKind == ControlKind::Static ? static_cast<QLabel*>(pWidget) : nullptr;
         if (control.m_eKind == ControlKind::GroupBox) {
             pWidget->lower();
         }
