@@ -6,10 +6,11 @@ include(GNUInstallDirs)
 install(TARGETS voipupgrade-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 if(VOIP_BUILD_GUI)
-    install(TARGETS voipupgrade voipupgrade-client RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    install(TARGETS voipupgrade voipupgrade-client voipupgrade-fleet RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
     install(FILES
         ${PROJECT_SOURCE_DIR}/packaging/desktop/voipupgrade.desktop
         ${PROJECT_SOURCE_DIR}/packaging/desktop/voipupgrade-client.desktop
+        ${PROJECT_SOURCE_DIR}/packaging/desktop/voipupgrade-fleet.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
     # The PNGs were drawn once from the XPM pictures the dialogs use (the 48-pixel one scaled
     # from the 32-pixel one without smoothing), so menus show the same icon as the windows.

@@ -9,7 +9,7 @@ endif()
 
 set(voip_man_pages voipupgrade-cli)
 if(VOIP_BUILD_GUI)
-    list(APPEND voip_man_pages voipupgrade voipupgrade-client)
+    list(APPEND voip_man_pages voipupgrade voipupgrade-client voipupgrade-fleet)
 endif()
 
 set(voip_man_outputs)

@@ -34,10 +34,11 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 "Turns a firmware, voice-coder or H.323 stack file into a gateway upgrade
 image (a header with length, CRC and type codes, then the body,
 LZW-compressed for firmware) and sends it to the gateway over TFTP under the
-fixed name of its kind. Three programs share one engine: voipupgrade, the
+fixed name of its kind. Four programs share one engine: voipupgrade, the
 desktop upgrade dialog, voipupgrade-client, a desktop TFTP client for plain
-or packaged uploads and downloads, and voipupgrade-cli, the same engine for
-scripts and terminals.")
+or packaged uploads and downloads, voipupgrade-fleet, a desktop window that
+upgrades many gateways at once with a row of progress for each, and
+voipupgrade-cli, the same engine for scripts and terminals.")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${VOIP_PACKAGE_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

@@ -1,7 +1,7 @@
 # The Windows installer (NSIS, 64-bit) and a ZIP of the same files, made by CPack
 # (scripts/windows.sh): voipupgrade-VERSION-win64-setup.exe and voipupgrade-VERSION-win64.zip.
 # Each program that this build makes goes into bin/, the desktop ones with a Start menu entry.
-foreach(program IN ITEMS voipupgrade voipupgrade-client voipupgrade-cli)
+foreach(program IN ITEMS voipupgrade voipupgrade-client voipupgrade-fleet voipupgrade-cli)
     if(TARGET ${program})
         install(TARGETS ${program} RUNTIME DESTINATION bin)
     endif()
@@ -26,7 +26,8 @@ if(TARGET voipupgrade)
     set(CPACK_NSIS_MUI_UNIICON ${PROJECT_BINARY_DIR}/app/win32/voipupgrade.ico)
     set(CPACK_NSIS_INSTALLED_ICON_NAME bin\\\\voipupgrade.exe)
     set(CPACK_PACKAGE_EXECUTABLES
-        voipupgrade "VOIP Upgrade" voipupgrade-client "VOIP TFTP Client Utility")
+        voipupgrade "VOIP Upgrade" voipupgrade-client "VOIP TFTP Client Utility"
+        voipupgrade-fleet "VOIP Upgrade - Many Gateways")
 endif()
 # The installer's name says what it is beside the ZIP of the same version.
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/VoipWindowsPackageNames.cmake)

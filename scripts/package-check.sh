@@ -55,7 +55,7 @@ installed || fail "apt-get did not install voipupgrade"
 mapfile -t FILES < <(dpkg -L voipupgrade)
 
 echo "== Checking the installed package"
-for program in voipupgrade voipupgrade-client voipupgrade-cli; do
+for program in voipupgrade voipupgrade-client voipupgrade-fleet voipupgrade-cli; do
     [ "$(command -v "$program")" = "/usr/bin/$program" ] || fail "$program is not /usr/bin/$program"
     man -w "$program" >/dev/null || fail "man finds no page for $program"
 done
@@ -63,8 +63,12 @@ version_output=$(voipupgrade-cli --version) || fail "voipupgrade-cli --version f
 grep -qF "$VERSION" <<<"$version_output" ||
     fail "voipupgrade-cli --version says \"$version_output\", not version $VERSION"
 echo "voipupgrade-cli --version: $version_output"
+# --help is answered before any window opens, so it works without a display.
+voipupgrade-fleet --help | grep -q '^Usage: voipupgrade-fleet' ||
+    fail "voipupgrade-fleet --help does not print its usage"
 desktop-file-validate /usr/share/applications/voipupgrade.desktop \
-    /usr/share/applications/voipupgrade-client.desktop || fail "desktop-file-validate"
+    /usr/share/applications/voipupgrade-client.desktop \
+    /usr/share/applications/voipupgrade-fleet.desktop || fail "desktop-file-validate"
 MANWIDTH=80 man voipupgrade-cli 2>/dev/null | grep -q '^EXIT STATUS' ||
     fail "man voipupgrade-cli does not show the page"
 for size in 16 32 48; do
@@ -91,7 +95,7 @@ for file in "${FILES[@]}"; do
     [ -d "$file" ] || [ ! -e "$file" ] || fail "$file is left after removal"
 done
 hash -r
-for program in voipupgrade voipupgrade-client voipupgrade-cli; do
+for program in voipupgrade voipupgrade-client voipupgrade-fleet voipupgrade-cli; do
     ! command -v "$program" >/dev/null || fail "$program is still on PATH after removal"
 done
 echo "Package check passed: $(basename "$DEB")"

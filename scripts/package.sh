@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the Debian package of the three programs in build-package/ (a Release build without
+# Builds the Debian package of the four programs in build-package/ (a Release build without
 # tests, benchmarks or the dialog renderer) and prints the package's path as its last line.
 # Usage: scripts/package.sh
 set -euo pipefail
@@ -26,7 +26,7 @@ cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release \
 cmake --build "$BUILD" -j 2
 
 # The manual pages are part of the package: without scdoc they would be left out quietly.
-for page in voipupgrade voipupgrade-client voipupgrade-cli; do
+for page in voipupgrade voipupgrade-client voipupgrade-fleet voipupgrade-cli; do
     [ -f "$BUILD/man/$page.1.gz" ] || { echo "manual page $page(1) was not built" >&2; exit 1; }
 done
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The main job. Installs what the demo needs and builds its three programs alone (in build-demo/,
+# The main job. Installs what the demo needs and builds its programs alone (in build-demo/,
 # Release, without tests or benchmarks; scripts/test.sh builds everything in build/), then:
 #   scripts/run.sh GATEWAY_IP   opens the upgrade dialog aimed at that gateway;
 #   scripts/run.sh              runs a demo that needs no gateway: in.tftpd on loopback stands in

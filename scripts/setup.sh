@@ -4,13 +4,13 @@
 # Usage: scripts/setup.sh [BUILD_DIR [extra CMake arguments...]]
 #        scripts/setup.sh --packages-only
 #        scripts/setup.sh --demo BUILD_DIR   only what the demo needs: its packages, and a Release
-#                                            build of the three programs without tests,
+#                                            build of the four programs without tests,
 #                                            benchmarks or the dialog renderer
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
-# The three programs and the demo's stand-in gateway.
+# The four programs and the demo's stand-in gateway.
 DEMO_PACKAGES=(
     build-essential cmake ninja-build pkg-config libcli11-dev nlohmann-json3-dev
     qt6-base-dev libgl-dev fonts-dejavu-core tftpd-hpa python3
@@ -24,7 +24,7 @@ PACKAGES=(
     atftp libwrap0 libpcre2-8-0
     iproute2 ansible-core openssh-server python3-apt python3-voluptuous yamllint pycodestyle pylint
 )
-DEMO_TARGETS=(voipupgrade voipupgrade-client voipupgrade-cli)
+DEMO_TARGETS=(voipupgrade voipupgrade-client voipupgrade-fleet voipupgrade-cli)
 
 configure() {
     cmake -S "$ROOT" -B "$@" -G Ninja >/dev/null
