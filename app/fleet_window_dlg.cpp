@@ -67,6 +67,12 @@ bool EndsWithNoCase(const std::string& strText, std::string_view strEnd) {
                               });
 }
 
+// The kind whose files have strPath's extension, if any.
+const CUpgradeKind* KindOfFile(const std::string& strPath) {
+    const char* pszDot = std::strrchr(LastPathComponent(strPath.c_str()), '.');
+    return pszDot != nullptr ? FindUpgradeKindByExtension(pszDot + 1) : nullptr;
+}
+
 std::string FolderOf(const std::string& strPath) {
     const char* pszName = LastPathComponent(strPath.c_str());
     return strPath.substr(0, static_cast<std::size_t>(pszName - strPath.c_str()));
@@ -207,14 +213,18 @@ void CFleetWindowDlg::SaveSettings() {
     }
 }
 
-// As a drop would: the kind first, then the gateways, then the file, whose image is made at once.
+// As a drop would: the kind first (--type, else the file's own by its extension), then the
+// gateways, then the file, whose image is made at once.
 void CFleetWindowDlg::ApplyCommandLine() {
     const CFleetCommandLine& command = m_start.command;
     for (const std::string& strProblem : command.vecProblems) {
         Log(strProblem);
     }
+    const CUpgradeKind* pKindOfFile = KindOfFile(command.strFile);
     if (command.eKind) {
         SetKind(*command.eKind);
+    } else if (pKindOfFile != nullptr) {
+        SetKind(pKindOfFile->eType);
     }
     if (!command.strHostsFile.empty()) {
         ImportHosts(command.strHostsFile);
@@ -499,10 +509,7 @@ void CFleetWindowDlg::OnFilesDropped() {
         return;
     }
     for (const std::string& strPath : m_host.DroppedFiles()) {
-        const char* pszName = LastPathComponent(strPath.c_str());
-        const char* pszDot = std::strrchr(pszName, '.');
-        const CUpgradeKind* pKind =
-            pszDot != nullptr ? FindUpgradeKindByExtension(pszDot + 1) : nullptr;
+        const CUpgradeKind* pKind = KindOfFile(strPath);
         if (pKind != nullptr) {
             SetKind(pKind->eType);
             TakeFile(strPath);

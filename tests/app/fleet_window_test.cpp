@@ -220,6 +220,17 @@ TEST_F(FleetWindowTest, DroppedFilesAreTheFirmwareOrTheGateways) {
               (std::vector<std::string>{"127.0.0.50", "127.0.0.52", "127.0.0.53"}));
 }
 
+// Opened with a file and no --type, as a file manager opens it: the file's extension names its
+// kind, as a drop would, whatever kind was chosen last time.
+TEST_F(FleetWindowTest, AFileOpenedWithoutATypeIsOfItsExtensionsKind) {
+    WriteFileBytes(m_dir / "stack.pdl", PatternBytes(4000, 5));
+    CFleetCommandLine command;
+    command.strFile = (m_dir / "stack.pdl").string();
+    Open(std::move(command));
+    EXPECT_TRUE(m_pHost->IsControlChecked(IDC_FLEET_H323_STACK));
+    EXPECT_EQ(m_pHost->ControlText(IDC_FLEET_SUMMARY).rfind("h323-stack as H323.PDL", 0), 0U);
+}
+
 // A file that is no upgrade of its kind says why and keeps Start off; a bad option stops the
 // start with a line that names it.
 TEST_F(FleetWindowTest, WhatCannotBeSentSaysWhy) {
