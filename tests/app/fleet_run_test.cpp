@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "platform/poll_event_loop.h"
+#include "tests/app/scripted_gateways.h"
 #include "tests/support/fake_tftp_server.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/held_file_at.h"
-#include "tests/support/servers_at_one_port.h"
 #include "tests/support/temp_dir.h"
 #include "tftp/report_text.h"
 
@@ -27,7 +27,7 @@ constexpr std::size_t IMAGE_SIZE = 12 * 512 + 7;
 constexpr std::uint32_t REFRESH_MS = 250;
 constexpr std::uint32_t SLOW_ACK_MS = 400;
 
-enum Row : std::size_t { Completes, Silent, Refuses, Slow, Unresolvable, ROWS };
+enum Row : std::size_t { Unresolvable = SCRIPTED_GATEWAYS, ROWS };
 
 // Every change, line and result the run tells, and an action inside a change of a row.
 class CRecordingView final : public IFleetRunView {
@@ -66,19 +66,8 @@ protected:
         WriteFileBytes(m_dir / "fw.~~~", PatternBytes(IMAGE_SIZE, 9));
         const std::vector<std::string> vecAddresses = {"127.0.0.40", "127.0.0.41", "127.0.0.42",
                                                        "127.0.0.43"};
-        m_vecServers = StartServersAtOnePort<CFakeTftpServer>(vecAddresses, [this] {
-            return std::make_unique<CFakeTftpServer>(m_loop, [this] { return m_loop.NowMs(); });
-        });
+        m_vecServers = StartScriptedGateways(m_loop, vecAddresses, 13, SLOW_ACK_MS);
         EXPECT_EQ(m_vecServers.size(), vecAddresses.size()) << "no port free at every address";
-        m_vecServers[Silent]->AddRule({1, FakeReply::GoSilent});
-        for (unsigned nPacket = 1; nPacket <= 10; ++nPacket) {
-            m_vecServers[Refuses]->AddRule(
-                {nPacket, FakeReply::SendInstead, TftpError(2, "Access violation")});
-        }
-        for (unsigned nPacket = 2; nPacket <= 13; ++nPacket) {
-            m_vecServers[Slow]->AddRule(
-                {nPacket, FakeReply::Answer, {}, FakeSource::TransferPort, SLOW_ACK_MS});
-        }
         for (const std::string& strAddress : vecAddresses) {
             EXPECT_EQ(m_table.Add(strAddress), "");
         }

@@ -17,14 +17,14 @@
 #include "fleet/fleet_history.h"
 #include "platform/poll_event_loop.h"
 #include "tests/app/fake_dialog_host.h"
+#include "tests/app/scripted_gateways.h"
 #include "tests/support/fake_tftp_server.h"
 #include "tests/support/file_bytes.h"
-#include "tests/support/servers_at_one_port.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
-enum Row : std::size_t { Completes, Silent, Refuses, Slow, Unresolvable, ROWS };
+enum Row : std::size_t { Unresolvable = SCRIPTED_GATEWAYS, ROWS };
 constexpr std::size_t STATE_COLUMN = 2;
 constexpr std::size_t PROGRESS_COLUMN = 3;
 
@@ -34,19 +34,8 @@ protected:
         WriteFileBytes(m_dir / "fw.bin", PatternBytes(30000, 7));
         const std::vector<std::string> vecAddresses = {"127.0.0.50", "127.0.0.51", "127.0.0.52",
                                                        "127.0.0.53"};
-        m_vecServers = StartServersAtOnePort<CFakeTftpServer>(vecAddresses, [this] {
-            return std::make_unique<CFakeTftpServer>(m_loop, [this] { return m_loop.NowMs(); });
-        });
+        m_vecServers = StartScriptedGateways(m_loop, vecAddresses, 20, 300);
         EXPECT_EQ(m_vecServers.size(), vecAddresses.size()) << "no port free at every address";
-        m_vecServers[Silent]->AddRule({1, FakeReply::GoSilent});
-        for (unsigned nPacket = 1; nPacket <= 10; ++nPacket) {
-            m_vecServers[Refuses]->AddRule(
-                {nPacket, FakeReply::SendInstead, TftpError(2, "Access violation")});
-        }
-        for (unsigned nPacket = 2; nPacket <= 20; ++nPacket) {
-            m_vecServers[Slow]->AddRule(
-                {nPacket, FakeReply::Answer, {}, FakeSource::TransferPort, 300});
-        }
         std::string strHosts;
         for (const std::string& strAddress : vecAddresses) {
             strHosts += strAddress + "\n";
