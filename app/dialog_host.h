@@ -66,9 +66,11 @@ public:
     virtual void EndWaitCursor() = 0;
 
     // Runs the modal open-file dialog with pszFilter ("description|pattern|" for each entry, as
-    // ParseBrowseFilter reads it). A typed name of a file that does not exist is accepted. The
-    // full path of the chosen file in UTF-8, or nothing when the operator cancelled.
-    virtual std::optional<std::string> BrowseForFile(const char* pszFilter) = 0;
+    // ParseBrowseFilter reads it), showing the folder strStartFolder (UTF-8) first, or the
+    // toolkit's own choice when that is empty. A typed name of a file that does not exist is
+    // accepted. The full path of the chosen file in UTF-8, or nothing when the operator cancelled.
+    virtual std::optional<std::string> BrowseForFile(const char* pszFilter,
+                                                     const std::string& strStartFolder) = 0;
 
     // The window's icon, big and small, from the icon resource nIconId.
     virtual void SetIcon(int nIconId) = 0;

@@ -178,10 +178,14 @@ void CFleetWindowDlg::ApplySettings(const CFleetSettings& settings) {
     }
 }
 
+std::string CFleetWindowDlg::LastFolder() const {
+    return m_strFile.empty() ? m_strLastFolder : FolderOf(m_strFile);
+}
+
 CFleetSettings CFleetWindowDlg::CurrentSettings() const {
     CFleetSettings settings;
     settings.vecGateways = m_table.Hosts();
-    settings.strLastFolder = m_strFile.empty() ? m_strLastFolder : FolderOf(m_strFile);
+    settings.strLastFolder = LastFolder();
     settings.eKind = m_eKind;
     CFleetTransferSettings& transfers = settings.transfers;
     transfers.uParallel = NumberIn(m_strParallel, 1, FLEET_MOST_PARALLEL, FLEET_DEFAULT_PARALLEL)
@@ -330,7 +334,7 @@ void CFleetWindowDlg::ForgetImage() {
 void CFleetWindowDlg::OnBrowse() {
     const CUpgradeKind* pKind = FindUpgradeKind(m_eKind);
     const std::string strFilter = std::string(pKind->pszBrowseFilter) + ALL_FILES_FILTER;
-    const std::optional<std::string> path = m_host.BrowseForFile(strFilter.c_str());
+    const std::optional<std::string> path = m_host.BrowseForFile(strFilter.c_str(), LastFolder());
     if (path) {
         TakeFile(*path);
     }
@@ -348,7 +352,7 @@ void CFleetWindowDlg::OnAdd() {
 }
 
 void CFleetWindowDlg::OnImport() {
-    const std::optional<std::string> path = m_host.BrowseForFile(HOSTS_FILTER);
+    const std::optional<std::string> path = m_host.BrowseForFile(HOSTS_FILTER, LastFolder());
     if (path) {
         ImportHosts(*path);
     }
@@ -478,7 +482,7 @@ void CFleetWindowDlg::OnCancelSelected() {
 }
 
 void CFleetWindowDlg::OnExport() {
-    const std::optional<std::string> path = m_host.BrowseForFile(EXPORT_FILTER);
+    const std::optional<std::string> path = m_host.BrowseForFile(EXPORT_FILTER, LastFolder());
     if (!path) {
         return;
     }

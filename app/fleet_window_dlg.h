@@ -70,6 +70,8 @@ private:
     void OnClose();
 
     void ApplySettings(const CFleetSettings& settings);
+    // Where the operator's file was last chosen from: every file dialog of the window opens there.
+    std::string LastFolder() const;
     CFleetSettings CurrentSettings() const;
     void SaveSettings();
     void ApplyCommandLine();

@@ -65,7 +65,7 @@ void CUpgradeDlg::OnTftpStatus(const CTftpReport& report) {
 
 void CUpgradeDlg::OnBrowse() {
     const std::optional<std::string> path =
-        m_host.BrowseForFile(FindUpgradeKind(m_nFileType)->pszBrowseFilter);
+        m_host.BrowseForFile(FindUpgradeKind(m_nFileType)->pszBrowseFilter, {});
     if (!path) {
         return;
     }

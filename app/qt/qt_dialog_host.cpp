@@ -148,8 +148,9 @@ void CQtDialogHost::EndWaitCursor() {
     QApplication::restoreOverrideCursor();
 }
 
-std::optional<std::string> CQtDialogHost::BrowseForFile(const char* pszFilter) {
-    QFileDialog dialog(this);
+std::optional<std::string> CQtDialogHost::BrowseForFile(const char* pszFilter,
+                                                        const std::string& strStartFolder) {
+    QFileDialog dialog(this, QString(), QString::fromStdString(strStartFolder));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilters(FileDialogFilters(pszFilter));

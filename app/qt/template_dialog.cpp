@@ -198,11 +198,17 @@ QWidget* CTemplateDialog::CreateControl(const CControlTemplate& control) {
             return CreateGroupBox(control, this);
         case ControlKind::Static:
             return CreateStatic(control, this);
-        case ControlKind::Edit:
-            if (HasStyle(control, STYLE_MULTILINE)) {
-                return CreateMultiLineEdit(control, this);
+        case ControlKind::Edit: {
+            QWidget* pEdit = HasStyle(control, STYLE_MULTILINE)
+                                 ? static_cast<QWidget*>(CreateMultiLineEdit(control, this))
+                                 : CreateLineEdit(control, this);
+            // Files dropped on an edit box of a window that takes files are the window's, as in
+            // a Win32 dialog box, rather than names typed into the box.
+            if ((m_template.m_uStyle & DIALOG_ACCEPTFILES) != 0) {
+                pEdit->setAcceptDrops(false);
             }
-            return CreateLineEdit(control, this);
+            return pEdit;
+        }
         case ControlKind::PushButton: {
             auto* pButton = new QPushButton(QString::fromUtf8(control.m_pszText), this);
             // Enter presses the focused button; it never falls to another one.

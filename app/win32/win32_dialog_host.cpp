@@ -330,8 +330,10 @@ void CWin32DialogHost::EndWaitCursor() {
     SetCursor(m_hCursorBeforeWait);
 }
 
-std::optional<std::string> CWin32DialogHost::BrowseForFile(const char* pszFilter) {
+std::optional<std::string> CWin32DialogHost::BrowseForFile(const char* pszFilter,
+                                                           const std::string& strStartFolder) {
     const std::wstring strFilter = OpenFileFilter(pszFilter);
+    const std::wstring strFolder = WideText(strStartFolder.c_str());
     std::wstring strPath(BROWSE_PATH_CAPACITY, L'\0');
     OPENFILENAMEW ofn{};
     ofn.lStructSize = sizeof ofn;
@@ -340,6 +342,7 @@ std::optional<std::string> CWin32DialogHost::BrowseForFile(const char* pszFilter
     ofn.nFilterIndex = 1;
     ofn.lpstrFile = strPath.data();
     ofn.nMaxFile = BROWSE_PATH_CAPACITY;
+    ofn.lpstrInitialDir = strFolder.empty() ? nullptr : strFolder.c_str();
     ofn.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
     if (!GetOpenFileNameW(&ofn)) {
         return std::nullopt;

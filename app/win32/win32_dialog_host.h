@@ -55,7 +55,8 @@ public:
     void AppendStatusText(int nId, const char* pszText) override;
     void BeginWaitCursor() override;
     void EndWaitCursor() override;
-    std::optional<std::string> BrowseForFile(const char* pszFilter) override;
+    std::optional<std::string> BrowseForFile(const char* pszFilter,
+                                             const std::string& strStartFolder) override;
     void SetIcon(int nIconId) override;
     void SetTableRowCount(int nId, std::size_t uRows) override;
     void RefreshTableRows(int nId, std::size_t uFirst, std::size_t uLast) override;

@@ -17,6 +17,7 @@
 #include "app/dialog_logic.h"
 #include "app/dialog_template.h"
 #include "app/resource.h"
+#include "platform/utf8_path.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
 
@@ -28,9 +29,10 @@
 //   bool IsEnabled(int nId) const;
 // A kit of a window on the screen passes the window contract as well:
 //   std::string ShownCaption() const;
-//   CBrowseRun Browse(const char* pszFilter, const std::optional<std::string>& choice);
-//     runs the host's open-file dialog, notes the file types it offers, then opens the path
-//     choice from its name box, or cancels when there is none.
+//   CBrowseRun Browse(const char* pszFilter, const std::string& strStartFolder,
+//                     const std::optional<std::string>& choice);
+//     runs the host's open-file dialog, notes the file types it offers and the folder it shows,
+//     then opens the path choice from its name box, or cancels when there is none.
 // A kit of a window with a table passes the table contract as well:
 //   void Attach(CDialogLogic& logic);  // events and cells go to logic from now on
 //   void Detach();
@@ -45,6 +47,7 @@
 
 struct CBrowseRun {
     std::vector<std::string> m_vecOffered;
+    std::string m_strShownFolder;
     std::optional<std::string> m_result;
 };
 
@@ -196,7 +199,7 @@ TYPED_TEST_P(DialogWindowContractTest, BrowseOffersEachFileTypeOfTheFilterInItsO
         {"Fichiers é € 𠮷田 (*.bin)|*.bin||Ignored (*.x)|*.x|", {"Fichiers é € 𠮷田 (*.bin)"}},
     };
     for (const CFilterCase& test : CASES) {
-        const CBrowseRun run = this->m_kit.Browse(test.pszFilter, std::nullopt);
+        const CBrowseRun run = this->m_kit.Browse(test.pszFilter, {}, std::nullopt);
         EXPECT_EQ(run.m_vecOffered, test.vecOffered) << test.pszFilter;
         EXPECT_EQ(run.m_result, std::nullopt) << test.pszFilter;
     }
@@ -206,13 +209,23 @@ TYPED_TEST_P(DialogWindowContractTest, BrowseGivesTheChosenPathInUtf8) {
     const CTempDir folder;
     const std::filesystem::path path = folder / std::u8string(u8"Envoyé € 𠮷田.bin");
     WriteFileBytes(path, "image");
-    const CBrowseRun run = this->m_kit.Browse("bin files(*.bin)|*.bin|", Utf8PathText(path));
+    const CBrowseRun run = this->m_kit.Browse("bin files(*.bin)|*.bin|", {}, Utf8PathText(path));
     EXPECT_EQ(run.m_result, Utf8PathText(path));
+}
+
+TYPED_TEST_P(DialogWindowContractTest, BrowseOpensInTheFolderItIsGiven) {
+    const CTempDir root;
+    const std::filesystem::path folder = root / std::u8string(u8"Прошивки € 𠮷田");
+    std::filesystem::create_directory(folder);
+    const CBrowseRun run =
+        this->m_kit.Browse("bin files(*.bin)|*.bin|", Utf8PathText(folder), std::nullopt);
+    EXPECT_TRUE(std::filesystem::equivalent(Utf8Path(run.m_strShownFolder), folder))
+        << run.m_strShownFolder;
 }
 
 REGISTER_TYPED_TEST_SUITE_P(DialogWindowContractTest, CaptionIsShownAsItsLetters,
                             BrowseOffersEachFileTypeOfTheFilterInItsOrder,
-                            BrowseGivesTheChosenPathInUtf8);
+                            BrowseGivesTheChosenPathInUtf8, BrowseOpensInTheFolderItIsGiven);
 
 inline void PrintTo(const CControlRect& rect, std::ostream* pStream) {
     *pStream << rect.m_nX << ',' << rect.m_nY << ' ' << rect.m_nWidth << 'x' << rect.m_nHeight;

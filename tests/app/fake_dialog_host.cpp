@@ -133,8 +133,10 @@ void CFakeDialogHost::EndWaitCursor() {
     m_bWaitCursor = false;
 }
 
-std::optional<std::string> CFakeDialogHost::BrowseForFile(const char* pszFilter) {
+std::optional<std::string> CFakeDialogHost::BrowseForFile(const char* pszFilter,
+                                                          const std::string& strStartFolder) {
     m_vecBrowseFilters.emplace_back(pszFilter);
+    m_vecBrowseFolders.push_back(strStartFolder);
     return m_browseAnswer;
 }
 

@@ -56,6 +56,7 @@ public:
     // ID_OK or ID_CANCEL once the dialog has ended.
     std::optional<int> EndResult() const { return m_nEndResult; }
     const std::vector<std::string>& BrowseFilters() const { return m_vecBrowseFilters; }
+    const std::vector<std::string>& BrowseFolders() const { return m_vecBrowseFolders; }
     // What a table shows: its rows, and a cell as the logic gives it.
     std::size_t RowCount(int nId) const { return m_mapControls.at(nId).m_uRows; }
     CTableCell ShownCell(int nId, std::size_t uRow, std::size_t uColumn) const;
@@ -74,7 +75,8 @@ public:
     void AppendStatusText(int nId, const char* pszText) override;
     void BeginWaitCursor() override;
     void EndWaitCursor() override;
-    std::optional<std::string> BrowseForFile(const char* pszFilter) override;
+    std::optional<std::string> BrowseForFile(const char* pszFilter,
+                                             const std::string& strStartFolder) override;
     void SetIcon(int nIconId) override { m_nIconId = nIconId; }
     void SetTableRowCount(int nId, std::size_t uRows) override;
     void RefreshTableRows(int nId, std::size_t uFirst, std::size_t uLast) override;
@@ -110,6 +112,7 @@ private:
     CDialogLogic* m_pLogic = nullptr;
     std::optional<std::string> m_browseAnswer;
     std::vector<std::string> m_vecBrowseFilters;
+    std::vector<std::string> m_vecBrowseFolders;
     int m_nFocusId = NO_CONTROL;
     int m_nIconId = 0;
     bool m_bWaitCursor = false;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -187,6 +188,26 @@ TEST_F(FleetWindowTest, SettingsComeBackAndADamagedFileIsSetAside) {
     EXPECT_NE(m_pHost->ShownText(IDC_FLEET_LOG).find(DAMAGED_SUFFIX), std::string::npos);
     EXPECT_EQ(ReadFileBytes(m_dir / "config" / (std::string(SETTINGS_FILE_NAME) + DAMAGED_SUFFIX)),
               "{ not json");
+}
+
+// Every file dialog of the window opens where the operator's file was last chosen from, in this
+// window or in the one before.
+TEST_F(FleetWindowTest, FileDialogsOpenWhereTheLastFileWasChosen) {
+    Open(Opened());
+    m_pHost->Close();
+    Open({});
+    m_pHost->AnswerBrowse(std::nullopt);
+    m_pHost->Click(IDC_FLEET_IMPORT);
+    EXPECT_EQ(m_pHost->BrowseFolders().back(), (m_dir / "").string());
+
+    const std::filesystem::path other = m_dir / "other" / "fw.bin";
+    std::filesystem::create_directory(other.parent_path());
+    WriteFileBytes(other, PatternBytes(3000, 2));
+    m_pHost->AnswerBrowse(other.string());
+    m_pHost->Click(IDC_FLEET_BROWSE);
+    m_pHost->AnswerBrowse(std::nullopt);
+    m_pHost->Click(IDC_FLEET_EXPORT);
+    EXPECT_EQ(m_pHost->BrowseFolders().back(), (m_dir / "other" / "").string());
 }
 
 // A firmware file dropped on the window is the file to send; any other file is a hosts file.

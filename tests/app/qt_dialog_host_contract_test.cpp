@@ -97,9 +97,13 @@ public:
     bool IsEnabled(int nId) const { return m_pDlg->Control(nId)->isEnabled(); }
     std::string ShownCaption() const { return m_pDlg->windowTitle().toStdString(); }
 
-    CBrowseRun Browse(const char* pszFilter, const std::optional<std::string>& choice) {
+    CBrowseRun Browse(const char* pszFilter, const std::string& strStartFolder,
+                      const std::optional<std::string>& choice) {
         CBrowseRun run;
         RespondToNextModal([&run, &choice](QWidget* pModal) {
+            if (const auto* pFileDialog = qobject_cast<QFileDialog*>(pModal)) {
+                run.m_strShownFolder = pFileDialog->directory().absolutePath().toStdString();
+            }
             const auto* pTypes = pModal->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
             ASSERT_NE(pTypes, nullptr);
             for (int nIndex = 0; nIndex < pTypes->count(); ++nIndex) {
@@ -111,7 +115,7 @@ public:
                 static_cast<QDialog*>(pModal)->reject();
             }
         });
-        run.m_result = m_pDlg->BrowseForFile(pszFilter);
+        run.m_result = m_pDlg->BrowseForFile(pszFilter, strStartFolder);
         return run;
     }
 
@@ -148,6 +152,44 @@ TEST(QtTableTest, ControlsWithoutTextAreNamedByTheLabelJustBeforeThem) {
     const CContractDialog dlg(CONTRACT_TABLE_DIALOG);
     EXPECT_EQ(dlg.Control(IDC_CONTRACT_TABLE)->accessibleName(), QStringLiteral("Passerelles"));
     EXPECT_EQ(dlg.Control(IDC_CONTRACT_LOG)->accessibleName(), QString());
+}
+
+inline constexpr CControlTemplate DROP_CONTROLS[] = {
+    {IDC_CONTRACT_EDIT, ControlKind::Edit, "", 7, 7, 150, 14,
+     STYLE_AUTOHSCROLL | STYLE_BORDER | STYLE_TABSTOP},
+    {IDC_CONTRACT_LOG, ControlKind::Edit, "", 7, 28, 150, 40,
+     STYLE_MULTILINE | STYLE_VSCROLL | STYLE_BORDER | STYLE_TABSTOP},
+};
+
+inline constexpr CDialogTemplate DROP_DIALOG = {
+    4003, "Dépôt", 165, 75, "MS Sans Serif", 8, DIALOG_ACCEPTFILES, DROP_CONTROLS,
+};
+
+// Dragged from a file manager over pWidget, as the window system delivers it: to the window, which
+// finds the widget under the pointer that takes drops.
+void DragFileOnto(QWidget& window, const QWidget& widget, const std::string& strPath) {
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(strPath))});
+    const QPointF point = widget.mapTo(&window, widget.rect().center());
+    QDragEnterEvent enter(point.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.windowHandle(), &enter);
+    QDropEvent drop(point, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.windowHandle(), &drop);
+}
+
+// A file dropped on an edit box of a window that takes files is the window's drop, as in a Win32
+// dialog box, not its name typed into the box.
+TEST(QtTableTest, FilesDroppedOnAnEditBoxAreTheWindows) {
+    CContractDialog dlg(DROP_DIALOG);
+    CTableContractLogic logic(dlg);
+    dlg.Attach(logic);
+    ASSERT_TRUE(ShowAndActivate(dlg));
+    for (const int nId : {IDC_CONTRACT_EDIT, IDC_CONTRACT_LOG}) {
+        logic.m_vecDropped.clear();
+        DragFileOnto(dlg, *dlg.Control(nId), "/tmp/gw.bin");
+        EXPECT_EQ(logic.m_vecDropped, std::vector<std::string>{"/tmp/gw.bin"}) << nId;
+        EXPECT_EQ(TextOf(dlg.Control(nId)), QString()) << nId;
+    }
 }
 
 INSTANTIATE_TYPED_TEST_SUITE_P(Qt, DialogHostContractTest, CQtWindowKit);

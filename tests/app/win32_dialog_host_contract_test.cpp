@@ -66,6 +66,13 @@ std::vector<std::string> OfferedFileTypes(HWND hFileDialog) {
     return vecOffered;
 }
 
+std::string ShownFolder(HWND hFileDialog) {
+    std::wstring strFolder(MAX_PATH, L'\0');
+    SendMessageW(hFileDialog, CDM_GETFOLDERPATH, MAX_PATH,
+                 reinterpret_cast<LPARAM>(strFolder.data()));
+    return Utf8Text(strFolder.c_str());
+}
+
 void CALLBACK AnswerFileDialog(HWND /*hWnd*/, UINT /*uMessage*/, UINT_PTR uTimer,
                                DWORD /*dwTime*/) {
     HWND hFileDialog = nullptr;
@@ -76,6 +83,7 @@ void CALLBACK AnswerFileDialog(HWND /*hWnd*/, UINT /*uMessage*/, UINT_PTR uTimer
     }
     KillTimer(nullptr, uTimer);
     g_pAnswer->pRun->m_vecOffered = OfferedFileTypes(hFileDialog);
+    g_pAnswer->pRun->m_strShownFolder = ShownFolder(hFileDialog);
     if (g_pAnswer->choice) {
         // The name box: a combo box with an edit box of its own.
         SetDlgItemTextW(hFileDialog, cmb13, WideText(g_pAnswer->choice->c_str()).c_str());
@@ -189,12 +197,13 @@ public:
     bool IsEnabled(int nId) const { return IsWindowEnabled(m_pDlg->Control(nId)) != FALSE; }
     std::string ShownCaption() const { return ShownTextOf(m_pDlg->Window()); }
 
-    CBrowseRun Browse(const char* pszFilter, const std::optional<std::string>& choice) {
+    CBrowseRun Browse(const char* pszFilter, const std::string& strStartFolder,
+                      const std::optional<std::string>& choice) {
         CBrowseRun run;
         CFileDialogAnswer answer{m_pDlg->Window(), choice, &run};
         g_pAnswer = &answer;
         const UINT_PTR uTimer = SetTimer(nullptr, 0, FILE_DIALOG_POLL_MS, &AnswerFileDialog);
-        run.m_result = m_pDlg->BrowseForFile(pszFilter);
+        run.m_result = m_pDlg->BrowseForFile(pszFilter, strStartFolder);
         KillTimer(nullptr, uTimer);
         g_pAnswer = nullptr;
         return run;
