@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The cross build of the Windows programs with mingw-w64 and the Wine prefixes they run in, for the
 # scripts that need them; sourced with ROOT (the source tree) and BUILD (the build folder) set.
 # Everything it makes stays in the build folder: the mingw builds of GoogleTest, the prefix that
