@@ -1,7 +1,7 @@
 // The Win32 fleet window in the middle of a run, as a PNG picture for the documentation: the run of
 // fleet_picture_scenario.h against its gateways in fleet_picture_gateways, which listen at PORT.
-// Under Wine with a display of its own (scripts/render-fleet-window-windows.sh), since Wine's null
-// driver paints without colour or fonts of a real desktop.
+// Under Wine on a display (scripts/render-fleet-window.sh --windows), so that the picture is what
+// a desktop shows.
 // Usage: fleet_window_picture_win32 PORT OUTPUT_PNG
 
 #include <windows.h>

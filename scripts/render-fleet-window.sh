@@ -3,9 +3,9 @@
 # complete, some sending part way, one failed): the Qt window offscreen into
 # docs/fleet-window-qt.png, or with --windows the Win32 window under Wine into
 # docs/fleet-window-win32.png. The Win32 window is cross-built as scripts/windows.sh builds it, in
-# WINDOWS_BUILD_DIR, and runs in a Wine prefix of its own there, on a display of Xvfb: Wine's null
-# driver, which the tests use, paints without a desktop's colours and fonts. Its gateways run
-# natively, in a program of the Linux build.
+# WINDOWS_BUILD_DIR, and runs in a Wine prefix of its own there with Wine's x11 driver on a
+# display of Xvfb, as on a desktop (the tests' prefix has the null driver, without a display). Its
+# gateways run natively, in a program of the Linux build.
 # Usage: scripts/render-fleet-window.sh [BUILD_DIR]
 #        scripts/render-fleet-window.sh --windows [BUILD_DIR [WINDOWS_BUILD_DIR]]
 set -euo pipefail
