@@ -12,10 +12,10 @@ CQtEventLoop::CQtEventLoop() {
 CQtEventLoop::~CQtEventLoop() = default;
 
 CQtEventLoop::CTimer& CQtEventLoop::FreeTimer() {
-    for (const std::unique_ptr<CTimer>& pTimerEntry : m_vecTimers) {
-        if (pTimerEntry->uId == NO_TIMER) {
-            return *pTimerEntry;
-        }
+    if (!m_vecFree.empty()) {
+        CTimer* pFree = m_vecFree.back();
+        m_vecFree.pop_back();
+        return *pFree;
     }
     auto pTimerEntry = std::make_unique<CTimer>();
     pTimerEntry->pTimer = std::make_unique<QTimer>();
@@ -27,6 +27,12 @@ CQtEventLoop::CTimer& CQtEventLoop::FreeTimer() {
     return *pRawTimer;
 }
 
+void CQtEventLoop::Release(CTimer& timer) {
+    m_mapArmed.erase(timer.uId);
+    timer.uId = NO_TIMER;
+    m_vecFree.push_back(&timer);
+}
+
 TimerId CQtEventLoop::SetTimer(std::uint32_t uDelayMs, TimerKind eKind, TimerProc fnProc) {
     CTimer& timer = FreeTimer();
     timer.uId = ++m_uLastTimerId;
@@ -34,20 +40,18 @@ TimerId CQtEventLoop::SetTimer(std::uint32_t uDelayMs, TimerKind eKind, TimerPro
     timer.fnProc = std::move(fnProc);
     timer.pTimer->setSingleShot(eKind == TimerKind::OneShot);
     timer.pTimer->start(static_cast<int>(uDelayMs));
+    m_mapArmed.emplace(timer.uId, &timer);
     return timer.uId;
 }
 
 void CQtEventLoop::KillTimer(TimerId uTimerId) {
-    if (uTimerId == NO_TIMER) {
+    const auto it = m_mapArmed.find(uTimerId);
+    if (it == m_mapArmed.end()) {
         return;
     }
-    for (const std::unique_ptr<CTimer>& pTimerEntry : m_vecTimers) {
-        if (pTimerEntry->uId == uTimerId) {
-            pTimerEntry->pTimer->stop();
-            pTimerEntry->uId = NO_TIMER;
-            return;
-        }
-    }
+    CTimer& timer = *it->second;
+    timer.pTimer->stop();
+    Release(timer);
 }
 
 // The callback runs from here, not from the entry, which a new timer set from inside it may
@@ -59,8 +63,8 @@ void CQtEventLoop::OnTimeout(CTimer& timer) {
     }
     TimerProc fnProc;
     if (timer.eKind == TimerKind::OneShot) {
-        timer.uId = NO_TIMER;
         fnProc = std::move(timer.fnProc);
+        Release(timer);
     } else {
         fnProc = timer.fnProc;
     }

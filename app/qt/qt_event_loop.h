@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/event_loop.h"
@@ -52,6 +53,7 @@ private:
     };
 
     CTimer& FreeTimer();
+    void Release(CTimer& timer);
     void OnTimeout(CTimer& timer);
     void OnReadable(SocketHandle hSocket, std::uint64_t uSerial);
     void OnWakePipe();
@@ -59,7 +61,11 @@ private:
     // Parent of the socket notifiers, which are released with deleteLater: a notifier may be
     // unwatched from inside its own signal.
     QObject m_context;
+    // Every entry made, and by which ones are armed and which are free: a hundred sessions each
+    // arming a timer per packet must not search all the others' at every packet.
     std::vector<std::unique_ptr<CTimer>> m_vecTimers;
+    std::unordered_map<TimerId, CTimer*> m_mapArmed;
+    std::vector<CTimer*> m_vecFree;
     std::map<SocketHandle, CWatch> m_mapWatches;
     TimerId m_uLastTimerId = NO_TIMER;
     std::uint64_t m_uLastWatchSerial = 0;
