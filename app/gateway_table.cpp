@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <unordered_set>
 
 #include "fleet/host_list.h"
 #include "platform/ipv4_address.h"
@@ -46,8 +47,8 @@ std::vector<std::string> CGatewayTable::Hosts() const {
 std::string CGatewayTable::Add(std::string_view strText) {
     const std::string strHost(Trimmed(strText));
     std::string strProblem = HostProblem(strHost);
-    if (strProblem.empty()) {
-        AddAll({strHost});
+    if (strProblem.empty() && !Lists(strHost)) {
+        m_vecRows.emplace_back().strHost = strHost;
     }
     return strProblem;
 }
@@ -131,9 +132,14 @@ bool CGatewayTable::Lists(const std::string& strHost) const {
         m_vecRows, [&strHost](const CGatewayRow& row) { return row.strHost == strHost; });
 }
 
+// A paste of thousands of gateways looks each one up once, rather than along every row.
 void CGatewayTable::AddAll(const std::vector<std::string>& vecHosts) {
+    std::unordered_set<std::string> setListed;
+    for (const CGatewayRow& row : m_vecRows) {
+        setListed.insert(row.strHost);
+    }
     for (const std::string& strHost : vecHosts) {
-        if (!Lists(strHost)) {
+        if (setListed.insert(strHost).second) {
             m_vecRows.emplace_back().strHost = strHost;
         }
     }

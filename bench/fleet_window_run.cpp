@@ -15,56 +15,14 @@
 #include <QTimer>
 
 #include <cstdio>
-#include <ctime>
 #include <string>
 
 #include "app/fleet_window_dlg.h"
 #include "app/qt/qt_dialog.h"
 #include "app/resource.h"
+#include "bench/loop_gaps.h"
 
 namespace {
-
-constexpr int TICK_MS = 5;
-
-// The CPU time that this thread has used, in nanoseconds.
-qint64 ThreadCpuNs() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<qint64>(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
-
-// The longest time between two turns of the loop that the timer saw, and the CPU time that the
-// loop's thread used in it: a gap mostly without CPU is the machine's, one full of it the window's.
-class CLoopGaps {
-public:
-    void Start() {
-        m_timer.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { Turn(); });
-        m_clock.start();
-        m_nCpuNs = ThreadCpuNs();
-        m_timer.start(TICK_MS);
-    }
-    qint64 LongestGapMs() const { return m_nLongestNs / 1000000; }
-    qint64 CpuInLongestGapMs() const { return m_nLongestCpuNs / 1000000; }
-
-private:
-    void Turn() {
-        const qint64 nGapNs = m_clock.nsecsElapsed();
-        const qint64 nCpuNs = ThreadCpuNs();
-        m_clock.restart();
-        if (nGapNs > m_nLongestNs) {
-            m_nLongestNs = nGapNs;
-            m_nLongestCpuNs = nCpuNs - m_nCpuNs;
-        }
-        m_nCpuNs = nCpuNs;
-    }
-
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_nCpuNs = 0;
-    qint64 m_nLongestNs = 0;
-    qint64 m_nLongestCpuNs = 0;
-};
 
 bool EveryGatewayCompleted(const CGatewayTable& table) {
     for (std::size_t uRow = 0; uRow < table.RowCount(); ++uRow) {
@@ -91,10 +49,10 @@ void RunWhenPrepared(CQtDialog<CFleetWindowDlg>& window, CLoopGaps& gaps) {
     qobject_cast<QLineEdit*>(window.Control(IDC_FLEET_PARALLEL))->setText(strAll);
     QElapsedTimer click;
     click.start();
-    const qint64 nClickCpuNs = ThreadCpuNs();
+    const qint64 nClickCpuNs = CLoopGaps::ThreadCpuNs();
     qobject_cast<QPushButton*>(window.Control(IDC_FLEET_START))->click();
     std::printf("start_click_ms %lld cpu_ms %lld\n", static_cast<long long>(click.elapsed()),
-                static_cast<long long>((ThreadCpuNs() - nClickCpuNs) / 1000000));
+                static_cast<long long>((CLoopGaps::ThreadCpuNs() - nClickCpuNs) / 1000000));
     gaps.Start();
     auto* pWatch = new QTimer(&window);
     QObject::connect(pWatch, &QTimer::timeout, [&window, &gaps] {
@@ -105,7 +63,7 @@ void RunWhenPrepared(CQtDialog<CFleetWindowDlg>& window, CLoopGaps& gaps) {
             QApplication::exit(EveryGatewayCompleted(window.Gateways()) ? 0 : 1);
         }
     });
-    pWatch->start(TICK_MS);
+    pWatch->start(CLoopGaps::TICK_MS);
 }
 
 }  // namespace

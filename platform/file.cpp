@@ -81,7 +81,7 @@ long CFile::Read(void* pBuffer, std::size_t uCount) {
 // false on a read error; at the end of the file the buffer stays empty.
 bool CFile::FillReadBuffer() {
     if (!m_pReadBuf) {
-        m_pReadBuf = std::make_unique<char[]>(READ_AHEAD);
+        m_pReadBuf = std::make_unique_for_overwrite<char[]>(READ_AHEAD);
     }
     m_uReadPos = 0;
     m_uReadEnd = 0;

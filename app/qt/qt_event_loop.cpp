@@ -3,68 +3,76 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <algorithm>
+#include <limits>
 #include <utility>
 
-CQtEventLoop::CQtEventLoop() {
+CQtEventLoop::CQtEventLoop() : m_pTimer(std::make_unique<QTimer>()) {
     m_clock.start();
+    m_pTimer->setTimerType(Qt::PreciseTimer);
+    m_pTimer->setSingleShot(true);
+    QObject::connect(m_pTimer.get(), &QTimer::timeout, &m_context, [this] { FireDueTimers(); });
 }
 
 CQtEventLoop::~CQtEventLoop() = default;
 
-CQtEventLoop::CTimer& CQtEventLoop::FreeTimer() {
-    for (const std::unique_ptr<CTimer>& pTimerEntry : m_vecTimers) {
-        if (pTimerEntry->uId == NO_TIMER) {
-            return *pTimerEntry;
-        }
-    }
-    auto pTimerEntry = std::make_unique<CTimer>();
-    pTimerEntry->pTimer = std::make_unique<QTimer>();
-    pTimerEntry->pTimer->setTimerType(Qt::PreciseTimer);
-    CTimer* pRawTimer = pTimerEntry.get();
-    QObject::connect(pTimerEntry->pTimer.get(), &QTimer::timeout, &m_context,
-                     [this, pRawTimer] { OnTimeout(*pRawTimer); });
-    m_vecTimers.push_back(std::move(pTimerEntry));
-    return *pRawTimer;
-}
-
 TimerId CQtEventLoop::SetTimer(std::uint32_t uDelayMs, TimerKind eKind, TimerProc fnProc) {
-    CTimer& timer = FreeTimer();
-    timer.uId = ++m_uLastTimerId;
-    timer.eKind = eKind;
-    timer.fnProc = std::move(fnProc);
-    timer.pTimer->setSingleShot(eKind == TimerKind::OneShot);
-    timer.pTimer->start(static_cast<int>(uDelayMs));
-    return timer.uId;
+    const TimerId uId = ++m_uLastTimerId;
+    // A period of 0 would fire forever without letting the loop go on.
+    const std::uint32_t uPeriodMs = eKind == TimerKind::Periodic ? std::max(uDelayMs, 1U) : 0;
+    const std::uint64_t uDeadlineMs = NowMs() + uDelayMs;
+    m_mapTimers.emplace(uId, CTimer{uDeadlineMs, uPeriodMs, std::move(fnProc)});
+    m_setDeadlines.emplace(uDeadlineMs, uId);
+    if (m_setDeadlines.begin()->second == uId) {
+        ArmQtTimer();
+    }
+    return uId;
 }
 
+// The Qt timer is left as it is: should it come for the timer killed, it finds nothing due and
+// is armed for the next.
 void CQtEventLoop::KillTimer(TimerId uTimerId) {
-    if (uTimerId == NO_TIMER) {
+    const auto it = m_mapTimers.find(uTimerId);
+    if (it == m_mapTimers.end()) {
         return;
     }
-    for (const std::unique_ptr<CTimer>& pTimerEntry : m_vecTimers) {
-        if (pTimerEntry->uId == uTimerId) {
-            pTimerEntry->pTimer->stop();
-            pTimerEntry->uId = NO_TIMER;
-            return;
-        }
-    }
+    m_setDeadlines.erase({it->second.uDeadlineMs, uTimerId});
+    m_mapTimers.erase(it);
 }
 
-// The callback runs from here, not from the entry, which a new timer set from inside it may
-// take over.
-void CQtEventLoop::OnTimeout(CTimer& timer) {
-    // A timeout that Qt had already queued for a timer killed since then is dropped here.
-    if (timer.uId == NO_TIMER) {
+void CQtEventLoop::ArmQtTimer() {
+    if (m_setDeadlines.empty()) {
+        m_pTimer->stop();
         return;
     }
-    TimerProc fnProc;
-    if (timer.eKind == TimerKind::OneShot) {
-        timer.uId = NO_TIMER;
-        fnProc = std::move(timer.fnProc);
-    } else {
-        fnProc = timer.fnProc;
+    const std::uint64_t uDeadlineMs = m_setDeadlines.begin()->first;
+    const std::uint64_t uNowMs = NowMs();
+    m_pTimer->start(static_cast<int>(std::min<std::uint64_t>(
+        uDeadlineMs - std::min(uDeadlineMs, uNowMs), std::numeric_limits<int>::max())));
+}
+
+// Every timer due when the Qt timer came fires, earliest first, each re-armed or removed before
+// its callback runs, so the callback may kill it, set others or destroy whatever owns it. The
+// callback that runs is the timer's own (a one-shot timer's) or a copy (a periodic one's).
+void CQtEventLoop::FireDueTimers() {
+    const std::uint64_t uNowMs = NowMs();
+    while (!m_setDeadlines.empty() && m_setDeadlines.begin()->first <= uNowMs) {
+        const TimerId uId = m_setDeadlines.begin()->second;
+        m_setDeadlines.erase(m_setDeadlines.begin());
+        const auto it = m_mapTimers.find(uId);
+        CTimer& timer = it->second;
+        TimerProc fnProc;
+        if (timer.uPeriodMs != 0) {
+            timer.uDeadlineMs += timer.uPeriodMs;
+            m_setDeadlines.emplace(timer.uDeadlineMs, uId);
+            fnProc = timer.fnProc;
+        } else {
+            fnProc = std::move(timer.fnProc);
+            m_mapTimers.erase(it);
+        }
+        fnProc();
     }
-    fnProc();
+    ArmQtTimer();
 }
 
 bool CQtEventLoop::WatchSocket(SocketHandle hSocket, ISocketOwner* pOwner) {

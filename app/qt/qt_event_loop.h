@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/event_loop.h"
@@ -15,10 +18,10 @@
 class QSocketNotifier;
 class QTimer;
 
-// The event loop of the GUI thread: socket readability through QSocketNotifier, timers through
-// QTimer with Qt::PreciseTimer. Everything is delivered on the thread that runs the Qt event loop,
-// which is also the thread that must call this object. Wakes come through a self-pipe watched by a
-// notifier of its own.
+// The event loop of the GUI thread: socket readability through QSocketNotifier, timers kept here
+// and fired by one QTimer with Qt::PreciseTimer. Everything is delivered on the thread that runs
+// the Qt event loop, which is also the thread that must call this object. Wakes come through a
+// self-pipe watched by a notifier of its own.
 class CQtEventLoop final : public IEventLoop {
 public:
     CQtEventLoop();
@@ -36,12 +39,9 @@ public:
     void Wake(WakeId uWakeId) override;
 
 private:
-    // A QTimer with the timer it currently stands for; it is used again once its timer is killed
-    // or has fired, so that arming a timer per packet allocates nothing.
     struct CTimer {
-        std::unique_ptr<QTimer> pTimer;
-        TimerId uId = NO_TIMER;
-        TimerKind eKind = TimerKind::OneShot;
+        std::uint64_t uDeadlineMs;
+        std::uint32_t uPeriodMs;  // 0 for a one-shot timer
         TimerProc fnProc;
     };
 
@@ -51,15 +51,19 @@ private:
         std::uint64_t uSerial;
     };
 
-    CTimer& FreeTimer();
-    void OnTimeout(CTimer& timer);
+    void ArmQtTimer();
+    void FireDueTimers();
     void OnReadable(SocketHandle hSocket, std::uint64_t uSerial);
     void OnWakePipe();
 
     // Parent of the socket notifiers, which are released with deleteLater: a notifier may be
     // unwatched from inside its own signal.
     QObject m_context;
-    std::vector<std::unique_ptr<CTimer>> m_vecTimers;
+    // One Qt timer, for the earliest of the loop's timers: a hundred sessions each arming a
+    // timer per packet cost a look-up in these rather than Qt's walk along a timer of its own each.
+    std::unique_ptr<QTimer> m_pTimer;
+    std::unordered_map<TimerId, CTimer> m_mapTimers;
+    std::set<std::pair<std::uint64_t, TimerId>> m_setDeadlines;  // the earliest first, then by id
     std::map<SocketHandle, CWatch> m_mapWatches;
     TimerId m_uLastTimerId = NO_TIMER;
     std::uint64_t m_uLastWatchSerial = 0;

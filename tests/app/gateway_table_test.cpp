@@ -43,6 +43,16 @@ TEST(GatewayTableTest, PastedTextAndHostsFilesAddAllOrNothing) {
     EXPECT_EQ(table.Hosts(), (std::vector<std::string>{"10.0.0.1", "10.0.0.2", "10.0.0.9"}));
 }
 
+// A paste of many gateways keeps the rows listed as they were and adds each new one once, where it
+// was first named, whether it repeats a row or a line of its own.
+TEST(GatewayTableTest, PastedGatewaysAlreadyListedAreNotAddedAgain) {
+    CGatewayTable table;
+    ASSERT_EQ(table.Add("b"), "");
+    ASSERT_EQ(table.AddLines("a\nb\nc\na\n"), "");
+    ASSERT_EQ(table.AddLines("c\nd\nb\n"), "");
+    EXPECT_EQ(table.Hosts(), (std::vector<std::string>{"b", "a", "c", "d"}));
+}
+
 TEST(GatewayTableTest, RemovesTheRowsNamedInAnyOrder) {
     CGatewayTable table;
     ASSERT_EQ(table.AddLines("a\nb\nc\nd\ne\n"), "");
