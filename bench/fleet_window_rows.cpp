@@ -21,6 +21,7 @@
 #include "app/fleet_window_dlg.h"
 #include "app/qt/qt_dialog.h"
 #include "app/resource.h"
+#include "bench/host_lines.h"
 #include "bench/loop_gaps.h"
 
 namespace {
@@ -32,16 +33,6 @@ struct CStep {
     const char* pszName;
     std::function<void()> fnRun;
 };
-
-// As many distinct addresses as asked, one a line, as an operator pastes them.
-std::string HostLines(int nRows) {
-    std::string strLines;
-    for (int i = 0; i < nRows; ++i) {
-        strLines += "10." + std::to_string(i / 62500) + "." + std::to_string(i / 250 % 250) + "." +
-                    std::to_string(i % 250 + 1) + "\n";
-    }
-    return strLines;
-}
 
 // Runs the steps one after the other, each in a turn of its own once the window has settled, and
 // ends the program after the last.
