@@ -41,11 +41,6 @@ if $WINDOWS; then
     # shellcheck source=scripts/windows-build.sh
     source "$ROOT/scripts/windows-build.sh"
     start_wine "$BUILD/wine-rows" null
-    # A new prefix's desktop came up before its driver was set, without any, and would fail the
-    # first round's window: the server starts again, so that the desktop comes up with it.
-    wineserver -k
-    wineserver -w
-    wineserver -p
     trap 'wineserver -k; rm -rf "$WORK"' EXIT
     RUN=(wine "$PROGRAM")
 else

@@ -66,4 +66,9 @@ start_wine() {
     wineserver -p
     wineboot -i </dev/null >/dev/null 2>&1
     wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d "$driver" /f </dev/null >/dev/null 2>&1
+    # A new prefix's desktop came up with wineboot, before its driver was set, and would fail the
+    # first window: the server starts again, so that the desktop comes up with the driver.
+    wineserver -k
+    wineserver -w
+    wineserver -p
 }

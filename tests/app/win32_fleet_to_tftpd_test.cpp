@@ -4,6 +4,8 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -92,13 +94,9 @@ protected:
         return start;
     }
 
-    std::size_t HistoryLines() const {
-        std::istringstream lines(ReadFileBytes(m_dir / "state" / HISTORY_FILE_NAME));
-        std::size_t uLines = 0;
-        for (std::string strLine; std::getline(lines, strLine);) {
-            ++uLines;
-        }
-        return uLines;
+    // One line a result, each ended.
+    std::ptrdiff_t HistoryLines() const {
+        return std::ranges::count(ReadFileBytes(m_dir / "state" / HISTORY_FILE_NAME), '\n');
     }
 
     CTempDir m_dir;
@@ -132,7 +130,7 @@ TEST_F(Win32FleetToTftpdTest, EveryGatewayReceivesTheImageOfTheFileChosen) {
         EXPECT_EQ(ReadFileBytes(strExtracted), m_strFirmware) << gateway.strAddress;
         EXPECT_EQ(ShownCell(hList, i, GatewayColumn::State), "complete") << gateway.strAddress;
     }
-    EXPECT_EQ(HistoryLines(), GATEWAYS);
+    EXPECT_EQ(HistoryLines(), static_cast<std::ptrdiff_t>(GATEWAYS));
 }
 
 }  // namespace
