@@ -71,6 +71,11 @@ public:
     // accepted. The full path of the chosen file in UTF-8, or nothing when the operator cancelled.
     virtual std::optional<std::string> BrowseForFile(const char* pszFilter,
                                                      const std::string& strStartFolder) = 0;
+    // Runs the modal save-file dialog for a file to be written, as BrowseForFile runs the open-file
+    // dialog. The name of a file that exists is taken only once the operator has agreed there to
+    // replace it.
+    virtual std::optional<std::string> BrowseForSaveFile(const char* pszFilter,
+                                                         const std::string& strStartFolder) = 0;
 
     // The window's icon, big and small, from the icon resource nIconId.
     virtual void SetIcon(int nIconId) = 0;

@@ -482,7 +482,7 @@ void CFleetWindowDlg::OnCancelSelected() {
 }
 
 void CFleetWindowDlg::OnExport() {
-    const std::optional<std::string> path = m_host.BrowseForFile(EXPORT_FILTER, LastFolder());
+    const std::optional<std::string> path = m_host.BrowseForSaveFile(EXPORT_FILTER, LastFolder());
     if (!path) {
         return;
     }

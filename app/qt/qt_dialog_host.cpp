@@ -150,8 +150,20 @@ void CQtDialogHost::EndWaitCursor() {
 
 std::optional<std::string> CQtDialogHost::BrowseForFile(const char* pszFilter,
                                                         const std::string& strStartFolder) {
+    return RunFileDialog(pszFilter, strStartFolder, QFileDialog::AcceptOpen);
+}
+
+// Qt's save dialog asks before it takes the name of a file that exists.
+std::optional<std::string> CQtDialogHost::BrowseForSaveFile(const char* pszFilter,
+                                                            const std::string& strStartFolder) {
+    return RunFileDialog(pszFilter, strStartFolder, QFileDialog::AcceptSave);
+}
+
+std::optional<std::string> CQtDialogHost::RunFileDialog(const char* pszFilter,
+                                                        const std::string& strStartFolder,
+                                                        QFileDialog::AcceptMode eMode) {
     QFileDialog dialog(this, QString(), QString::fromStdString(strStartFolder));
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setAcceptMode(eMode);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilters(FileDialogFilters(pszFilter));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QFileDialog>
 
 #include <map>
 #include <optional>
@@ -33,6 +34,8 @@ public:
     void EndWaitCursor() override;
     std::optional<std::string> BrowseForFile(const char* pszFilter,
                                              const std::string& strStartFolder) override;
+    std::optional<std::string> BrowseForSaveFile(const char* pszFilter,
+                                                 const std::string& strStartFolder) override;
     void SetIcon(int nIconId) override;
     void SetTableRowCount(int nId, std::size_t uRows) override;
     void RefreshTableRows(int nId, std::size_t uFirst, std::size_t uLast) override;
@@ -73,6 +76,9 @@ protected:
 
 private:
     CTableModel* TableModelOf(int nId) const;
+    std::optional<std::string> RunFileDialog(const char* pszFilter,
+                                             const std::string& strStartFolder,
+                                             QFileDialog::AcceptMode eMode);
 
     std::map<int, QWidget*> m_mapControls;
     CDialogLogic* m_pLogic = nullptr;

@@ -18,7 +18,7 @@ namespace {
 constexpr int HORIZONTAL_UNITS_PER_BASE = 4;
 constexpr int VERTICAL_UNITS_PER_BASE = 8;
 
-// Enough for any path the open-file dialog can return.
+// Enough for any path a file dialog can return.
 constexpr DWORD BROWSE_PATH_CAPACITY = 32768;
 
 std::wstring WindowText(HWND hWnd) {
@@ -28,9 +28,9 @@ std::wstring WindowText(HWND hWnd) {
     return strText;
 }
 
-// The open-file dialog's filter: description and pattern of each entry, each ended by a null
+// A file dialog's filter: description and pattern of each entry, each ended by a null
 // character, and one more at the end.
-std::wstring OpenFileFilter(const char* pszFilter) {
+std::wstring FileDialogFilter(const char* pszFilter) {
     std::wstring strFilter;
     for (const CBrowseFilterEntry& entry : ParseBrowseFilter(pszFilter)) {
         strFilter += WideText(entry.m_strDescription.c_str());
@@ -332,7 +332,19 @@ void CWin32DialogHost::EndWaitCursor() {
 
 std::optional<std::string> CWin32DialogHost::BrowseForFile(const char* pszFilter,
                                                            const std::string& strStartFolder) {
-    const std::wstring strFilter = OpenFileFilter(pszFilter);
+    return RunFileDialog(pszFilter, strStartFolder, &GetOpenFileNameW, 0);
+}
+
+std::optional<std::string> CWin32DialogHost::BrowseForSaveFile(const char* pszFilter,
+                                                               const std::string& strStartFolder) {
+    return RunFileDialog(pszFilter, strStartFolder, &GetSaveFileNameW, OFN_OVERWRITEPROMPT);
+}
+
+std::optional<std::string> CWin32DialogHost::RunFileDialog(const char* pszFilter,
+                                                           const std::string& strStartFolder,
+                                                           FileDialogCall fnRun,
+                                                           DWORD dwFlags) const {
+    const std::wstring strFilter = FileDialogFilter(pszFilter);
     const std::wstring strFolder = WideText(strStartFolder.c_str());
     std::wstring strPath(BROWSE_PATH_CAPACITY, L'\0');
     OPENFILENAMEW ofn{};
@@ -343,8 +355,8 @@ std::optional<std::string> CWin32DialogHost::BrowseForFile(const char* pszFilter
     ofn.lpstrFile = strPath.data();
     ofn.nMaxFile = BROWSE_PATH_CAPACITY;
     ofn.lpstrInitialDir = strFolder.empty() ? nullptr : strFolder.c_str();
-    ofn.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
-    if (!GetOpenFileNameW(&ofn)) {
+    ofn.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | dwFlags;
+    if (!fnRun(&ofn)) {
         return std::nullopt;
     }
     return Utf8Text(strPath.c_str());

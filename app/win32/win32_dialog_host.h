@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <commdlg.h>
 #include <shellapi.h>
 
 #include <optional>
@@ -57,6 +58,8 @@ public:
     void EndWaitCursor() override;
     std::optional<std::string> BrowseForFile(const char* pszFilter,
                                              const std::string& strStartFolder) override;
+    std::optional<std::string> BrowseForSaveFile(const char* pszFilter,
+                                                 const std::string& strStartFolder) override;
     void SetIcon(int nIconId) override;
     void SetTableRowCount(int nId, std::size_t uRows) override;
     void RefreshTableRows(int nId, std::size_t uFirst, std::size_t uLast) override;
@@ -89,6 +92,11 @@ private:
     void Dispatch(int nId, DialogEvent eEvent);
     CTableCell TableCellOf(int nId, std::size_t uRow, std::size_t uColumn) const;
     const CControlTemplate* TableTemplate(int nId) const;
+    // GetOpenFileNameW or GetSaveFileNameW; dwFlags join the flags that every file dialog has.
+    using FileDialogCall = BOOL(WINAPI*)(LPOPENFILENAMEW);
+    std::optional<std::string> RunFileDialog(const char* pszFilter,
+                                             const std::string& strStartFolder,
+                                             FileDialogCall fnRun, DWORD dwFlags) const;
     // The dialog's base units, as its own conversion (MapDialogRect) has them: pixels of four
     // units across and of eight down.
     SIZE BaseUnits() const;

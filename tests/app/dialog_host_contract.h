@@ -33,6 +33,9 @@
 //                     const std::optional<std::string>& choice);
 //     runs the host's open-file dialog, notes the file types it offers and the folder it shows,
 //     then opens the path choice from its name box, or cancels when there is none.
+//   CSaveRun Save(const char* pszFilter, const std::string& strChoice, bool bReplace);
+//     runs the host's save-file dialog and saves as strChoice from its name box; answers the
+//     question whether to replace a file Yes when bReplace, else No and then cancels the dialog.
 // A kit of a window with a table passes the table contract as well:
 //   void Attach(CDialogLogic& logic);  // events and cells go to logic from now on
 //   void Detach();
@@ -48,6 +51,11 @@
 struct CBrowseRun {
     std::vector<std::string> m_vecOffered;
     std::string m_strShownFolder;
+    std::optional<std::string> m_result;
+};
+
+struct CSaveRun {
+    bool m_bAskedToReplace = false;
     std::optional<std::string> m_result;
 };
 
@@ -223,9 +231,40 @@ TYPED_TEST_P(DialogWindowContractTest, BrowseOpensInTheFolderItIsGiven) {
         << run.m_strShownFolder;
 }
 
+// A new file is taken as named; a file that exists only once the operator agrees to replace it.
+// The host itself writes nothing.
+TYPED_TEST_P(DialogWindowContractTest, SaveAsksBeforeItTakesAFileThatExists) {
+    const CTempDir folder;
+    const std::filesystem::path existing = folder / std::u8string(u8"Exporté € 𠮷田.csv");
+    WriteFileBytes(existing, "kept");
+    const std::string strExisting = Utf8PathText(existing);
+    const std::string strNew = Utf8PathText(folder / "new.csv");
+    struct CSaveCase {
+        const std::string& strChoice;
+        bool bReplace;
+        bool bAsked;
+        std::optional<std::string> result;
+    };
+    const CSaveCase CASES[] = {
+        {strNew, false, false, strNew},
+        {strExisting, true, true, strExisting},
+        {strExisting, false, true, std::nullopt},
+    };
+    for (const CSaveCase& test : CASES) {
+        SCOPED_TRACE(testing::Message() << test.strChoice << (test.bReplace ? " replaced" : ""));
+        const CSaveRun run =
+            this->m_kit.Save("Tables (*.csv)|*.csv|", test.strChoice, test.bReplace);
+        EXPECT_EQ(run.m_bAskedToReplace, test.bAsked);
+        EXPECT_EQ(run.m_result, test.result);
+    }
+    EXPECT_EQ(ReadFileBytes(existing), "kept");
+    EXPECT_FALSE(std::filesystem::exists(Utf8Path(strNew)));
+}
+
 REGISTER_TYPED_TEST_SUITE_P(DialogWindowContractTest, CaptionIsShownAsItsLetters,
                             BrowseOffersEachFileTypeOfTheFilterInItsOrder,
-                            BrowseGivesTheChosenPathInUtf8, BrowseOpensInTheFolderItIsGiven);
+                            BrowseGivesTheChosenPathInUtf8, BrowseOpensInTheFolderItIsGiven,
+                            SaveAsksBeforeItTakesAFileThatExists);
 
 inline void PrintTo(const CControlRect& rect, std::ostream* pStream) {
     *pStream << rect.m_nX << ',' << rect.m_nY << ' ' << rect.m_nWidth << 'x' << rect.m_nHeight;

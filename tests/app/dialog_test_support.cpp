@@ -63,7 +63,7 @@ void TypeInto(const CTemplateDialog& dialog, int nId, const QString& strText) {
     }
 }
 
-void RespondToNextModal(std::function<void(QWidget*)> fnRespond) {
+QPointer<QTimer> RespondToNextModal(std::function<void(QWidget*)> fnRespond) {
     auto* pTimer = new QTimer(qApp);
     pTimer->setInterval(10);
     QObject::connect(pTimer, &QTimer::timeout, pTimer, [pTimer, fnRespond] {
@@ -82,9 +82,10 @@ void RespondToNextModal(std::function<void(QWidget*)> fnRespond) {
         }
     });
     pTimer->start();
+    return pTimer;
 }
 
-void ChooseInFileDialog(QWidget* pModal, const std::string& strPath) {
+void NameInFileDialog(QWidget* pModal, const std::string& strPath) {
     auto* pFileDialog = qobject_cast<QFileDialog*>(pModal);
     ASSERT_NE(pFileDialog, nullptr);
     auto* pNameBox = pFileDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
@@ -93,8 +94,15 @@ void ChooseInFileDialog(QWidget* pModal, const std::string& strPath) {
     ASSERT_NE(pButtons, nullptr);
     // Pasted rather than typed: typing opens the name completer, which would take the click.
     pNameBox->setText(QString::fromStdString(strPath));
-    QTest::mouseClick(pButtons->button(QDialogButtonBox::Open), Qt::LeftButton);
-    EXPECT_FALSE(pFileDialog->isVisible());
+    QTest::mouseClick(pButtons->button(pFileDialog->acceptMode() == QFileDialog::AcceptSave
+                                           ? QDialogButtonBox::Save
+                                           : QDialogButtonBox::Open),
+                      Qt::LeftButton);
+}
+
+void ChooseInFileDialog(QWidget* pModal, const std::string& strPath) {
+    NameInFileDialog(pModal, strPath);
+    EXPECT_FALSE(pModal->isVisible());
 }
 
 QString TextOf(const QWidget* pWidget) {

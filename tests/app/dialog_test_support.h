@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QTimer>
 
 #include <cstdint>
 #include <functional>
@@ -65,10 +67,14 @@ void ClickControl(const CTemplateDialog& dialog, int nId);
 void TypeInto(const CTemplateDialog& dialog, int nId, const QString& strText);
 
 // Runs fnRespond on the next modal dialog that opens (a file dialog or a message box), from the
-// event loop of that dialog; arm it before the click that opens the dialog.
-void RespondToNextModal(std::function<void(QWidget*)> fnRespond);
+// event loop of that dialog; arm it before the click that opens the dialog. Deleting the watch it
+// gives disarms it, for a dialog that may not open.
+QPointer<QTimer> RespondToNextModal(std::function<void(QWidget*)> fnRespond);
 
-// Puts strPath into the file name box of the open-file dialog pModal and presses its Open button.
+// Puts strPath into the file name box of the file dialog pModal and presses its Open or Save
+// button.
+void NameInFileDialog(QWidget* pModal, const std::string& strPath);
+// The same in an open-file dialog, which then closes.
 void ChooseInFileDialog(QWidget* pModal, const std::string& strPath);
 
 // Checks every control of the template: kind, ID as object name, text, place and size converted

@@ -140,6 +140,12 @@ std::optional<std::string> CFakeDialogHost::BrowseForFile(const char* pszFilter,
     return m_browseAnswer;
 }
 
+std::optional<std::string> CFakeDialogHost::BrowseForSaveFile(const char* pszFilter,
+                                                              const std::string& strStartFolder) {
+    ++m_uSaveDialogs;
+    return BrowseForFile(pszFilter, strStartFolder);
+}
+
 void CFakeDialogHost::SelectRows(int nId, std::vector<std::size_t> vecRows) {
     std::ranges::sort(vecRows);
     Table(nId).m_vecSelected = std::move(vecRows);

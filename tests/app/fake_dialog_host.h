@@ -36,7 +36,7 @@ public:
     void Command(int nId) { Send(nId, DialogEvent::Clicked); }
     // The close box: the close, then the click of ID_CANCEL that a dialog box makes of it.
     void Close();
-    // What the next open-file dialog answers: a path, or nothing for Cancel.
+    // What the next file dialog, open or save, answers: a path, or nothing for Cancel.
     void AnswerBrowse(std::optional<std::string> path) { m_browseAnswer = std::move(path); }
     // Selects those rows of a table, as clicks with Ctrl held do.
     void SelectRows(int nId, std::vector<std::size_t> vecRows);
@@ -57,6 +57,8 @@ public:
     std::optional<int> EndResult() const { return m_nEndResult; }
     const std::vector<std::string>& BrowseFilters() const { return m_vecBrowseFilters; }
     const std::vector<std::string>& BrowseFolders() const { return m_vecBrowseFolders; }
+    // How many of the file dialogs were save dialogs.
+    std::size_t SaveDialogs() const { return m_uSaveDialogs; }
     // What a table shows: its rows, and a cell as the logic gives it.
     std::size_t RowCount(int nId) const { return m_mapControls.at(nId).m_uRows; }
     CTableCell ShownCell(int nId, std::size_t uRow, std::size_t uColumn) const;
@@ -77,6 +79,8 @@ public:
     void EndWaitCursor() override;
     std::optional<std::string> BrowseForFile(const char* pszFilter,
                                              const std::string& strStartFolder) override;
+    std::optional<std::string> BrowseForSaveFile(const char* pszFilter,
+                                                 const std::string& strStartFolder) override;
     void SetIcon(int nIconId) override { m_nIconId = nIconId; }
     void SetTableRowCount(int nId, std::size_t uRows) override;
     void RefreshTableRows(int nId, std::size_t uFirst, std::size_t uLast) override;
@@ -113,6 +117,7 @@ private:
     std::optional<std::string> m_browseAnswer;
     std::vector<std::string> m_vecBrowseFilters;
     std::vector<std::string> m_vecBrowseFolders;
+    std::size_t m_uSaveDialogs = 0;
     int m_nFocusId = NO_CONTROL;
     int m_nIconId = 0;
     bool m_bWaitCursor = false;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/gateway_table.h"
 #include "app/resource.h"
 #include "app/settings_file.h"
 #include "fleet/fleet_history.h"
@@ -208,6 +209,24 @@ TEST_F(FleetWindowTest, FileDialogsOpenWhereTheLastFileWasChosen) {
     m_pHost->AnswerBrowse(std::nullopt);
     m_pHost->Click(IDC_FLEET_EXPORT);
     EXPECT_EQ(m_pHost->BrowseFolders().back(), (m_dir / "other" / "").string());
+}
+
+// Export asks for its file with a save dialog, which asks before it replaces a file, and writes
+// the table there in the format of the name's extension.
+TEST_F(FleetWindowTest, ExportWritesTheTableWhereTheSaveDialogSays) {
+    Open(Opened());
+    const std::filesystem::path path = m_dir / "table.jsonl";
+    m_pHost->AnswerBrowse(path.string());
+    m_pHost->Click(IDC_FLEET_EXPORT);
+    EXPECT_EQ(m_pHost->SaveDialogs(), 1U);
+    std::istringstream lines(ReadFileBytes(path));
+    std::size_t uLines = 0;
+    for (std::string strLine; std::getline(lines, strLine); ++uLines) {
+        EXPECT_EQ(nlohmann::json::parse(strLine).size(), GATEWAY_COLUMN_COUNT) << strLine;
+    }
+    EXPECT_EQ(uLines, std::size_t{ROWS});
+    EXPECT_NE(m_pHost->ShownText(IDC_FLEET_LOG).find("The table is written to " + path.string()),
+              std::string::npos);
 }
 
 // A firmware file dropped on the window is the file to send; any other file is a hosts file.

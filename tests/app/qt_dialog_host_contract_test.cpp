@@ -1,12 +1,16 @@
+#include <QAbstractButton>
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QComboBox>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QImage>
+#include <QMessageBox>
 #include <QMimeData>
+#include <QPointer>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 #include <memory>
@@ -16,7 +20,7 @@
 #include "tests/app/dialog_test_support.h"
 
 // The host contract over the Qt window of a template, offscreen; what it shows is read from its
-// widgets, and the open-file dialog is answered from its own event loop.
+// widgets, and the file dialogs are answered from their own event loops.
 
 namespace {
 
@@ -116,6 +120,25 @@ public:
             }
         });
         run.m_result = m_pDlg->BrowseForFile(pszFilter, strStartFolder);
+        return run;
+    }
+
+    CSaveRun Save(const char* pszFilter, const std::string& strChoice, bool bReplace) {
+        CSaveRun run;
+        RespondToNextModal([&run, &strChoice, bReplace](QWidget* pModal) {
+            const QPointer<QTimer> question = RespondToNextModal([&run, bReplace](QWidget* pBox) {
+                auto* pQuestion = qobject_cast<QMessageBox*>(pBox);
+                ASSERT_NE(pQuestion, nullptr);
+                run.m_bAskedToReplace = true;
+                pQuestion->button(bReplace ? QMessageBox::Yes : QMessageBox::No)->click();
+            });
+            NameInFileDialog(pModal, strChoice);
+            delete question.data();
+            if (pModal->isVisible()) {
+                static_cast<QDialog*>(pModal)->reject();
+            }
+        });
+        run.m_result = m_pDlg->BrowseForSaveFile(pszFilter, {});
         return run;
     }
 

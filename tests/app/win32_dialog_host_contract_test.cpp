@@ -18,8 +18,8 @@
 #include "tests/app/dialog_host_contract.h"
 
 // The host contract over the Win32 dialog box of a template; what it shows is read from its
-// windows, and the open-file dialog is answered from a thread timer, which its own modal loop
-// delivers.
+// windows, and the file dialogs are answered from a thread timer, which their own modal loops
+// deliver.
 
 namespace {
 
@@ -34,24 +34,39 @@ std::string ShownTextOf(HWND hWnd) {
     return strShown;
 }
 
-// What the next open-file dialog of a window is to be answered with, and what it offered. A
-// thread timer's procedure takes no data of its own, hence one answer at a time, found here.
-struct CFileDialogAnswer {
+// A visible dialog box of this thread owned by hOwner: a file dialog of the window, or the question
+// a file dialog asks.
+struct CDialogSearch {
     HWND hOwner;
-    std::optional<std::string> choice;
-    CBrowseRun* pRun;
+    HWND hFound;
 };
-CFileDialogAnswer* g_pAnswer = nullptr;
 
 BOOL CALLBACK FindOwnedDialog(HWND hWnd, LPARAM lParam) {
+    auto& search = *reinterpret_cast<CDialogSearch*>(lParam);
     wchar_t szClass[16] = {};
     GetClassNameW(hWnd, szClass, static_cast<int>(std::size(szClass)));
     if (lstrcmpW(szClass, L"#32770") == 0 && IsWindowVisible(hWnd) &&
-        GetWindow(hWnd, GW_OWNER) == g_pAnswer->hOwner) {
-        *reinterpret_cast<HWND*>(lParam) = hWnd;
+        GetWindow(hWnd, GW_OWNER) == search.hOwner) {
+        search.hFound = hWnd;
         return FALSE;
     }
     return TRUE;
+}
+
+HWND DialogOwnedBy(HWND hOwner) {
+    CDialogSearch search{hOwner, nullptr};
+    EnumThreadWindows(GetCurrentThreadId(), &FindOwnedDialog, reinterpret_cast<LPARAM>(&search));
+    return search.hFound;
+}
+
+void PostClick(HWND hDialog, int nId) {
+    PostMessageW(hDialog, WM_COMMAND, MAKEWPARAM(nId, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(hDialog, nId)));
+}
+
+// The name box: a combo box with an edit box of its own.
+void NameInFileDialog(HWND hFileDialog, const std::wstring& strPath) {
+    SetDlgItemTextW(hFileDialog, cmb13, strPath.c_str());
 }
 
 std::vector<std::string> OfferedFileTypes(HWND hFileDialog) {
@@ -74,11 +89,18 @@ std::string ShownFolder(HWND hFileDialog) {
     return Utf8Text(strFolder.c_str());
 }
 
+// What the next open-file dialog of a window is to be answered with, and what it offered. A
+// thread timer's procedure takes no data of its own, hence one answer at a time, found here.
+struct CFileDialogAnswer {
+    HWND hOwner;
+    std::optional<std::string> choice;
+    CBrowseRun* pRun;
+};
+CFileDialogAnswer* g_pAnswer = nullptr;
+
 void CALLBACK AnswerFileDialog(HWND /*hWnd*/, UINT /*uMessage*/, UINT_PTR uTimer,
                                DWORD /*dwTime*/) {
-    HWND hFileDialog = nullptr;
-    EnumThreadWindows(GetCurrentThreadId(), &FindOwnedDialog,
-                      reinterpret_cast<LPARAM>(&hFileDialog));
+    const HWND hFileDialog = DialogOwnedBy(g_pAnswer->hOwner);
     if (hFileDialog == nullptr) {
         return;
     }
@@ -86,13 +108,45 @@ void CALLBACK AnswerFileDialog(HWND /*hWnd*/, UINT /*uMessage*/, UINT_PTR uTimer
     g_pAnswer->pRun->m_vecOffered = OfferedFileTypes(hFileDialog);
     g_pAnswer->pRun->m_strShownFolder = ShownFolder(hFileDialog);
     if (g_pAnswer->choice) {
-        // The name box: a combo box with an edit box of its own.
-        SetDlgItemTextW(hFileDialog, cmb13, WideText(g_pAnswer->choice->c_str()).c_str());
-        SendMessageW(hFileDialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
-                     reinterpret_cast<LPARAM>(GetDlgItem(hFileDialog, IDOK)));
+        NameInFileDialog(hFileDialog, WideText(g_pAnswer->choice->c_str()));
+        PostClick(hFileDialog, IDOK);
     } else {
-        SendMessageW(hFileDialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
-                     reinterpret_cast<LPARAM>(GetDlgItem(hFileDialog, IDCANCEL)));
+        PostClick(hFileDialog, IDCANCEL);
+    }
+}
+
+// The same for the next save dialog, which may ask a question of its own.
+struct CSaveAnswer {
+    HWND hOwner;
+    std::wstring strChoice;
+    bool bReplace;
+    CSaveRun* pRun;
+    HWND hFileDialog = nullptr;
+    bool bCancelAfterQuestion = false;
+};
+CSaveAnswer* g_pSave = nullptr;
+
+// Names the file and saves; answers the question whether to replace it if one comes, and after a
+// No cancels the save dialog once the question has gone.
+void CALLBACK AnswerSaveDialog(HWND /*hWnd*/, UINT /*uMessage*/, UINT_PTR /*uTimer*/,
+                               DWORD /*dwTime*/) {
+    CSaveAnswer& answer = *g_pSave;
+    if (answer.hFileDialog == nullptr) {
+        answer.hFileDialog = DialogOwnedBy(answer.hOwner);
+        if (answer.hFileDialog != nullptr) {
+            NameInFileDialog(answer.hFileDialog, answer.strChoice);
+            PostClick(answer.hFileDialog, IDOK);
+        }
+        return;
+    }
+    const HWND hQuestion = DialogOwnedBy(answer.hFileDialog);
+    if (hQuestion != nullptr && !answer.pRun->m_bAskedToReplace) {
+        answer.pRun->m_bAskedToReplace = true;
+        answer.bCancelAfterQuestion = !answer.bReplace;
+        PostClick(hQuestion, answer.bReplace ? IDYES : IDNO);
+    } else if (hQuestion == nullptr && answer.bCancelAfterQuestion) {
+        answer.bCancelAfterQuestion = false;
+        PostClick(answer.hFileDialog, IDCANCEL);
     }
 }
 
@@ -207,6 +261,17 @@ public:
         run.m_result = m_pDlg->BrowseForFile(pszFilter, strStartFolder);
         KillTimer(nullptr, uTimer);
         g_pAnswer = nullptr;
+        return run;
+    }
+
+    CSaveRun Save(const char* pszFilter, const std::string& strChoice, bool bReplace) {
+        CSaveRun run;
+        CSaveAnswer answer{m_pDlg->Window(), WideText(strChoice.c_str()), bReplace, &run};
+        g_pSave = &answer;
+        const UINT_PTR uTimer = SetTimer(nullptr, 0, FILE_DIALOG_POLL_MS, &AnswerSaveDialog);
+        run.m_result = m_pDlg->BrowseForSaveFile(pszFilter, {});
+        KillTimer(nullptr, uTimer);
+        g_pSave = nullptr;
         return run;
     }
 
