@@ -67,8 +67,10 @@ start_wine() {
     wineboot -i </dev/null >/dev/null 2>&1
     wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d "$driver" /f </dev/null >/dev/null 2>&1
     # A new prefix's desktop came up with wineboot, before its driver was set, and would fail the
-    # first window: the server starts again, so that the desktop comes up with the driver.
+    # first window: the server starts again, so that the desktop comes up with the driver, and so
+    # do the services, which must again get none of this script's streams.
     wineserver -k
     wineserver -w
     wineserver -p
+    wineboot </dev/null >/dev/null 2>&1
 }
