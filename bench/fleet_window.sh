@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The fleet window against the command line over the same hundred gateways: a hundred in.tftpd on
-# 127.0.0.101 to 127.0.0.200 at one port, all upgraded at once with one firmware file, by the Qt
+# 127.0.0.101 to 127.0.0.200 at one port, at idle priority as the machines of their own that they
+# stand for, all upgraded at once with one firmware file, by the Qt
 # window offscreen (bench/fleet_window_run.cpp, Start clicked as the operator clicks it) and by
 # voipupgrade-cli upgrade, in alternating rounds. Prints the medians of wall time, CPU time and
 # peak memory of each, the window's over the command line's, and the longest the window's loop
@@ -38,6 +39,10 @@ for ((i = 1; i <= GATEWAYS; i++)); do
     mkdir -p "$WORK/gateway$i"
     start_tftpd "$WORK/gateway$i" "127.0.0.$((100 + i))" "$PORT"
     SERVER_PIDS+=("$TFTPD_PID")
+    # Gateways are machines of their own: here they run only when the two programs leave a core
+    # free (their children inherit that), or the window's loop would be measured waiting behind a
+    # hundred server processes on the same cores rather than for its own work.
+    chrt --idle -p 0 "$TFTPD_PID"
     HOSTS+=("127.0.0.$((100 + i))")
 done
 printf '%s\n' "${HOSTS[@]}" >"$WORK/hosts.txt"
