@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -126,15 +127,22 @@ TEST_F(FleetWindowTest, RunsEveryGatewayThenRetriesTheFailedOnes) {
         << strLog;
     std::vector<nlohmann::json> vecHistory = History();
     ASSERT_EQ(vecHistory.size(), std::size_t{ROWS});
+    // Lines stand in the order the gateways ended, which the real lookup of the name that never
+    // resolves may change: each gateway's line is found by its host.
+    std::map<std::string, std::string> mapResults;
     for (const nlohmann::json& line : vecHistory) {
         EXPECT_EQ(line["kind"], "firmware");
         EXPECT_EQ(line["file"], "fw.bin");
         EXPECT_EQ(m_pHost->ControlText(IDC_FLEET_SUMMARY).find(line["crc"].get<std::string>()) !=
                       std::string::npos,
                   true);
+        mapResults[line["host"].get<std::string>()] = line["result"].get<std::string>();
     }
-    EXPECT_EQ(vecHistory[0]["host"], "127.0.0.50");
-    EXPECT_EQ(vecHistory[0]["result"], "complete");
+    const std::map<std::string, std::string> EXPECTED_RESULTS = {
+        {"127.0.0.50", "complete"}, {"127.0.0.51", "failed"},      {"127.0.0.52", "failed"},
+        {"127.0.0.53", "complete"}, {"gateway.invalid", "failed"},
+    };
+    EXPECT_EQ(mapResults, EXPECTED_RESULTS);
 
     ASSERT_TRUE(m_pHost->IsEnabled(IDC_FLEET_RETRY_FAILED));
     const std::size_t uCompletesBefore = m_vecServers[Completes]->Packets().size();
